@@ -1,0 +1,311 @@
+#include "platform/fs/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/fs/PathStr.h"
+#include "platform/fs/Paths.h"
+
+namespace fs {
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+bool StatPath(const stdfs::path& p, struct stat& st) { return !p.empty() && ::stat(p.c_str(), &st) == 0; }
+
+bool LstatPath(const stdfs::path& p, struct stat& st) { return !p.empty() && ::lstat(p.c_str(), &st) == 0; }
+
+stdfs::path FolderOf(const stdfs::path& p) {
+    stdfs::path parent = p.parent_path();
+    return parent.empty() ? stdfs::path(".") : parent;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool Close() {
+        if (fd_ < 0) return true;
+        const int r = ::close(fd_);
+        fd_ = -1;
+        return r == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void SyncFolder(const stdfs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // some network file systems refuse this; the rename stands all the same
+    ::close(fd);
+}
+
+// A fresh temporary file beside the target; its name in tempPath.
+int CreateTempBeside(const stdfs::path& target, stdfs::path& tempPath) {
+    std::string pattern = (FolderOf(target) / (std::string(kTempPrefix) + "XXXXXX")).native();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) tempPath = pattern;
+    return fd;
+}
+
+// rename(2) that refuses to replace an existing target, also where the kernel
+// or the file system lacks RENAME_NOREPLACE.
+bool RenameNoReplace(const stdfs::path& from, const stdfs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    struct stat st;
+    if (!LstatPath(from, st)) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(from.c_str(), to.c_str()) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        if (errno == EEXIST) return false;
+    }
+    if (LstatPath(to, st)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The folder resolved as usual, the last name kept as given: the spelling a new
+// entry gets.
+stdfs::path ResolveNewName(std::string_view winPath) {
+    const stdfs::path full = ResolvePath(winPath);
+    if (full.empty() || !full.has_filename()) return {};
+    size_t cut = winPath.find_last_of("\\/");
+    std::string_view last = cut == std::string_view::npos ? winPath : winPath.substr(cut + 1);
+    if (cut == std::string_view::npos && winPath.size() >= 2 && winPath[1] == ':') last = winPath.substr(2);
+    if (last.empty() || last == "." || last == "..") return full;
+    return full.parent_path() / std::string(last);
+}
+
+}  // namespace
+
+bool FileExists(std::string_view winPath) {
+    struct stat st;
+    return StatPath(ResolvePath(winPath), st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view winPath) {
+    struct stat st;
+    return StatPath(ResolvePath(winPath), st) && S_ISDIR(st.st_mode);
+}
+
+std::vector<FoundFile> FindFiles(std::string_view winPattern, bool includeFolders) {
+    std::vector<FoundFile> out;
+    std::string_view folderPart;
+    std::string_view mask = winPattern;
+    if (const size_t cut = winPattern.find_last_of("\\/"); cut != std::string_view::npos) {
+        folderPart = winPattern.substr(0, cut + 1);
+        mask = winPattern.substr(cut + 1);
+    } else if (winPattern.size() >= 2 && winPattern[1] == ':') {
+        folderPart = winPattern.substr(0, 2);
+        mask = winPattern.substr(2);
+    }
+    if (mask.empty()) return out;
+    const stdfs::path folder = ResolvePath(folderPart.empty() ? std::string_view(".") : folderPart);
+    if (folder.empty()) return out;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return out;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name(e->d_name);
+        if (name == "." || name == ".." || name.substr(0, kTempPrefix.size()) == kTempPrefix) continue;
+        if (!MatchesMask(name, mask)) continue;
+        struct stat st;
+        if (!StatPath(folder / std::string(name), st)) continue;  // a dangling link
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (isFolder && !includeFolders) continue;
+        out.push_back({std::string(name), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size), st.st_mtime});
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const FoundFile& a, const FoundFile& b) {
+        const int c = CompareFileName(a.name, b.name);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    return out;
+}
+
+std::optional<std::time_t> FileAge(std::string_view winPath) {
+    struct stat st;
+    if (!StatPath(ResolvePath(winPath), st) || S_ISDIR(st.st_mode)) return std::nullopt;
+    return st.st_mtime;
+}
+
+bool SetFileAge(std::string_view winPath, std::time_t mtime) {
+    const stdfs::path p = ResolvePath(winPath);
+    if (p.empty()) return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, {mtime, 0}};
+    return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
+}
+
+bool CopyFile(std::string_view source, std::string_view target, bool failIfExists) {
+    const stdfs::path from = ResolvePath(source);
+    const stdfs::path to = ResolvePath(target);
+    if (from.empty() || to.empty()) return false;
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    struct stat existing;
+    if (StatPath(to, existing)) {
+        if (failIfExists || S_ISDIR(existing.st_mode)) return false;
+        if (existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) return true;  // the file itself
+    }
+
+    stdfs::path temp;
+    Fd out(CreateTempBeside(to, temp));
+    if (out.get() < 0) return false;
+    bool ok = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(out.get(), std::string_view(buffer, static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    // The times last: every write moves the modification time.
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0 &&
+         ::fsync(out.get()) == 0;
+    ok = out.Close() && ok;
+    if (ok) ok = failIfExists ? RenameNoReplace(temp, to) : ::rename(temp.c_str(), to.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(to));
+    return true;
+}
+
+bool RenameFile(std::string_view oldName, std::string_view newName) {
+    const stdfs::path from = ResolvePath(oldName);
+    struct stat fromSt;
+    if (!LstatPath(from, fromSt)) return false;
+    const stdfs::path to = ResolveNewName(newName);
+    if (to.empty()) return false;
+    if (to == from) return true;
+    struct stat toSt;
+    if (LstatPath(to, toSt)) return false;
+    // A different spelling of an existing entry is that entry, unless it is the
+    // one being renamed (a change of case only).
+    const stdfs::path folder = FolderOf(to);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool clash = false;
+    const std::string wanted = to.filename().native();
+    while (const dirent* e = ::readdir(dir)) {
+        if (!SameFileName(e->d_name, wanted)) continue;
+        struct stat st;
+        if (LstatPath(folder / e->d_name, st) && !(st.st_dev == fromSt.st_dev && st.st_ino == fromSt.st_ino)) {
+            clash = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    if (clash) return false;
+    if (!RenameNoReplace(from, to)) return false;
+    SyncFolder(folder);
+    return true;
+}
+
+bool DeleteFile(std::string_view winPath) {
+    const stdfs::path p = ResolvePath(winPath);
+    struct stat st;
+    if (!LstatPath(p, st) || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(p.c_str()) == 0;
+}
+
+bool CreateDir(std::string_view winPath) {
+    const stdfs::path p = ResolvePath(winPath);
+    return !p.empty() && ::mkdir(p.c_str(), 0777) == 0;
+}
+
+bool ForceDirectories(std::string_view winPath) {
+    const stdfs::path p = ResolvePath(winPath);
+    if (p.empty()) return false;
+    std::error_code ec;
+    stdfs::create_directories(p, ec);
+    struct stat st;
+    return StatPath(p, st) && S_ISDIR(st.st_mode);
+}
+
+bool RemoveDir(std::string_view winPath) {
+    const stdfs::path p = ResolvePath(winPath);
+    return !p.empty() && ::rmdir(p.c_str()) == 0;
+}
+
+std::optional<std::string> ReadFileBytes(std::string_view winPath) {
+    const stdfs::path p = ResolvePath(winPath);
+    if (p.empty()) return std::nullopt;
+    Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    std::string out;
+    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+bool WriteFileAtomic(std::string_view winPath, std::string_view bytes) {
+    const stdfs::path p = ResolvePath(winPath);
+    if (p.empty() || !p.has_filename()) return false;
+    mode_t mode = 0644;
+    struct stat st;
+    if (StatPath(p, st)) {
+        if (S_ISDIR(st.st_mode)) return false;
+        mode = st.st_mode & 07777;
+    }
+    return WriteFileAtomicHost(p, bytes, mode);
+}
+
+bool WriteFileAtomicHost(const stdfs::path& hostPath, std::string_view bytes, mode_t mode) {
+    if (hostPath.empty() || !hostPath.has_filename()) return false;
+    stdfs::path temp;
+    Fd fd(CreateTempBeside(hostPath, temp));
+    if (fd.get() < 0) return false;
+    bool ok = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;
+    if (!ok || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(hostPath));
+    return true;
+}
+
+}  // namespace fs

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+
+#include "platform/rtl/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/QtSeam.h"
+#include "testsupport/QtApp.h"
+#include "testsupport/TempMachine.h"
+
+namespace {
+
+using namespace ui;
+
+// The real seam for one test.
+class QtSeamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::QtApp();
+        ClearTerminateForTest();
+        previous_ = InstallSeam(std::make_unique<QtSeam>());
+    }
+    void TearDown() override { InstallSeam(std::move(previous_)); }
+
+    // Once a visible top-level widget of type W shows up, hands it to act (once).
+    template <class W>
+    void WhenShown(std::function<void(W&)> act) {
+        QObject::disconnect(&poll_, nullptr, nullptr, nullptr);
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, [this, act] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* w = qobject_cast<W*>(widget);
+                if (w && w->isVisible()) {
+                    poll_.stop();
+                    act(*w);
+                    return;
+                }
+            }
+        });
+        poll_.start();
+    }
+
+private:
+    std::unique_ptr<Seam> previous_;
+    QTimer poll_;
+};
+
+QStringList ButtonNames(QMessageBox& box) {
+    QStringList names;
+    for (QAbstractButton* b : box.buttons()) names << b->objectName();
+    return names;
+}
+
+TEST_F(QtSeamTest, MessageDlgShowsLineBreaksAndGivesTheButtonClicked) {
+    QString text, title;
+    QStringList buttons;
+    QString defaultName;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        text = box.text();
+        title = box.windowTitle();
+        buttons = ButtonNames(box);
+        defaultName = box.defaultButton() ? box.defaultButton()->objectName() : QString();
+        icon = box.icon();
+        format = box.textFormat();
+        box.findChild<QPushButton*>(QStringLiteral("No"))->click();
+    });
+
+    const ModalResult result =
+        MessageDlg("Your Client file is missing.\rCreate <b>new</b> files?\r\r\x84Yes\x93 creates them.",
+                   mtConfirmation, mbYesNoCancel);
+
+    EXPECT_EQ(result, mrNo);
+    EXPECT_EQ(text, QString::fromUtf8("Your Client file is missing.\nCreate <b>new</b> files?\n\n\u201EYes\u201C creates them."));
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(title, QStringLiteral("Confirmation"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(buttons.size(), 3);
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Yes")) && buttons.contains(QStringLiteral("No")) &&
+                buttons.contains(QStringLiteral("Cancel")));
+    EXPECT_EQ(defaultName, QStringLiteral("Yes"));
+}
+
+TEST_F(QtSeamTest, MessageBoxEnterPressesTheFlagsDefaultButton) {
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        title = box.windowTitle();
+        icon = box.icon();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    EXPECT_EQ(MessageBox("Delete the file?", "Quorvant", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2), IDNO);
+    EXPECT_EQ(title, QStringLiteral("Quorvant"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+}
+
+TEST_F(QtSeamTest, EscapePressesCancel) {
+    WhenShown<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(MessageDlg("Print?", mtInformation, mbOKCancel), mrCancel);
+}
+
+TEST_F(QtSeamTest, ShowMessageIsCaptionedWithTheApplicationTitle) {
+    SetApplicationTitle("Quorvant");
+    QString title, text;
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        box.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    ShowMessage("In RegReader");
+    SetApplicationTitle("");
+    EXPECT_EQ(title, QStringLiteral("Quorvant"));
+    EXPECT_EQ(text, QStringLiteral("In RegReader"));
+}
+
+TEST_F(QtSeamTest, ShowModalGivesTheFormsResultAndCancelForReject) {
+    struct Case {
+        std::function<void(QDialog&)> close;
+        ModalResult expected;
+    };
+    const Case cases[] = {
+        {[](QDialog& d) { d.done(mrYes); }, mrYes},
+        {[](QDialog& d) { d.accept(); }, mrOk},
+        {[](QDialog& d) { d.reject(); }, mrCancel},
+        {[](QDialog& d) { d.close(); }, mrCancel},
+    };
+    for (const Case& c : cases) {
+        QDialog form;
+        WhenShown<QDialog>(c.close);
+        EXPECT_EQ(ShowModal(form), c.expected);
+    }
+}
+
+TEST_F(QtSeamTest, InputQueryReturnsWhatWasTyped) {
+    QString preset;
+    WhenShown<QDialog>([&](QDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("Value"));
+        preset = edit->text();
+        edit->setText(QString::fromUtf8("M\u00FCller"));
+        d.findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    });
+    std::string value = "Sch\xF6n";
+    EXPECT_TRUE(InputQuery("Name", "Enter the name:", value));
+    EXPECT_EQ(preset, QString::fromUtf8("Sch\u00F6n"));
+    EXPECT_EQ(value, "M\xFCller");
+}
+
+TEST_F(QtSeamTest, FileDialogTakesAndGivesWindowsPaths) {
+    testsupport::TempMachine machine;
+    const std::string data = machine.DataFolder();
+    std::ofstream(machine.HostPath(data) / "Import.txt") << "x";
+    QString directory;
+    WhenShown<QFileDialog>([&](QFileDialog& d) {
+        directory = d.directory().absolutePath();
+        d.selectFile(QStringLiteral("Import.txt"));
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    EXPECT_EQ(OpenFileName("Import", data, "Text files|*.txt"), data + "\\Import.txt");
+    EXPECT_EQ(directory, QString::fromStdString(machine.HostPath(data).string()));
+}
+
+}  // namespace
