@@ -1,0 +1,103 @@
+#include "platform/btrieve/LockFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/fs/Files.h"
+#include "platform/fs/Paths.h"
+
+namespace btrieve::detail {
+
+namespace {
+
+bool Lock(int fd, off_t byte, short type) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+LockFile::~LockFile() { Close(); }
+
+std::filesystem::path LockFile::PathFor(const std::filesystem::path& dataFile) {
+    std::filesystem::path lock = dataFile.parent_path() / (std::string(fs::kTempPrefix) + dataFile.filename().string() + ".lck");
+    // Another spelling of the data file's name made the lock file first: use that one.
+    const std::filesystem::path found = fs::ResolvePath(lock.string());
+    return found.empty() ? lock : found;
+}
+
+LockFile::OpenResult LockFile::Open(const std::filesystem::path& dataFile, bool exclusive) {
+    Close();
+    // A whole-file helper may delete the lock file with its data file; an open that
+    // raced with it holds a lock on a name that is gone. Take the lock, then check
+    // that the name still leads to the same file, and start again when it does not.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::filesystem::path path = PathFor(dataFile);
+        bool writable = true;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            writable = false;
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) return OpenResult::Unavailable;
+        if (exclusive && !writable) {
+            ::close(fd);
+            return OpenResult::Unavailable;
+        }
+        if (!Lock(fd, OpenByte, exclusive ? F_WRLCK : F_RDLCK)) {
+            ::close(fd);
+            return OpenResult::Conflict;
+        }
+        struct stat held, named;
+        if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            fd_ = fd;
+            writable_ = writable;
+            return OpenResult::Ok;
+        }
+        ::close(fd);
+    }
+    return OpenResult::Conflict;
+}
+
+void LockFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    writable_ = false;
+}
+
+bool LockFile::TryLock(off_t byte, bool exclusive) {
+    if (fd_ < 0 || (exclusive && !writable_)) return false;
+    return Lock(fd_, byte, exclusive ? F_WRLCK : F_RDLCK);
+}
+
+void LockFile::Unlock(off_t byte) {
+    if (fd_ >= 0) Lock(fd_, byte, F_UNLCK);
+}
+
+bool LockFile::HeldByOther(off_t byte) const {
+    if (fd_ < 0) return false;
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = byte;
+    fl.l_len = 1;
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+}  // namespace btrieve::detail

@@ -1,0 +1,201 @@
+// Locks, opens and transactions between this process and a peer process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/btrieve/tests/RecordsFixture.h"
+
+namespace {
+
+using namespace btrtest;
+
+std::string Hex6(const char* code) { return Hex(Pad(code, 6)); }
+
+class BtrieveTwoProcesses : public BtrieveFiles {
+protected:
+    void SetUp() override {
+        BtrieveFiles::SetUp();
+        path_ = People({{"A", "A1", "x"}, {"A", "A2", "y"}, {"B", "B1", "z"}});
+    }
+    std::string path_;
+};
+
+TEST_F(BtrieveTwoProcesses, ARecordLockedInThePeerAnswers84UntilItLetsGo) {
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpGetEqual + LockSingleNoWait, 1, 2, "=40", Hex6("A1")), StatusOk);
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    std::string rec;
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "A1    ", rec), StatusRecordLocked);
+    EXPECT_EQ(h.Get(OpGetEqual + LockMultipleNoWait, 2, "A1    ", rec), StatusRecordLocked);
+    ASSERT_EQ(h.Get(OpGetEqual, 2, "A1    ", rec), StatusOk);  // reading is free
+    EXPECT_EQ(h.Update(rec, 2), StatusRecordLocked);
+    EXPECT_EQ(h.Delete(), StatusRecordLocked);
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "A2    ", rec), StatusOk);  // another record is free
+    ASSERT_EQ(peer.Op(OpUnlock, 1, 0), StatusOk);
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "A1    ", rec), StatusOk);
+    EXPECT_EQ(peer.Op(OpGetEqual + LockSingleNoWait, 1, 2, "=40", Hex6("A1")), StatusRecordLocked);
+}
+
+TEST_F(BtrieveTwoProcesses, ALockEndsWithItsHolderWhenTheHolderIsKilled) {
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpGetEqual + LockMultipleNoWait, 1, 2, "=40", Hex6("A1")), StatusOk);
+    ASSERT_EQ(peer.Op(OpGetEqual + LockMultipleNoWait, 1, 2, "=40", Hex6("B1")), StatusOk);
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    std::string rec;
+    ASSERT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "B1    ", rec), StatusRecordLocked);
+    peer.Kill();
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "B1    ", rec), StatusOk);
+    EXPECT_EQ(h.Get(OpGetEqual + LockMultipleNoWait, 2, "A1    ", rec), StatusIncompatibleLockType);
+    ASSERT_EQ(h.Get(OpGetEqual, 2, "A1    ", rec), StatusOk);
+    EXPECT_EQ(h.Update(rec, 2), StatusOk);
+}
+
+TEST_F(BtrieveTwoProcesses, AWaitLockWaitsForThePeerToLetGo) {
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpGetEqual + LockSingleNoWait, 1, 2, "=40", Hex6("A2")), StatusOk);
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    std::thread killer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        peer.Kill();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::string rec;
+    const int status = h.Get(OpGetEqual + LockSingleWait, 2, "A2    ", rec);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    killer.join();
+    EXPECT_EQ(status, StatusOk);
+    EXPECT_EQ(Code(rec), "A2");
+    EXPECT_GE(waited, std::chrono::milliseconds(250));
+}
+
+TEST_F(BtrieveTwoProcesses, AnExclusiveOpenAndAnyOtherOpenAnswer88) {
+    {
+        Peer peer;
+        ASSERT_EQ(peer.Open(1, path_, OpenExclusive), StatusOk);
+        Handle h;
+        EXPECT_EQ(h.Open(path_), StatusIncompatibleMode);
+        EXPECT_EQ(h.Open(path_, OpenReadOnly), StatusIncompatibleMode);
+        EXPECT_EQ(h.Open(path_, OpenExclusive), StatusIncompatibleMode);
+        ASSERT_EQ(peer.Op(OpClose, 1, 0), StatusOk);
+        EXPECT_EQ(h.Open(path_), StatusOk);
+    }
+    Handle h;
+    ASSERT_EQ(h.Open(path_, OpenReadOnly), StatusOk);
+    Peer peer;
+    EXPECT_EQ(peer.Open(1, path_, OpenExclusive), StatusIncompatibleMode);
+    EXPECT_EQ(peer.Open(2, path_), StatusOk);
+    h.Close();
+    peer.Kill();
+    // Killed while open: the open ends with it.
+    Peer second;
+    EXPECT_EQ(second.Open(1, path_, OpenExclusive), StatusOk);
+}
+
+TEST_F(BtrieveTwoProcesses, AnExclusiveTransactionHoldsTheFileAgainstWritesWith85) {
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpBeginTransaction, 0, 0), StatusOk);
+    ASSERT_EQ(peer.Op(OpGetFirst, 1, 2, "=40"), StatusOk);  // a read is enough to hold the file
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    std::string rec;
+    ASSERT_EQ(h.Get(OpGetEqual, 2, "B1    ", rec), StatusOk);  // plain reads go on
+    EXPECT_EQ(h.Update(rec, 2), StatusFileLocked);
+    EXPECT_EQ(h.Delete(), StatusFileLocked);
+    std::string fresh = Person("C", "C1", "");
+    EXPECT_EQ(h.Insert(fresh), StatusFileLocked);
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "B1    ", rec), StatusFileLocked);
+    // So does a transaction of ours.
+    int len = 0;
+    ASSERT_EQ(BTRV(OpBeginTransaction + ConcurrentTransaction, nullptr, nullptr, &len, nullptr, 0), StatusOk);
+    fresh = Person("C", "C1", "");
+    EXPECT_EQ(h.Insert(fresh), StatusFileLocked);
+    ASSERT_EQ(BTRV(OpAbortTransaction, nullptr, nullptr, &len, nullptr, 0), StatusOk);
+
+    ASSERT_EQ(peer.Op(OpEndTransaction, 0, 0), StatusOk);
+    fresh = Person("C", "C1", "");
+    EXPECT_EQ(h.Insert(fresh), StatusOk);
+}
+
+TEST_F(BtrieveTwoProcesses, AConcurrentTransactionHoldsOffWritesWith84AndLocksWhatItChanged) {
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpBeginTransaction + ConcurrentTransaction, 0, 0), StatusOk);
+    const std::string reply = peer.Send("op 5 1 2 =40 " + Hex6("A1"));
+    ASSERT_EQ(reply.substr(0, 2), "0 ");
+    std::string a1 = Unhex(reply.substr(2, 80));
+    a1.replace(16, 10, Pad("peer", 10));
+    ASSERT_EQ(peer.Op(OpUpdate, 1, 2, Hex(a1)), StatusOk);
+
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    std::string rec;
+    ASSERT_EQ(h.Get(OpGetEqual, 2, "A1    ", rec), StatusOk);
+    EXPECT_EQ(Text(rec, 17, 1), "x");  // not committed: not seen
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "A1    ", rec), StatusRecordLocked);
+    EXPECT_EQ(h.Get(OpGetEqual + LockSingleNoWait, 2, "B1    ", rec), StatusOk);  // unchanged: free
+    std::string fresh = Person("C", "C1", "");
+    EXPECT_EQ(h.Insert(fresh), StatusRecordLocked);
+    EXPECT_EQ(h.Update(rec, 2), StatusRecordLocked);
+
+    ASSERT_EQ(peer.Op(OpEndTransaction, 0, 0), StatusOk);
+    ASSERT_EQ(h.Get(OpGetEqual, 2, "A1    ", rec), StatusOk);
+    EXPECT_EQ(Text(rec, 17, 4), "peer");
+    fresh = Person("C", "C1", "");
+    EXPECT_EQ(h.Insert(fresh), StatusOk);
+}
+
+TEST_F(BtrieveTwoProcesses, APeerKilledInsideItsTransactionLeavesNothingOfIt) {
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpBeginTransaction + ConcurrentTransaction, 0, 0), StatusOk);
+    ASSERT_EQ(peer.Op(OpInsert, 1, 0, Hex(Person("P", "P1", ""))), StatusOk);
+    ASSERT_EQ(peer.Op(OpGetEqual, 1, 2, "=40", Hex6("A1")), StatusOk);
+    ASSERT_EQ(peer.Op(OpDelete, 1, 0), StatusOk);
+    peer.Kill();
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    EXPECT_EQ(h.RecordCount(), 3);
+    std::string rec = Person("C", "C1", "");
+    EXPECT_EQ(h.Insert(rec), StatusOk);
+    EXPECT_EQ(Walk(h, 2, 12).size(), 4u);
+}
+
+TEST_F(BtrieveTwoProcesses, AWalkSeesThePeersCommitsAsItGoes) {
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    std::string rec;
+    ASSERT_EQ(h.Get(OpGetFirst, 2, rec), StatusOk);  // A1, with more read ahead
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Op(OpInsert, 1, 0, Hex(Person("A", "A15", ""))), StatusOk);
+    ASSERT_EQ(h.Get(OpGetNext, 2, rec), StatusOk);
+    EXPECT_EQ(Code(rec), "A15");
+    ASSERT_EQ(peer.Op(OpGetEqual, 1, 2, "=40", Hex6("A2")), StatusOk);
+    ASSERT_EQ(peer.Op(OpDelete, 1, 0), StatusOk);
+    ASSERT_EQ(h.Get(OpGetNext, 2, rec), StatusOk);
+    EXPECT_EQ(Code(rec), "B1");
+}
+
+TEST_F(BtrieveTwoProcesses, WholeFileHelpersRefuseWhileThePeerHasTheFileOpen) {
+    const std::string tmpl = People({{"T", "T1", ""}}, "template.clo");
+    Peer peer;
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    EXPECT_EQ(ReplaceFile(tmpl, path_), StatusIncompatibleMode);
+    EXPECT_EQ(RenameDataFile(path_, PathOf("moved.lf")), StatusIncompatibleMode);
+    EXPECT_EQ(DeleteDataFile(path_), StatusIncompatibleMode);
+    ASSERT_EQ(peer.Op(OpClose, 1, 0), StatusOk);
+    EXPECT_EQ(ReplaceFile(tmpl, path_), StatusOk);
+    Handle h;
+    ASSERT_EQ(h.Open(path_), StatusOk);
+    EXPECT_EQ(Walk(h, 2, 12), (std::vector<std::string>{"T     T1"}));
+}
+
+}  // namespace
