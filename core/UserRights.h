@@ -1,0 +1,22 @@
+#pragma once
+// The user's rights on their way from the registry's "Vel" values into the four arrays of
+// flags every menu item and maintained table tests. Each loader reads its group, checks
+// it against its check value and expands its bit-weighted numbers.
+#include <string>
+
+bool ReadVelValue(const std::string& name, std::string& value);
+void ShowSecDataError(const std::string& code);
+
+bool LoadFirstScreenRights();
+bool LoadFileRights();
+bool LoadSpecFuncRights();
+bool LoadReportRights();
+bool LoadEmpInputCodes();
+bool LoadEmpAlterCodes();
+
+// The expansions. A number outside its group's bits is damaged data: false, and the
+// group's flags all refuse.
+bool DecodeFirstScreenRights(double value);
+bool DecodeFileRights(const double (&files)[6]);
+bool DecodeSpecFuncRights(double value);
+bool DecodeReportRights(double rep1, double rep2);

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "core/SecCodec.h"
+#include "core/UserRights.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Registry.h"
+#include "testsupport/ScriptedUi.h"
+#include "testsupport/TempMachine.h"
+
+namespace {
+
+std::string Flags(const std::string* flags, int first, int last) {
+    std::string s;
+    for (int i = first; i <= last; ++i) s += flags[i];
+    return s;
+}
+
+class UserRights : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        win::Registry reg;
+        ASSERT_TRUE(reg.CreateKey(HostKey));
+    }
+    void Put(const std::map<std::string, std::string>& values) {
+        win::Registry reg;
+        ASSERT_TRUE(reg.OpenKey(HostKey, false));
+        for (const auto& [name, value] : values) ASSERT_TRUE(reg.WriteString(name, value));
+    }
+    testsupport::TempMachine machine;
+    testsupport::ScriptedUi ui;
+};
+
+TEST_F(UserRights, FirstScreenDecodeTable) {
+    struct Case { double value; const char* flags; bool ok; };
+    for (const Case& c : {Case{5, "YNYN", true}, Case{15, "YYYY", true}, Case{0, "NNNN", true}, Case{8, "NNNY", true},
+                          // beyond the group's four bits: damaged, nothing granted
+                          Case{16, "NNNN", false}, Case{-1, "NNNN", false}, Case{2.5, "NNNN", false}}) {
+        EXPECT_EQ(DecodeFirstScreenRights(c.value), c.ok) << c.value;
+        EXPECT_EQ(Flags(FirstScreenRights.data(), 1, 4), c.flags) << c.value;
+    }
+}
+
+TEST_F(UserRights, FileRightSpecials) {
+    struct Case { double six; int entry; const char* value; };
+    for (const Case& c : {Case{327680, 53, "D"}, Case{32768 + 2048, 57, "H"}, Case{524288, 54, "H"},
+                          Case{131072, 65, "D"}, Case{4096, 73, "D"}, Case{1024 + 16384, 61, "H"}}) {
+        const double files[6] = {1048575, 1048575, 1048575, 0, 524287, c.six};
+        ASSERT_TRUE(DecodeFileRights(files));
+        EXPECT_EQ(FileRights[c.entry], c.value) << c.six;
+    }
+    const double files[6] = {1, 0, 0, 0, 524287, 1023};  // bits 9-0 of the sixth number mean nothing
+    ASSERT_TRUE(DecodeFileRights(files));
+    EXPECT_EQ(FileRights[1], "Y");
+    EXPECT_EQ(FileRights[2], "N");
+    EXPECT_EQ(Flags(FileRights.data(), 81, 99), std::string(19 * 1, 'Y'));
+    EXPECT_EQ(FileRights[53], "N");
+    const double damaged[6] = {0, 0, 0, 0, 524288, 0};  // group 5 has only 19 bits
+    EXPECT_FALSE(DecodeFileRights(damaged));
+    EXPECT_EQ(FileRights[81], "N");
+}
+
+TEST_F(UserRights, SpecialFunctionsAndReports) {
+    ASSERT_TRUE(DecodeSpecFuncRights(67108863));  // all 26 bits
+    std::string expected;
+    for (int e = 1; e <= 26; ++e) expected += (e == 6 || e == 7 || e == 11 || e == 12 || e == 13 || e == 23 || e == 26) ? "N" : "Y";
+    EXPECT_EQ(Flags(SpecFuncRights.data(), 1, 26), expected);
+    ASSERT_TRUE(DecodeReportRights(0, 1));
+    EXPECT_EQ(ReportRights[19], "Y");
+    EXPECT_EQ(Flags(ReportRights.data(), 1, 18), std::string(18, 'N'));
+    EXPECT_FALSE(DecodeReportRights(262144, 0));
+}
+
+TEST_F(UserRights, LoadersCheckTheirGroupAgainstTheCheckValue) {
+    Put({{"VelInitN", "5000"}, {"VelAll", "5"}, {"VelAllX", "5005"}, {"VelFile1", "3"}, {"VelFile2", "0"},
+         {"VelFile3", "0"}, {"VelFile4", "0"}, {"VelFile5", "1"}, {"VelFile6", "0"}, {"VelFileX", "5004"},
+         {"VelFunc", "1"}, {"VelFuncX", "5001"}, {"VelRep1", "2"}, {"VelRep2", "1"}, {"VelRepX", "5003"}});
+    EXPECT_TRUE(LoadFirstScreenRights());
+    EXPECT_EQ(Flags(FirstScreenRights.data(), 1, 4), "YNYN");
+    EXPECT_TRUE(LoadFileRights());
+    EXPECT_EQ(Flags(FileRights.data(), 1, 3), "YYN");
+    EXPECT_EQ(FileRights[81], "Y");
+    EXPECT_TRUE(LoadSpecFuncRights());
+    EXPECT_TRUE(LoadReportRights());
+    EXPECT_EQ(Flags(ReportRights.data(), 1, 2), "NY");
+
+    Put({{"VelFileX", "5005"}, {"VelAllX", "x"}});
+    EXPECT_FALSE(LoadFileRights());
+    EXPECT_FALSE(LoadFirstScreenRights());
+    EXPECT_EQ(Flags(FirstScreenRights.data(), 1, 4), "NNNN");
+    Put({{"VelFunc", "67108864"}, {"VelFuncX", "67113864"}});  // sums right, but beyond 26 bits
+    EXPECT_FALSE(LoadSpecFuncRights());
+    EXPECT_EQ(SpecFuncRights[1], "N");
+}
+
+TEST_F(UserRights, EmployeeCodeLists) {
+    const long base = 4321;
+    Put({{"VelInitN", "4321"}, {"VelEIn", ""}, {"VelEInX", "4321"}});
+    EXPECT_TRUE(LoadEmpInputCodes()) << "an empty list checks against the base number alone";
+
+    std::string joined;
+    for (const char* code : {"AB", "", "TK12"}) joined += seccodec::ScrambleEmpCode(code, static_cast<int>(joined.size() / 4) + 1);
+    joined.resize(60, ' ');
+    const long check = seccodec::EmpListCheck(joined, base, true);
+    Put({{"VelEAlt", joined}, {"VelEAltX", std::to_string(check)}});
+    EXPECT_TRUE(LoadEmpAlterCodes());
+    EXPECT_EQ(EmpAlterPieces[1], joined.substr(0, 4)) << "the pieces stay in their stored form";
+    EXPECT_EQ(seccodec::UnscrambleEmpCode(EmpAlterPieces[3], 3), "TK12");
+    Put({{"VelEAltX", std::to_string(check + 1)}});
+    EXPECT_FALSE(LoadEmpAlterCodes());
+}
+
+TEST_F(UserRights, MissingValuesFailTheGroupWithTheirMessage) {
+    win::Registry().DeleteKey(HostKey);
+    EXPECT_FALSE(LoadFirstScreenRights());
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Unable to read 'VelInitN'  at this time."});
+}
+
+TEST(SecDataError, PlaceByCode) {
+    testsupport::ScriptedUi ui;
+    for (const char* code : {"2", "12", "x"}) ShowSecDataError(code);
+    const std::string contact = "\r\rPlease contact Tamsel, Inc. for assistance.";
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{
+                               "This user's security data are not valid.\r\rThe entries in the security file appear "
+                               "to be damaged. (2)" + contact,
+                               "This user's security data are not valid.\r\rThe entries in the registry appear to be "
+                               "damaged. (12)" + contact,
+                               "This user's security data are not valid.\r\rThe entries in the system appear to be "
+                               "damaged. (x)" + contact}));
+}
+
+TEST(SecCodec, PasswordsAreSaltedHashesThatRevealNothing) {
+    const std::string a = seccodec::HashPassword("SECRET");
+    const std::string b = seccodec::HashPassword("SECRET");
+    EXPECT_EQ(a.size(), 10u);
+    EXPECT_NE(a, b) << "two users with one password store two different values";
+    EXPECT_EQ(a.find("SECRET"), std::string::npos);
+    for (char c : a) EXPECT_TRUE(c > ' ' && c < 0x7f);
+    EXPECT_TRUE(seccodec::PasswordMatches("SECRET", a));
+    EXPECT_TRUE(seccodec::PasswordMatches("secret    ", b)) << "as the box gives it: upper case, padded to ten";
+    EXPECT_FALSE(seccodec::PasswordMatches("SECRET1", a));
+    EXPECT_FALSE(seccodec::PasswordMatches("SECRET", "          "));
+    EXPECT_TRUE(seccodec::PasswordMatches("ABCDEFGHIJ", seccodec::HashPassword("ABCDEFGHIJKL")))
+        << "only ten characters count";
+}
+
+TEST(SecCodec, InitialsKeyAndBaseNumber) {
+    EXPECT_EQ(seccodec::CodeInit("AB", 1), seccodec::CodeInit("AB  ", 1));
+    EXPECT_NE(seccodec::CodeInit("AB", 1), seccodec::CodeInit("BA", 1));
+    EXPECT_EQ(seccodec::CodeInit("AB", 1).size(), 4u);
+    EXPECT_NE(seccodec::BaseNumber("AB  "), seccodec::BaseNumber("BA  "));
+}
+
+}  // namespace
