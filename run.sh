@@ -19,7 +19,9 @@ hdata="$host\\H_Data"
 alias='\Software\Titan\Btrieve\Aliases\QVWIN'
 data_win='C:\QVDATA'
 data_host="$QUORVANT_HOME/drive_c/QVDATA"
-mkdir -p "$data_host"
+# The sample data folder: the templates with a few clients, cases, employees, fees and
+# bills. A folder that already has a client file is left as it is.
+"$bin/mkdata" "$data_win"
 
 # Registry values a new installation gets; values already there are kept.
 reg_default() {

@@ -1,0 +1,33 @@
+#pragma once
+// The suite's program files the About box lists, with their dates: the newest of them
+// is the date of the last download.
+#include <array>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/DateUtils.h"
+
+struct SuiteProgramFile {
+    const char* file;
+    const char* caption;
+};
+// In display order.
+extern const std::array<SuiteProgramFile, 23> SuiteProgramFiles;
+
+struct SuiteFileDate {
+    std::string file;
+    std::string caption;
+    std::optional<rtl::TDateTime> date;  // nothing when the program folder lacks the file
+};
+
+// Each suite file of the folder (a Windows path) with its modification time.
+std::vector<SuiteFileDate> ReadSuiteFileDates(const std::string& programFolder);
+std::optional<rtl::TDateTime> NewestFileDate(const std::vector<SuiteFileDate>& dates);
+
+// "Last Download " and the date in the run's short date order with its four-digit year.
+std::string LastDownloadText(rtl::TDateTime newest);
+
+// A file time as the local date and time it stands for.
+rtl::TDateTime FileTimeToDateTime(std::time_t time);
