@@ -21,17 +21,6 @@ TBtrCall& CallHook() {
 // Room for the statistics of any file: 16 bytes and 16 per segment, with room to spare.
 constexpr int kStatBufferSize = 4096;
 
-class TMachineLockClock : public TLockClock {
-public:
-    std::uint64_t NowMs() override { return win::GetTickCount64(); }
-    void Pause(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-};
-
-std::shared_ptr<TLockClock>& ClockSlot() {
-    static std::shared_ptr<TLockClock> clock;
-    return clock;
-}
-
 }  // namespace
 
 TKeyBuffer MakeKeyBuffer(std::string_view key) {
@@ -160,37 +149,6 @@ bool ReadAtPosition(TBtrEngine& engine, int operation, TDynCharArr& buffer, bool
 }
 
 // ---- Lock retry ----------------------------------------------------------------------
-
-TLockClock& LockClock() {
-    static TMachineLockClock machine;
-    const std::shared_ptr<TLockClock>& set = ClockSlot();
-    return set ? *set : static_cast<TLockClock&>(machine);
-}
-
-void SetLockClock(std::shared_ptr<TLockClock> clock) { ClockSlot() = std::move(clock); }
-
-void TManualLockClock::Pause(std::uint32_t ms) {
-    ++pauses_;
-    Advance(ms);
-}
-
-void TManualLockClock::Advance(std::uint64_t ms) {
-    now_ += ms;
-    RunDue();
-}
-
-void TManualLockClock::At(std::uint64_t ms, std::function<void()> action) {
-    actions_.emplace_back(ms, std::move(action));
-    std::stable_sort(actions_.begin(), actions_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-void TManualLockClock::RunDue() {
-    while (!actions_.empty() && actions_.front().first <= now_) {
-        auto action = std::move(actions_.front().second);
-        actions_.erase(actions_.begin());
-        action();
-    }
-}
 
 bool RetryWhileLocked(const std::function<std::uint64_t()>& deadline, const std::string& question,
                       const std::function<bool()>& tryAgain) {

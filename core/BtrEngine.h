@@ -2,6 +2,7 @@
 // What both record layers share: the engine object that stands for one open data
 // file (its position block, key buffer and key number, one record-manager call at
 // a time), the texts built from a status, and the lock retry with its clock.
+#include "platform/titan/Clock.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -93,37 +94,13 @@ inline bool IsLockStatus(int status) {
 
 // ---- Lock retry ----------------------------------------------------------------------
 
-// The clock the lock retries run on: milliseconds that never wrap, and the pause
-// between two tries. Tests install a manual one, so that a retry period passes
-// without waiting and a lock can be let go at a chosen moment.
-class TLockClock {
-public:
-    virtual ~TLockClock() = default;
-    virtual std::uint64_t NowMs() = 0;
-    virtual void Pause(std::uint32_t ms) = 0;
-};
-
-TLockClock& LockClock();
+// The lock retries run on the same clock as the table components' lock policy: one
+// clock of the process that never wraps, which tests replace with a manual one.
+using TLockClock = titan::TClock;
+using TManualLockClock = titan::TManualClock;
+inline TLockClock& LockClock() { return titan::Clock(); }
 // Null brings back the machine's monotonic clock and a real sleep.
-void SetLockClock(std::shared_ptr<TLockClock> clock);
-
-// Time that moves only when told: Pause moves it on by the pause and then runs
-// every action that has come due, in the order of their times.
-class TManualLockClock : public TLockClock {
-public:
-    explicit TManualLockClock(std::uint64_t startMs = 1'000'000) : now_(startMs) {}
-    std::uint64_t NowMs() override { return now_; }
-    void Pause(std::uint32_t ms) override;
-    void Advance(std::uint64_t ms);
-    void At(std::uint64_t ms, std::function<void()> action);
-    int Pauses() const { return pauses_; }
-
-private:
-    void RunDue();
-    std::uint64_t now_;
-    int pauses_ = 0;
-    std::vector<std::pair<std::uint64_t, std::function<void()>>> actions_;
-};
+inline void SetLockClock(std::shared_ptr<TLockClock> clock) { titan::SetClock(std::move(clock)); }
 
 // The pause after every try that met a lock: the record manager answers a lock at
 // once, and another station needs the processor to let go of it.

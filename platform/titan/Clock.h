@@ -26,6 +26,7 @@ void SetClock(std::shared_ptr<TClock> clock);
 // action that has come due, in the order of their times.
 class TManualClock : public TClock {
 public:
+    explicit TManualClock(std::uint64_t startMs = 1'000'000) : now_(startMs) {}
     std::uint64_t NowMs() override { return now_; }
     void Pause(std::uint32_t ms) override;
     void Advance(std::uint64_t ms);
@@ -35,7 +36,7 @@ public:
 
 private:
     void RunDue();
-    std::uint64_t now_ = 1'000'000;
+    std::uint64_t now_;
     int pauses_ = 0;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> actions_;
 };
