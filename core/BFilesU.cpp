@@ -25,10 +25,6 @@ TBtrEngine& EngineOf(int slot) {
 
 std::uint64_t Deadline() { return LockClock().NowMs() + LockRetryMs; }
 
-bool IsFileLockStatus(int status) {
-    return status == btrieve::StatusFileLocked || status == btrieve::StatusIncompatibleMode;
-}
-
 // Every read of this layer, the steps included, waits for a lock as the direct layer
 // does: a step that gave up quietly would leave the last record's bytes in the buffer
 // and the caller would copy that record twice.
@@ -68,15 +64,11 @@ void OpenBtrFile(int slot, const std::string& path, int openMode) {
     if (file.BtrFileEngine) throw ESilentAbort(AlreadyOpenText(slot, file.BtrFileName));
     file.BtrFileEngine = std::make_unique<TBtrEngine>();
     TBtrEngine& engine = *file.BtrFileEngine;
-    int status = engine.Open(path, openMode);
-    if (IsFileLockStatus(status))
-        RetryWhileLocked(Deadline, FileLockQuestion(path), [&] {
-            status = engine.Open(path, openMode);
-            return IsFileLockStatus(status);
-        });
-    if (status != btrieve::StatusOk) {
+    try {
+        OpenRetryingFileLocks(engine, path, openMode, Deadline, path);
+    } catch (...) {
         file.BtrFileEngine.reset();
-        throw ESilentAbort(OpenFailureText(path, status));
+        throw;
     }
     file.BtrFileName = path;
 }

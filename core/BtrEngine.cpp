@@ -150,6 +150,18 @@ bool ReadAtPosition(TBtrEngine& engine, int operation, TDynCharArr& buffer, bool
 
 // ---- Lock retry ----------------------------------------------------------------------
 
+void OpenRetryingFileLocks(TBtrEngine& engine, const std::string& path, int openMode,
+                           const std::function<std::uint64_t()>& deadline, const std::string& shownName) {
+    const auto fileLock = [](int s) { return s == btrieve::StatusFileLocked || s == btrieve::StatusIncompatibleMode; };
+    int status = engine.Open(path, openMode);
+    if (fileLock(status))
+        RetryWhileLocked(deadline, FileLockQuestion(shownName), [&] {
+            status = engine.Open(path, openMode);
+            return fileLock(status);
+        });
+    if (status != btrieve::StatusOk) throw rtl::ESilentAbort(OpenFailureText(shownName, status));
+}
+
 bool RetryWhileLocked(const std::function<std::uint64_t()>& deadline, const std::string& question,
                       const std::function<bool()>& tryAgain) {
     TLockClock& clock = LockClock();

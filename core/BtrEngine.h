@@ -113,5 +113,11 @@ inline constexpr std::uint32_t LockRetryPauseMs = 20;
 bool RetryWhileLocked(const std::function<std::uint64_t()>& deadline, const std::string& question,
                       const std::function<bool()>& tryAgain);
 
+// Opens a file on the engine, retrying while another holder keeps it locked or opened
+// in a way that bars this open (85, 88); then asks the file-lock question about
+// shownName. Any other failure, or No, raises the open's failure text.
+void OpenRetryingFileLocks(TBtrEngine& engine, const std::string& path, int openMode,
+                           const std::function<std::uint64_t()>& deadline, const std::string& shownName);
+
 inline const std::string RecordLockQuestion = "A record lock was encountered.  Retry?";
 inline const std::string RecordLockRefused = "A record lock was encountered.";

@@ -35,10 +35,6 @@ TBtrEngine& EngineOf(int slot) {
     return *Slot(slot).BtrFileEngine;
 }
 
-bool IsFileLockStatus(int status) {
-    return status == btrieve::StatusFileLocked || status == btrieve::StatusIncompatibleMode;
-}
-
 // A lock that outlasted its retries and the user's patience ends the operation.
 void RetryLocked(const std::function<bool()>& tryAgain) {
     if (!RetryWhileLocked(LockRetryDeadline, RecordLockQuestion, tryAgain)) throw ESilentAbort(RecordLockRefused);
@@ -164,15 +160,11 @@ void OpenBtrFile(int slot, const std::string& specification, int openMode) {
 
     file.BtrFileEngine = std::make_unique<TBtrEngine>();
     TBtrEngine& engine = *file.BtrFileEngine;
-    int status = engine.Open(path, openMode);
-    if (IsFileLockStatus(status))
-        RetryWhileLocked(LockRetryDeadline, FileLockQuestion(specification), [&] {
-            status = engine.Open(path, openMode);
-            return IsFileLockStatus(status);
-        });
-    if (status != btrieve::StatusOk) {
+    try {
+        OpenRetryingFileLocks(engine, path, openMode, LockRetryDeadline, specification);
+    } catch (...) {
         file.BtrFileEngine.reset();
-        throw ESilentAbort(OpenFailureText(specification, status));
+        throw;
     }
     file.BtrFileName = path;
     // Bound once the file is open: a failed open, or each of its retries, leaves the

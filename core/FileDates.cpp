@@ -55,6 +55,19 @@ bool DecodeFileDate(const std::string& digits, rtl::TDateTime& date) {
                               static_cast<unsigned short>(TwoDigits(digits, 4)), date);
 }
 
+// The display forms share their refusals; only the closing year of the last one differs.
+std::string NotSixDigitsText(const std::string& fileDate, bool lengthWrong) {
+    return std::string(lengthWrong ? "Invalid QV file date length - Must be 6 integers. ("
+                                   : "Invalid QV file date - must be 6 integers. (") +
+           fileDate + ")  Can't convert to QV display date. " + "Date 01/01/81 will be used. " + ContactSuffix;
+}
+
+std::string NoDisplayDateText(const std::string& fileDate, const char* separator, const char* fallbackYear) {
+    return "Can't convert QV file date to QV display date. DateFormat = " + rtl::FormatSettings.ShortDateFormat +
+           separator + "QV file date = " + fileDate + ". " + "Date 01/01/" + fallbackYear + " will be used. " +
+           ContactSuffix;
+}
+
 std::string JoinDisplay(const std::string& digits, const std::string& year) {
     const std::string month = digits.substr(2, 2), day = digits.substr(4, 2);
     return DayFirst() ? day + "/" + month + "/" + year : month + "/" + day + "/" + year;
@@ -105,23 +118,13 @@ rtl::TDateTime FileDateToDateTime(const std::string& fileDate, bool quiet) {
 std::string FileDateToDisplayDate(const std::string& fileDate, bool quiet) {
     DateConvFailed = 1;
     const std::string digits = rtl::Trim(fileDate);
-    if (digits.size() != 6) {
-        ShowDateError(quiet, "Invalid QV file date length - Must be 6 integers. (" + fileDate +
-                                 ")  Can't convert to QV display date. " + "Date 01/01/81 will be used. " +
-                                 ContactSuffix);
-        return kFallbackDisplayDate;
-    }
     if (!IsSixDigits(digits)) {
-        ShowDateError(quiet, "Invalid QV file date - must be 6 integers. (" + fileDate +
-                                 ")  Can't convert to QV display date. " + "Date 01/01/81 will be used. " +
-                                 ContactSuffix);
+        ShowDateError(quiet, NotSixDigitsText(fileDate, digits.size() != 6));
         return kFallbackDisplayDate;
     }
     rtl::TDateTime date;
     if (!DecodeFileDate(digits, date)) {
-        ShowDateError(quiet, "Can't convert QV file date to QV display date. DateFormat = " +
-                                 rtl::FormatSettings.ShortDateFormat + ". QV file date = " + fileDate + ". " +
-                                 "Date 01/01/1981 will be used. " + ContactSuffix);
+        ShowDateError(quiet, NoDisplayDateText(fileDate, ". ", "1981"));
         return kFallbackDisplayDate;
     }
     DateConvFailed = 0;
@@ -132,16 +135,12 @@ std::string FileDateToShortDisplayDate(const std::string& fileDate, bool quiet) 
     DateConvFailed = 1;
     const std::string digits = rtl::Trim(fileDate);
     if (!IsSixDigits(digits)) {
-        ShowDateError(quiet, "Invalid QV file date length - Must be 6 integers. (" + fileDate +
-                                 ")  Can't convert to QV display date. " + "Date 01/01/81 will be used. " +
-                                 ContactSuffix);
+        ShowDateError(quiet, NotSixDigitsText(fileDate, true));
         return kFallbackDisplayDate;
     }
     rtl::TDateTime date;
     if (!DecodeFileDate(digits, date)) {
-        ShowDateError(quiet, "Can't convert QV file date to QV display date. DateFormat = " +
-                                 rtl::FormatSettings.ShortDateFormat + ".  QV file date = " + fileDate + ". " +
-                                 "Date 01/01/81 will be used. " + ContactSuffix);
+        ShowDateError(quiet, NoDisplayDateText(fileDate, ".  ", "81"));
         return kFallbackDisplayDate;
     }
     DateConvFailed = 0;
