@@ -34,6 +34,9 @@ reg_default "$hdata" D_0 "Sample data"
 reg_default "$hdata" Count 1
 reg_default "$alias" PhysicalName "$data_win"
 reg_default "$alias" Description "Sample data"
+# The workstation's WSID, kept in the Windows folder's Qvtamsel.ini; a WSID already given
+# is kept. Started without arguments, Plenpro asks for another.
+"$bin/Plenpro" --show >/dev/null 2>&1 || "$bin/Plenpro" --wsid 01
 
 echo "Workstation:  $QUORVANT_HOME (registry, drives, Windows folder)"
 echo "Data folder:  $data_win  ->  $data_host"

@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-#include <array>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/rtl/SysUtils.h"
@@ -19,8 +19,21 @@ constexpr std::string_view kAlphabet = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZab
 constexpr std::size_t kSaltChars = 3;
 constexpr std::size_t kHashChars = 7;
 
+// A copy of a secret that is wiped when it goes.
+class Secret {
+public:
+    explicit Secret(std::string text) : text_(std::move(text)) {}
+    ~Secret() { sodium_memzero(text_.data(), text_.size()); }
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
 std::string PadPassword(std::string_view password) {
-    std::string p = rtl::UpperCase(std::string(password.substr(0, 10)));
+    std::string p = rtl::UpperCase(password.substr(0, 10));
     p.resize(10, ' ');
     return p;
 }
@@ -30,24 +43,29 @@ void InitSodium() {
     if (!ready) throw std::runtime_error("The password library could not be started.");
 }
 
-// The hash characters of a padded password under a salt written in the alphabet.
-std::string HashChars(const std::string& padded, std::string_view saltText) {
+// The hash characters of a padded password under a salt written in the alphabet and the
+// user's padded initials.
+std::string HashChars(const Secret& padded, std::string_view saltText, std::string_view initials) {
     InitSodium();
-    std::array<unsigned char, crypto_pwhash_SALTBYTES> salt{};
-    // The salt is the three salt characters spread over the library's 16-byte salt, with
-    // a fixed tag so that a hash made here never equals one made for another purpose.
-    static constexpr std::string_view kTag = "Quorvant-sec";
-    for (std::size_t i = 0; i < salt.size(); ++i)
-        salt[i] = static_cast<unsigned char>(i < kSaltChars ? saltText[i] : kTag[(i - kSaltChars) % kTag.size()]);
+    // The library's 16-byte salt: the three salt characters, the four padded initials and
+    // a fixed tag, so that a hash made here never equals one made for another purpose.
+    static constexpr std::string_view kTag = "Quorvant-";
+    std::string salt(saltText.substr(0, kSaltChars));
+    std::string init(initials.substr(0, 4));
+    init.resize(4, ' ');
+    salt += init;
+    salt += kTag;
+    static_assert(kSaltChars + 4 + kTag.size() == crypto_pwhash_SALTBYTES);
     std::array<unsigned char, crypto_pwhash_BYTES_MIN> out{};
-    if (crypto_pwhash(out.data(), out.size(), padded.data(), padded.size(), salt.data(),
-                      crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
-                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash(out.data(), out.size(), padded.Text().data(), padded.Text().size(),
+                      reinterpret_cast<const unsigned char*>(salt.data()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                      crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("Not enough memory to check a password.");
     std::string text;
     unsigned long long bits = 0;
     for (std::size_t i = 0; i < 8; ++i) bits = (bits << 8) | out[i];
     for (std::size_t i = 0; i < kHashChars; ++i) text += kAlphabet[(bits >> (6 * i)) & 63];
+    sodium_memzero(out.data(), out.size());
     return text;
 }
 
@@ -61,34 +79,87 @@ std::string CodeInit(std::string_view initials, int offset) {
     return padded;
 }
 
+std::string DecodeInit(std::string_view key, int offset) {
+    // A key cut short stands for encoded blanks.
+    std::string padded = CodeInit("", offset);
+    for (std::size_t i = 0; i < 4 && i < key.size(); ++i) padded[i] = key[i];
+    for (int i = 0; i < 4; ++i)
+        padded[i] = static_cast<char>(static_cast<unsigned char>(padded[i]) - kInitAmount(i + 1, offset));
+    return padded;
+}
+
 long BaseNumber(std::string_view paddedInitials) {
-    long n = 1021;
+    long sum = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         const long code = i < paddedInitials.size() ? static_cast<unsigned char>(paddedInitials[i]) : ' ';
-        n += code * static_cast<long>(31 * (i + 1) + 7);
+        sum += code * static_cast<long>(2 * i + 7);
     }
-    return n;
+    return kBaseNumberLow + sum % (kBaseNumberHigh - kBaseNumberLow + 1);
 }
 
-std::string HashPassword(std::string_view password) {
+std::string HashPassword(std::string_view password, std::string_view paddedInitials) {
     InitSodium();
     std::string salt;
-    for (std::size_t i = 0; i < kSaltChars; ++i) salt += kAlphabet[randombytes_uniform(kAlphabet.size())];
-    return salt + HashChars(PadPassword(password), salt);
+    for (std::size_t i = 0; i < kSaltChars; ++i)
+        salt += kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
+    const Secret padded(PadPassword(password));
+    return salt + HashChars(padded, salt, paddedInitials);
 }
 
-bool PasswordMatches(std::string_view password, std::string_view stored) {
-    if (stored.size() < kSaltChars + kHashChars) return false;
-    for (char c : stored.substr(0, kSaltChars + kHashChars))
-        if (kAlphabet.find(c) == std::string_view::npos) return false;
-    const std::string expected = HashChars(PadPassword(password), stored.substr(0, kSaltChars));
-    return sodium_memcmp(expected.data(), stored.data() + kSaltChars, kHashChars) == 0;
+bool PasswordMatches(std::string_view password, std::string_view paddedInitials, std::string_view stored) {
+    // A malformed field is still hashed against, so that it takes no less time than a
+    // wrong password; it never matches.
+    bool wellFormed = stored.size() >= kSaltChars + kHashChars;
+    std::string field(stored.substr(0, kSaltChars + kHashChars));
+    field.resize(kSaltChars + kHashChars, '.');
+    for (char c : field)
+        if (kAlphabet.find(c) == std::string_view::npos) wellFormed = false;
+    const Secret padded(PadPassword(password));
+    const std::string expected = HashChars(padded, std::string_view(field).substr(0, kSaltChars), paddedInitials);
+    const bool same = sodium_memcmp(expected.data(), field.data() + kSaltChars, kHashChars) == 0;
+    return wellFormed && same;
+}
+
+bool FitsBits(double value, int bits) {
+    return std::isfinite(value) && value >= 0 && value == std::floor(value) && value < std::ldexp(1.0, bits);
+}
+
+RightsNumbers AllRights() {
+    RightsNumbers r;
+    const auto all = [](int bits) { return std::ldexp(1.0, bits) - 1; };
+    r.allFirstScreen = all(kFirstScreenBits);
+    for (std::size_t g = 0; g < 5; ++g) r.files[g] = all(kFileBits[g]);
+    r.files[5] = 0;
+    r.specFunc = all(kSpecFuncBits);
+    r.reports = {all(kReportBits), all(kReportBits)};
+    return r;
+}
+
+int GroupOutOfBits(const RightsNumbers& rights) {
+    if (!FitsBits(rights.allFirstScreen, kFirstScreenBits)) return 1;
+    for (std::size_t g = 0; g < rights.files.size(); ++g)
+        if (!FitsBits(rights.files[g], kFileBits[g])) return 2;
+    if (!FitsBits(rights.specFunc, kSpecFuncBits)) return 3;
+    for (double r : rights.reports)
+        if (!FitsBits(r, kReportBits)) return 4;
+    return 0;
+}
+
+CheckValues ChecksOf(const RightsNumbers& rights, long baseNumber) {
+    const double base = static_cast<double>(baseNumber);
+    CheckValues c;
+    c.allSecCode = rights.allFirstScreen + base;
+    c.fileSec = base;
+    for (double f : rights.files) c.fileSec += f;
+    c.specFuncSec = rights.specFunc + base;
+    c.reportSec = rights.reports[0] + rights.reports[1] + base;
+    return c;
 }
 
 std::string ScrambleEmpCode(std::string_view code, int pieceNumber) {
     // Only the code's own characters are raised; its padding stays blank, so the
     // stored piece trims to the code's length.
-    std::string s = rtl::TrimRight(std::string(code.substr(0, 4)));
+    std::string s = rtl::TrimRight(code.substr(0, 4));
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] = static_cast<char>(static_cast<unsigned char>(s[i]) + kEmpAmount(static_cast<int>(i) + 1, pieceNumber));
     s.resize(4, ' ');
@@ -96,7 +167,7 @@ std::string ScrambleEmpCode(std::string_view code, int pieceNumber) {
 }
 
 std::string UnscrambleEmpCode(std::string_view stored, int pieceNumber) {
-    std::string s = rtl::TrimRight(std::string(stored.substr(0, 4)));
+    std::string s = rtl::TrimRight(stored.substr(0, 4));
     for (std::size_t i = 0; i < s.size(); ++i)
         s[i] = static_cast<char>(static_cast<unsigned char>(s[i]) - kEmpAmount(static_cast<int>(i) + 1, pieceNumber));
     return s;

@@ -1,6 +1,5 @@
 #include "core/UserRights.h"
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -18,8 +17,7 @@ void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {
 
 // A rights number: a whole number from 0 up to (not including) 2^bits.
 std::optional<std::uint32_t> GroupNumber(double value, int bits) {
-    if (!std::isfinite(value) || value < 0 || value != std::floor(value) || value >= std::ldexp(1.0, bits))
-        return std::nullopt;
+    if (!seccodec::FitsBits(value, bits)) return std::nullopt;
     return static_cast<std::uint32_t>(value);
 }
 
@@ -66,13 +64,19 @@ bool LoadEmpCodes(const char* listName, const char* checkName, std::array<std::s
     std::string baseText, list, checkText;
     double base = 0, check = 0;
     if (!ReadVelValue("VelInitN", baseText) || !rtl::TryStrToFloat(baseText, base)) return false;
-    ReadVelValue(listName, list);  // an empty list is a valid list
+    // A missing list reads as empty, which is a valid list; a list that cannot be read
+    // fails the group rather than pass as empty.
+    if (!ReadVelValue(listName, list)) return false;
     if (!ReadVelValue(checkName, checkText) || !rtl::TryStrToFloat(checkText, check)) return false;
     for (int piece = 1; piece <= 15; ++piece) pieces[piece] = rtl::Copy(list, (piece - 1) * 4 + 1, 4);
     return seccodec::EmpListCheck(list, static_cast<long>(base), alterationList) == check;
 }
 
 }  // namespace
+
+const std::array<std::string, 19> VelValueNames = {
+    "VelInitN", "VelAll",  "VelAllX",  "VelFile1", "VelFile2", "VelFile3", "VelFile4", "VelFile5", "VelFile6", "VelFileX",
+    "VelFunc",  "VelFuncX", "VelRep1", "VelRep2",  "VelRepX",  "VelEIn",   "VelEInX",  "VelEAlt",  "VelEAltX"};
 
 bool ReadVelValue(const std::string& name, std::string& value) {
     value.clear();
@@ -113,10 +117,9 @@ bool DecodeFirstScreenRights(double value) {
 }
 
 bool DecodeFileRights(const double (&files)[6]) {
-    static constexpr int kBits[5] = {20, 20, 20, 20, 19};
+    const auto& kBits = seccodec::kFileBits;
     std::optional<std::uint32_t> numbers[6];
-    for (int g = 0; g < 5; ++g) numbers[g] = GroupNumber(files[g], kBits[g]);
-    numbers[5] = GroupNumber(files[5], 20);
+    for (int g = 0; g < 6; ++g) numbers[g] = GroupNumber(files[g], kBits[g]);
     for (const auto& n : numbers) {
         if (!n) {
             Fill(FileRights, "N");
@@ -200,3 +203,21 @@ bool LoadReportRights() {
 
 bool LoadEmpInputCodes() { return LoadEmpCodes("VelEIn", "VelEInX", EmpInputPieces, false); }
 bool LoadEmpAlterCodes() { return LoadEmpCodes("VelEAlt", "VelEAltX", EmpAlterPieces, true); }
+
+void RefuseAllRights() {
+    Fill(FirstScreenRights, "N");
+    Fill(FileRights, "N");
+    Fill(SpecFuncRights, "N");
+    Fill(ReportRights, "N");
+    EmpInputPieces.fill("");
+    EmpAlterPieces.fill("");
+}
+
+bool BlankVelValues() {
+    if (!win::Registry::RegistryAvailable()) return false;
+    win::Registry reg;
+    if (!reg.OpenKey(HostKey, false)) return false;
+    bool all = true;
+    for (const std::string& name : VelValueNames) all = reg.WriteString(name, "-1") && all;
+    return all;
+}

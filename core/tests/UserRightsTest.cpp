@@ -120,6 +120,28 @@ TEST_F(UserRights, MissingValuesFailTheGroupWithTheirMessage) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Unable to read 'VelInitN'  at this time."});
 }
 
+TEST_F(UserRights, BlankingAndRefusingLeaveNoUserBehind) {
+    Put({{"VelInitN", "4321"}, {"VelAll", "15"}, {"VelEIn", "ABCD"}});
+    ASSERT_TRUE(BlankVelValues());
+    win::Registry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(HostKey));
+    for (const std::string& name : VelValueNames) EXPECT_EQ(reg.ReadString(name).value, "-1") << name;
+    EXPECT_EQ(VelValueNames.front(), "VelInitN");
+    EXPECT_EQ(VelValueNames.back(), "VelEAltX");
+
+    ASSERT_TRUE(DecodeSpecFuncRights(67108863));
+    EmpInputPieces[1] = "ABCD";
+    RefuseAllRights();
+    EXPECT_EQ(Flags(FirstScreenRights.data(), 1, 4) + Flags(FileRights.data(), 1, 99) +
+                  Flags(SpecFuncRights.data(), 1, 26) + Flags(ReportRights.data(), 1, 36),
+              std::string(4 + 99 + 26 + 36, 'N'));
+    EXPECT_EQ(EmpInputPieces[1], "");
+
+    win::Registry().DeleteKey(HostKey);
+    EXPECT_FALSE(BlankVelValues()) << "no key to write to";
+    EXPECT_TRUE(ui->Texts().empty()) << "the blanking has no message of its own";
+}
+
 TEST(SecDataError, PlaceByCode) {
     testsupport::ScriptedUi ui;
     for (const char* code : {"2", "12", "x"}) ShowSecDataError(code);
@@ -134,17 +156,19 @@ TEST(SecDataError, PlaceByCode) {
 }
 
 TEST(SecCodec, PasswordsAreSaltedHashesThatRevealNothing) {
-    const std::string a = seccodec::HashPassword("SECRET");
-    const std::string b = seccodec::HashPassword("SECRET");
+    const std::string a = seccodec::HashPassword("SECRET", "AB  ");
+    const std::string b = seccodec::HashPassword("SECRET", "CD  ");
     EXPECT_EQ(a.size(), 10u);
     EXPECT_NE(a, b) << "two users with one password store two different values";
     EXPECT_EQ(a.find("SECRET"), std::string::npos);
     for (char c : a) EXPECT_TRUE(c > ' ' && c < 0x7f);
-    EXPECT_TRUE(seccodec::PasswordMatches("SECRET", a));
-    EXPECT_TRUE(seccodec::PasswordMatches("secret    ", b)) << "as the box gives it: upper case, padded to ten";
-    EXPECT_FALSE(seccodec::PasswordMatches("SECRET1", a));
-    EXPECT_FALSE(seccodec::PasswordMatches("SECRET", "          "));
-    EXPECT_TRUE(seccodec::PasswordMatches("ABCDEFGHIJ", seccodec::HashPassword("ABCDEFGHIJKL")))
+    EXPECT_TRUE(seccodec::PasswordMatches("SECRET", "AB  ", a));
+    EXPECT_TRUE(seccodec::PasswordMatches("secret    ", "CD  ", b)) << "as the box gives it: upper case, padded to ten";
+    EXPECT_FALSE(seccodec::PasswordMatches("SECRET1", "AB  ", a));
+    EXPECT_FALSE(seccodec::PasswordMatches("SECRET", "CD  ", a)) << "a field copied to another user matches nothing";
+    EXPECT_FALSE(seccodec::PasswordMatches("SECRET", "AB  ", "          "));
+    EXPECT_FALSE(seccodec::PasswordMatches("SECRET", "AB  ", a.substr(0, 9))) << "a cut field";
+    EXPECT_TRUE(seccodec::PasswordMatches("ABCDEFGHIJ", "AB  ", seccodec::HashPassword("ABCDEFGHIJKL", "AB  ")))
         << "only ten characters count";
 }
 
@@ -153,6 +177,43 @@ TEST(SecCodec, InitialsKeyAndBaseNumber) {
     EXPECT_NE(seccodec::CodeInit("AB", 1), seccodec::CodeInit("BA", 1));
     EXPECT_EQ(seccodec::CodeInit("AB", 1).size(), 4u);
     EXPECT_NE(seccodec::BaseNumber("AB  "), seccodec::BaseNumber("BA  "));
+    // The maintenance program lists users by their initials: the key gives them back,
+    // whatever the bytes.
+    for (int c = 0; c < 256; ++c) {
+        const std::string initials = {static_cast<char>(c), 'B', static_cast<char>(255 - c), ' '};
+        EXPECT_EQ(seccodec::DecodeInit(seccodec::CodeInit(initials, 1), 1), initials) << c;
+        // The first-screen check value (base number + at most 15) has three digits.
+        const long base = seccodec::BaseNumber(initials);
+        EXPECT_GE(base, seccodec::kBaseNumberLow) << c;
+        EXPECT_LE(base + 15, 999) << c;
+    }
+}
+
+TEST(SecCodec, RightsNumbersAndTheirCheckValues) {
+    seccodec::RightsNumbers r;
+    r.allFirstScreen = 5;
+    r.files = {3, 0, 0, 0, 1, 327680};
+    r.specFunc = 1;
+    r.reports = {2, 1};
+    const seccodec::CheckValues c = seccodec::ChecksOf(r, 500);
+    EXPECT_EQ(c.allSecCode, 505);
+    EXPECT_EQ(c.fileSec, 3 + 1 + 327680 + 500);
+    EXPECT_EQ(c.specFuncSec, 501);
+    EXPECT_EQ(c.reportSec, 503);
+    EXPECT_EQ(seccodec::GroupOutOfBits(r), 0);
+    EXPECT_EQ(seccodec::GroupOutOfBits(seccodec::AllRights()), 0);
+    EXPECT_EQ(seccodec::AllRights().files[5], 0) << "all rights carry no special value, which would refuse";
+
+    struct Case { void (*damage)(seccodec::RightsNumbers&); int group; };
+    for (const Case& k : {Case{[](seccodec::RightsNumbers& x) { x.allFirstScreen = 16; }, 1},
+                          Case{[](seccodec::RightsNumbers& x) { x.files[4] = 524288; }, 2},
+                          Case{[](seccodec::RightsNumbers& x) { x.files[0] = -1; }, 2},
+                          Case{[](seccodec::RightsNumbers& x) { x.specFunc = 67108864; }, 3},
+                          Case{[](seccodec::RightsNumbers& x) { x.reports[1] = 0.5; }, 4}}) {
+        seccodec::RightsNumbers damaged = r;
+        k.damage(damaged);
+        EXPECT_EQ(seccodec::GroupOutOfBits(damaged), k.group);
+    }
 }
 
 }  // namespace

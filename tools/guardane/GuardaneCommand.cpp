@@ -1,0 +1,247 @@
+#include "tools/guardane/GuardaneCommand.h"
+
+#include <istream>
+#include <ostream>
+
+#include "core/RegSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win/Registry.h"
+#include "tools/guardane/SecUsers.h"
+
+namespace guardane {
+
+namespace {
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    if (rtl::Trim(text).empty()) return parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        parts.push_back(rtl::Trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+bool Number(const std::string& text, double& value) {
+    const std::string t = rtl::Trim(text);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 12) return false;
+    value = static_cast<double>(std::stoll(t));
+    return true;
+}
+
+template <std::size_t N>
+bool Numbers(const std::string& text, std::array<double, N>& values) {
+    const std::vector<std::string> parts = SplitCommas(text);
+    if (parts.size() != N) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (!Number(parts[i], values[i])) return false;
+    return true;
+}
+
+void ApplyRights(const Command& c, seccodec::RightsNumbers& r) {
+    if (c.firstScreen) r.allFirstScreen = *c.firstScreen;
+    if (c.files) r.files = *c.files;
+    if (c.specFunc) r.specFunc = *c.specFunc;
+    if (c.reports) r.reports = *c.reports;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: Guardane [--data FOLDER] --list\n"
+           "       Guardane [--data FOLDER] --add INIT --name NAME (--password TEXT | --password-stdin)\n"
+           "                [--all-rights | --no-rights] [--first-screen N] [--files N1,N2,N3,N4,N5,N6]\n"
+           "                [--spec-func N] [--reports N1,N2] [--emp-input CODES] [--emp-alter CODES]\n"
+           "       Guardane [--data FOLDER] --change INIT [--initials NEW] [--name NAME]\n"
+           "                [--password TEXT | --password-stdin] [rights and codes as for --add]\n"
+           "       Guardane [--data FOLDER] --delete INIT\n"
+           "       Guardane [PROGRAM-FOLDER]        (the window)\n";
+}
+
+std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Command c;
+    bool actionGiven = false;
+    std::size_t positional = 0;
+    const auto action = [&](Command::Kind kind) {
+        if (actionGiven) {
+            error = "Give one action only.";
+            return false;
+        }
+        actionGiven = true;
+        c.kind = kind;
+        return true;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value.";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            c.kind = Command::Kind::Help;
+            return c;
+        } else if (a == "--data") {
+            if (!value(c.dataPath)) return std::nullopt;
+        } else if (a == "--list") {
+            if (!action(Command::Kind::List)) return std::nullopt;
+        } else if (a == "--add" || a == "--change" || a == "--delete") {
+            if (!action(a == "--add" ? Command::Kind::Add : a == "--change" ? Command::Kind::Change : Command::Kind::Delete) ||
+                !value(c.initials))
+                return std::nullopt;
+            c.initials = NormalInitials(c.initials);
+        } else if (a == "--initials") {
+            if (!value(v)) return std::nullopt;
+            c.newInitials = NormalInitials(v);
+        } else if (a == "--name") {
+            if (!value(v)) return std::nullopt;
+            c.name = v;
+        } else if (a == "--password") {
+            if (!value(v)) return std::nullopt;
+            c.password = v;
+        } else if (a == "--password-stdin") {
+            c.passwordFromStdin = true;
+        } else if (a == "--all-rights" || a == "--no-rights") {
+            const seccodec::RightsNumbers r = a == "--all-rights" ? seccodec::AllRights() : seccodec::RightsNumbers{};
+            c.firstScreen = r.allFirstScreen;
+            c.files = r.files;
+            c.specFunc = r.specFunc;
+            c.reports = r.reports;
+        } else if (a == "--first-screen" || a == "--spec-func") {
+            double n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!Number(v, n)) {
+                error = a + " takes a whole number.";
+                return std::nullopt;
+            }
+            (a == "--first-screen" ? c.firstScreen : c.specFunc) = n;
+        } else if (a == "--files") {
+            std::array<double, 6> n{};
+            if (!value(v)) return std::nullopt;
+            if (!Numbers(v, n)) {
+                error = "--files takes six whole numbers separated by commas.";
+                return std::nullopt;
+            }
+            c.files = n;
+        } else if (a == "--reports") {
+            std::array<double, 2> n{};
+            if (!value(v)) return std::nullopt;
+            if (!Numbers(v, n)) {
+                error = "--reports takes two whole numbers separated by commas.";
+                return std::nullopt;
+            }
+            c.reports = n;
+        } else if (a == "--emp-input" || a == "--emp-alter") {
+            if (!value(v)) return std::nullopt;
+            (a == "--emp-input" ? c.empInput : c.empAlter) = SplitCommas(rtl::AnsiUpperCase(v));
+        } else if (a.rfind("--", 0) != 0 && !actionGiven && ++positional == 1) {
+            // The folder argument the main program starts the security program with.
+        } else {
+            error = "Unknown argument: " + a;
+            return std::nullopt;
+        }
+    }
+    const bool userDetails = c.newInitials || c.name || c.password || c.passwordFromStdin || c.firstScreen ||
+                             c.files || c.specFunc || c.reports || c.empInput || c.empAlter;
+    if (c.password && c.passwordFromStdin) {
+        error = "Give --password or --password-stdin, not both.";
+        return std::nullopt;
+    }
+    if ((c.kind == Command::Kind::Window || c.kind == Command::Kind::List || c.kind == Command::Kind::Delete) &&
+        userDetails) {
+        error = "User details belong to --add or --change.";
+        return std::nullopt;
+    }
+    if (c.kind == Command::Kind::Add && (!c.name || (!c.password && !c.passwordFromStdin))) {
+        error = "--add needs --name and a password.";
+        return std::nullopt;
+    }
+    if (c.newInitials && c.kind != Command::Kind::Change) {
+        error = "--initials belongs to --change.";
+        return std::nullopt;
+    }
+    return c;
+}
+
+std::string CurrentDataFolder() {
+    win::Registry reg;
+    if (!reg.OpenKeyReadOnly(HDataKey)) return {};
+    const win::ReadResult r = reg.ReadString("H_0");
+    return r.ok() ? rtl::Trim(r.value) : std::string();
+}
+
+int RunCommand(const Command& c, const std::string& templateFolder, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    if (c.kind == Command::Kind::Help) {
+        out << Usage();
+        return 0;
+    }
+    const std::string dataPath = c.dataPath.empty() ? CurrentDataFolder() : c.dataPath;
+    if (rtl::Trim(dataPath).empty()) {
+        err << "No data folder: give --data FOLDER, or set the current data folder of the workstation.\n";
+        return 1;
+    }
+    std::optional<std::string> password = c.password;
+    if (c.passwordFromStdin) {
+        std::string line;
+        std::getline(in, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        password = line;
+    }
+    try {
+        SecFile file(dataPath, templateFolder);
+        switch (c.kind) {
+            case Command::Kind::List:
+                for (const SecUser& u : file.Users()) out << u.initials << '\t' << u.name << '\n';
+                return 0;
+            case Command::Kind::Add: {
+                SecUser u;
+                u.initials = c.initials;
+                u.name = *c.name;
+                ApplyRights(c, u.rights);
+                if (c.empInput) u.empInput = *c.empInput;
+                if (c.empAlter) u.empAlter = *c.empAlter;
+                file.Add(u, *password);
+                out << "User " << u.initials << " added to " << file.FilePath() << ".\n";
+                return 0;
+            }
+            case Command::Kind::Change: {
+                std::optional<SecUser> u = file.Find(c.initials);
+                if (!u) {
+                    err << "There is no user with the initials " << c.initials << ".\n";
+                    return 1;
+                }
+                if (c.newInitials) u->initials = *c.newInitials;
+                if (c.name) u->name = *c.name;
+                ApplyRights(c, u->rights);
+                if (c.empInput) u->empInput = *c.empInput;
+                if (c.empAlter) u->empAlter = *c.empAlter;
+                file.Change(c.initials, *u, password ? std::optional<std::string_view>(*password) : std::nullopt);
+                out << "User " << u->initials << " changed.\n";
+                return 0;
+            }
+            case Command::Kind::Delete:
+                file.Delete(c.initials);
+                out << "User " << c.initials << " deleted.\n";
+                return 0;
+            case Command::Kind::Window:
+            case Command::Kind::Help:
+                break;
+        }
+    } catch (const std::exception& e) {
+        std::string text = e.what();
+        for (char& ch : text)
+            if (ch == '\r') ch = '\n';
+        err << text << '\n';
+        return 1;
+    }
+    return 64;
+}
+
+}  // namespace guardane

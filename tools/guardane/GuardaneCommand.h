@@ -1,0 +1,55 @@
+#pragma once
+// The stand-in's command line. Without options (or with the one folder argument the main
+// program passes) it opens its window on the current data folder; with an action it does
+// that one thing and ends, printing nothing secret:
+//
+//   Guardane [--data FOLDER] --list
+//   Guardane [--data FOLDER] --add INIT --name NAME (--password TEXT | --password-stdin)
+//            [RIGHTS] [--emp-input CODES] [--emp-alter CODES]
+//   Guardane [--data FOLDER] --change INIT [--initials NEW] [--name NAME]
+//            [--password TEXT | --password-stdin] [RIGHTS] [--emp-input CODES] [--emp-alter CODES]
+//   Guardane [--data FOLDER] --delete INIT
+//
+// RIGHTS: --all-rights or --no-rights, then any of --first-screen N, --files N1,...,N6,
+// --spec-func N, --reports N1,N2 (each replacing its group). A new user has no rights
+// unless given. CODES: employee codes separated by commas, up to 15 ("" for none).
+// FOLDER is a Windows path of the workstation (C:\QVDATA); without it, the current data
+// folder of the registry. --password puts the password where other users of the machine
+// can see the process's arguments; --password-stdin reads it from the first line of
+// standard input instead.
+#include <array>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace guardane {
+
+struct Command {
+    enum class Kind { Window, List, Add, Change, Delete, Help };
+    Kind kind = Kind::Window;
+    std::string dataPath;  // empty: the registry's current data folder
+    std::string initials;
+    std::optional<std::string> newInitials;
+    std::optional<std::string> name;
+    std::optional<std::string> password;
+    bool passwordFromStdin = false;
+    std::optional<double> firstScreen;
+    std::optional<std::array<double, 6>> files;
+    std::optional<double> specFunc;
+    std::optional<std::array<double, 2>> reports;
+    std::optional<std::vector<std::string>> empInput, empAlter;
+};
+
+// The command, or nothing with the fault in error.
+std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+// The data folder of the workstation: entry 0 of the registry's data-folder list.
+std::string CurrentDataFolder();
+
+// Runs an action (not Window); the exit code: 0 done, 1 refused or failed, 64 usage.
+int RunCommand(const Command& command, const std::string& templateFolder, std::istream& in, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace guardane

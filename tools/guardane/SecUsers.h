@@ -1,0 +1,60 @@
+#pragma once
+// The users of a data folder's security file Sec.lc, as the security-file maintenance
+// program keeps them: one record per user, keyed by the encoded initials, with the
+// password's salted hash, the rights numbers and their check values, and the two
+// employee-code lists in their scrambled form, all written as the login reads them.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/SecCodec.h"
+
+namespace guardane {
+
+struct SecUser {
+    std::string initials;  // upper case, 1 to 4 characters
+    std::string name;      // at most 30 characters
+    seccodec::RightsNumbers rights;
+    std::vector<std::string> empInput;  // up to 15 employee codes the user may enter time for
+    std::vector<std::string> empAlter;  // up to 15 employee codes whose entries the user may alter
+};
+
+// A refusal or a failure, with the text for the user.
+class GuardaneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Initials as they are kept: trimmed and upper case.
+std::string NormalInitials(std::string_view typed);
+// The first fault of a user's description, or empty.
+std::string CheckUser(const SecUser& user);
+// The first fault of a new password, or empty. The login box takes ten characters and
+// upper-cases them, so a longer password is refused rather than silently cut.
+std::string CheckPassword(std::string_view password);
+
+class SecFile {
+public:
+    // The security file of dataPath (a Windows path); a missing one is made from the
+    // template Ces.clo of templateFolder when the first user is added.
+    SecFile(std::string dataPath, std::string templateFolder);
+
+    const std::string& FilePath() const { return filePath_; }
+    // Every user, sorted by initials; none when the file does not exist.
+    std::vector<SecUser> Users() const;
+    std::optional<SecUser> Find(std::string_view initials) const;
+    void Add(const SecUser& user, std::string_view password);
+    // Replaces the user known by `initials` with `user`. Without a password the stored
+    // hash stays, which is possible only while the initials stay: they are part of it.
+    void Change(std::string_view initials, const SecUser& user, std::optional<std::string_view> password);
+    void Delete(std::string_view initials);
+
+private:
+    std::string dataPath_;
+    std::string templateFolder_;
+    std::string filePath_;
+};
+
+}  // namespace guardane
