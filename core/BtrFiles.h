@@ -68,7 +68,7 @@ std::uint64_t LockRetryDeadline();
 bool CheckFileNum(int slot);
 bool CheckDataBuffer(const TDynCharArr& buffer);
 
-// The specification is a path, optionally followed by ";" and a structure code.
+// The name given is a path, optionally followed by ";" and a structure code.
 void OpenBtrFile(int slot, const std::string& specification, int openMode);
 void CloseBtrFile(int slot);
 void OpenStdFile(int number);
