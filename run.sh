@@ -35,17 +35,33 @@ reg_default "$hdata" Count 1
 reg_default "$alias" PhysicalName "$data_win"
 reg_default "$alias" Description "Sample data"
 # The workstation's WSID, kept in the Windows folder's Qvtamsel.ini; a WSID already given
-# is kept. Started without arguments, Plenpro asks for another.
-"$bin/Plenpro" --show >/dev/null 2>&1 || "$bin/Plenpro" --wsid 01
+# is kept. Started without arguments (as the main program starts it), Plenpro asks for
+# another.
+if ! wsid=$("$bin/Plenpro" --show 2>/dev/null); then
+  wsid=${QV_WSID:-01}
+  "$bin/Plenpro" --wsid "$wsid"
+fi
 
-echo "Workstation:  $QUORVANT_HOME (registry, drives, Windows folder)"
+# A first user of the security file, with a random password shown this once. A folder
+# whose security file already has users keeps them.
+if [ -z "$("$bin/Guardane" --data "$data_win" --list 2>/dev/null)" ]; then
+  initials=QV
+  password=""
+  while [ ${#password} -lt 8 ]; do
+    password+=$(head -c 256 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9')
+  done
+  password=${password:0:8}
+  printf '%s\n' "$password" | "$bin/Guardane" --data "$data_win" --add "$initials" --name "First user" \
+    --password-stdin --all-rights >/dev/null
+  echo "First user:   initials $initials, password $password  (shown only now; change it with"
+  echo "              $bin/Guardane --change $initials --password-stdin)"
+fi
+
+echo "Workstation:  $QUORVANT_HOME (registry, drives, Windows folder), WSID $wsid"
 echo "Data folder:  $data_win  ->  $data_host"
 echo "Program folder: $bin"
 
-if [ -x "$bin/qvlmain" ]; then
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a "$bin/qvlmain" "$@"
-  fi
-  exec "$bin/qvlmain" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a "$bin/qvlmain" "$@"
 fi
-echo "The main program is not built yet: the workstation and the data folder above are ready for it."
+exec "$bin/qvlmain" "$@"

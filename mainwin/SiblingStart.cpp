@@ -1,0 +1,45 @@
+#include "mainwin/SiblingStart.h"
+
+#include "core/QvGlobals.h"
+#include "platform/ui/Seam.h"
+#include "platform/win/Process.h"
+
+void LaunchViaTempBat(const std::string& command, const std::string& wsid, const std::string& message) {
+    // Where a batch file once went through the shell, the same command line is started
+    // directly; the WSID named the batch file and has nothing left to name.
+    (void)wsid;
+    const int result = win::ShellStart(command);
+    if (result > 32) return;
+    ui::MessageDlg(message + "\r\rThe command to launch the required program was: \r\r" + command +
+                       "\r\rand the error returned was " + win::ShellErrorText(result) +
+                       "\r\rPlease email this image to Tamsel, Inc.",
+                   ui::mtError, {ui::mbOK});
+}
+
+std::string DelayedReportCommand() { return PgmPath + "\\TOLVEY.EXE"; }
+
+std::string SecurityCommand() { return PgmPath + "\\Guardane.exe " + PgmPathLibra; }
+
+void StartDelayedReport() {
+    const std::string command = DelayedReportCommand();
+    win::Process process = win::CreateProcess(command, win::SW_SHOWMINIMIZED);
+    if (process.Valid()) {
+        process.Close();
+        return;
+    }
+    LaunchViaTempBat(command, Wsid,
+                     "Unable to launch the Quorvant Delayed Report Execution program. Please verify that you have "
+                     "downloaded TOLVEY.EXE and placed it in your Quorvant program folder.");
+}
+
+bool CallSecurity(const std::string& caption) {
+    win::Process process = win::CreateProcess(SecurityCommand(), win::SW_SHOWMAXIMIZED);
+    if (!process.Valid()) {
+        ui::MessageDlg(caption + "\rYou may not run Velkor Security at this time." + ContactSuffix,
+                       ui::mtInformation, {ui::mbOK});
+        return false;
+    }
+    win::WaitForProgram(process);
+    process.Close();
+    return true;
+}

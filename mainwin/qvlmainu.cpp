@@ -1,0 +1,974 @@
+#include "mainwin/qvlmainu.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+
+#include <exception>
+
+#include "core/BtrFiles.h"
+#include "core/QvGlobals.h"
+#include "core/RegDMu.h"
+#include "core/RegSettings.h"
+#include "core/RunningPrograms.h"
+#include "core/SecFile.h"
+#include "core/WsFuncDM.h"
+#include "core/forms/QVLSECU.h"
+#include "core/forms/Regeru.h"
+#include "mainwin/BackupDates.h"
+#include "mainwin/BlankFiles.h"
+#include "mainwin/Cursor.h"
+#include "mainwin/ExitChecks.h"
+#include "mainwin/MainMessages.h"
+#include "mainwin/MainState.h"
+#include "mainwin/PrebillFiles.h"
+#include "mainwin/SiblingStart.h"
+#include "mainwin/StartupChecks.h"
+#include "mainwin/WsidStartup.h"
+#include "platform/btrieve/Btrieve.h"
+#include "platform/fs/Files.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Seam.h"
+
+TQvlMainF* QvlMainF = nullptr;
+
+namespace {
+
+// The window's size as it first opens: the client area the saved sizes are counted from.
+constexpr int kClientWidth = 680;
+constexpr int kClientHeight = 512;
+constexpr int kButtonHeight = 22;
+constexpr int kButtonWidth = 150;
+constexpr int kStatusHeight = 22;
+constexpr int kInfoWidth = 450;
+constexpr int kInfoHeight = 300;
+
+// $00B3FFFF and olive ($00008080), the colours being blue-green-red from the high byte.
+const QColor kInfoColour(0xFF, 0xFF, 0xB3);
+const QColor kOlive(0x80, 0x80, 0x00);
+
+const std::string kHelpFolder = "C:\\QVWHelp";
+
+QString Q(const std::string& text) { return ui::DisplayText(text); }
+
+void Error(const std::string& text) { ui::MessageDlg(text, ui::mtError, {ui::mbOK}); }
+void Information(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
+
+// A step that asks the program to end: the creation stops where it stands.
+void Ends() { ui::Terminate(); }
+
+QAction* Item(QMenu* menu, const char* objectName, const std::string& caption, bool enabled = true,
+              bool checkable = false) {
+    QAction* a = menu->addAction(Q(caption));
+    a->setObjectName(objectName);
+    a->setEnabled(enabled);
+    a->setCheckable(checkable);
+    return a;
+}
+
+QMenu* SubMenu(QMenu* parent, const char* objectName, const std::string& caption, bool enabled = true) {
+    QMenu* m = parent->addMenu(Q(caption));
+    m->setObjectName(objectName);
+    m->menuAction()->setObjectName(QString(objectName) + "Item");
+    m->setEnabled(enabled);
+    return m;
+}
+
+QFrame* Frame(QWidget* parent, const char* objectName) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(objectName);
+    return f;
+}
+
+void Fill(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void TextColour(QWidget* w, const QColor& colour) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    w->setPalette(p);
+}
+
+int NumberOr(const std::string& text, int fallback) { return rtl::StrToIntDef(rtl::Trim(text), fallback); }
+
+}  // namespace
+
+// ---- Construction -----------------------------------------------------------------------------
+
+TQvlMainF::TQvlMainF(QWidget* parent)
+    : QMainWindow(parent), SecTB("SecTB"), ClientTB("ClientTB"), ReportTB("ReportTB") {
+    QvlMainF = this;
+    setObjectName("QvlMainF");
+    SecTB.SetDatabaseName("QVWIN");
+    ClientTB.SetDatabaseName("QVWIN");
+    ReportTB.SetDatabaseName("QVWIN");
+    BuildMenus();
+    BuildWindow();
+    // The window other programs find under the class and caption a second copy looks
+    // for; it takes part from its creation on, as the form's window does.
+    appWindow_ = std::make_unique<bus::Window>(SuiteClass::Qvlmain, MainWindowCaption());
+    appWindow_->SetRestoreHandler([this] { bus::RestoreWidget(*this); });
+    SetCaption(MainWindowCaption());
+
+    // As a form's creation handler does, an error the creation did not expect is shown
+    // and the window is made all the same.
+    ui::Guarded([this] { FormCreate(); });
+
+    // A creation that asked the program to end leaves no window to yield to, nor one
+    // that counts as another main window of the workstation.
+    if (ui::Terminated()) appWindow_.reset();
+}
+
+TQvlMainF::~TQvlMainF() {
+    FormDestroy();
+    appWindow_.reset();
+    if (QvlMainF == this) QvlMainF = nullptr;
+}
+
+void TQvlMainF::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("QVMainMenu");
+
+    File1 = bar->addMenu("&File");
+    File1->setObjectName("File1");
+    MenuShortcuts1 = Item(File1, "MenuShortcuts1", "Menu Shortcuts", false);
+    ViewStatementEmailLog1 = Item(File1, "ViewStatementEmailLog1", "View Statement Email Log", false);
+    BackupOperations1 = SubMenu(File1, "BackupOperations1", "Backup Operations", false);
+    BackupReminder1 = Item(BackupOperations1, "BackupReminder1", "Backup Reminder", false, true);
+    ExecuteBackupNow1 = Item(BackupOperations1, "ExecuteBackupNow1", "Execute Backup Now", false);
+    DeleteSelectedBackupFiles1 = Item(BackupOperations1, "DeleteSelectedBackupFiles1", "Delete Selected Backup Files", false);
+    File1->addSeparator();
+    Exit1 = Item(File1, "Exit1", "E&xit");
+    connect(Exit1, &QAction::triggered, this, ui::GuardedSlot([this] { ExitButtonClick(); }));
+
+    Options1 = bar->addMenu("&Options");
+    Options1->setObjectName("Options1");
+    Enablecasedescriptionlookup1 =
+        Item(Options1, "Enablecasedescriptionlookup1", "Enable case description lookup", false, true);
+    GotoQuorvantcom1 = Item(Options1, "GotoQuorvantcom1", "Go to the Quorvant web site", false);
+    ResizeScreen1 = SubMenu(Options1, "ResizeScreen1", "Resize screen", false);
+    Options1->addSeparator();
+    AutoRetainers1 =
+        Item(Options1, "AutoRetainers1", "Convert over-payments to retainers in Billing Generator", true, true);
+    ViewBillingGeneratorlog1 = Item(Options1, "ViewBillingGeneratorlog1", "View Billing Generator log", false);
+    ExpandnarrativecodesinBillingGenerator1 = Item(Options1, "ExpandnarrativecodesinBillingGenerator1",
+                                                   "Expand narrative codes in Billing Generator", true, true);
+    Options1->addSeparator();
+    CalDisplayDays1 = SubMenu(Options1, "CalDisplayDays1", "Number of days for calendar items display (0-9): ", false);
+    auto* calGroup = new QActionGroup(this);
+    for (int n = 0; n <= 9; ++n) {
+        const std::string caption = n == 0 ? "0 (Don't show)" : n == 1 ? "1 day" : rtl::IntToStr(n) + " days";
+        const std::string name = "CD" + rtl::IntToStr(n);
+        QAction* a = Item(CalDisplayDays1, name.c_str(), caption, true, true);
+        calGroup->addAction(a);
+        CD.push_back(a);
+    }
+    ShowCalendarItems1 = Item(Options1, "ShowCalendarItems1", "Show calendar items", false);
+    SpecifyEmployeeForCalendarReport1 =
+        Item(Options1, "SpecifyEmployeeForCalendarReport1", "Specify employee for calendar report", false);
+    Options1->addSeparator();
+    StayAlive1 = Item(Options1, "StayAlive1", "\"Stay alive\" interval:  (0 minutes) -->", false);
+    DefaultOpen1 = SubMenu(Options1, "DefaultOpen1", "Set default opening screen...", false);
+    auto* openGroup = new QActionGroup(this);
+    const char* screens[] = {"None (Main menu)", "Transactions", "Conflict of Interest", "Clients", "Matters",
+                             "Account Status"};
+    for (int tag = 0; tag < 6; ++tag) {
+        const std::string name = "DefaultScreen" + rtl::IntToStr(tag);
+        QAction* a = Item(DefaultOpen1, name.c_str(), screens[tag], true, true);
+        a->setData(tag);
+        openGroup->addAction(a);
+        DefaultScreen.push_back(a);
+    }
+    Options1->addSeparator();
+    Krvinterrupt1 = Item(Options1, "Krvinterrupt1", "Krv interrupt", true, true);
+
+    MainMenu1 = bar->addMenu("&Main Menu");
+    MainMenu1->setObjectName("MainMenu1");
+    Interfaces1 = SubMenu(MainMenu1, "Interfaces1", "Interfaces");
+    HBImportMatters1 = Item(Interfaces1, "HBImportMatters1", "Harbrook Import Matters", false);
+    MergeDatabases1 = Item(Interfaces1, "MergeDatabases1", "Harbrook Merge Databases", false);
+    Tables1 = SubMenu(MainMenu1, "Tables1", "Tables");
+    TaskCodes1 = Item(Tables1, "TaskCodes1", "Task Codes", false);
+    ActivityCodes1 = Item(Tables1, "ActivityCodes1", "Activity Codes", false);
+    ExpenseCodes1 = Item(Tables1, "ExpenseCodes1", "Expense Codes", false);
+    FileUtilities1 = SubMenu(MainMenu1, "FileUtilities1", "File Utilities");
+    Backup1 = Item(FileUtilities1, "Backup1", "Backup");
+    Backup1->setData(1);
+    Restore1 = Item(FileUtilities1, "Restore1", "Restore");
+    Restore1->setData(2);
+
+    Dashboard1 = bar->addMenu("&Dashboard");
+    Dashboard1->setObjectName("Dashboard1");
+    Dashboard1->setEnabled(false);
+    DashboardShow1 = Item(Dashboard1, "DashboardShow1", "Show . . .");
+    Timekeeper1 = SubMenu(Dashboard1, "Timekeeper1", "Timekeeper");
+    TimekeeperGroup = new QActionGroup(this);
+
+    BatchFunctions1 = bar->addMenu("Batch Fu&nctions");
+    BatchFunctions1->setObjectName("BatchFunctions1");
+    BatchFunctions1->setEnabled(false);
+    Displaybatchinformation1 = Item(BatchFunctions1, "Displaybatchinformation1", "&Display batch information");
+    Recoverremotetransactionbatch1 =
+        Item(BatchFunctions1, "Recoverremotetransactionbatch1", "&Recover remote transaction batch", false);
+    Importaremotebatch1 = Item(BatchFunctions1, "Importaremotebatch1", "&Import a remote batch", false);
+
+    OneClickBESKs1 = bar->addMenu("One-Clic&k BESKs");
+    OneClickBESKs1->setObjectName("OneClickBESKs1");
+    OneClickBESKs1->setEnabled(false);
+
+    TablePU = new QMenu(this);
+    TablePU->setObjectName("TablePU");
+    TaskCodes2 = Item(TablePU, "TaskCodes2", "Task Codes", false);
+    ActivityCodes2 = Item(TablePU, "ActivityCodes2", "Activity Codes", false);
+    ExpenseCodes2 = Item(TablePU, "ExpenseCodes2", "Expense Codes", false);
+    BudgetPhases1 = Item(TablePU, "BudgetPhases1", "Budget Phases", false);
+    InterfacePU = new QMenu(this);
+    InterfacePU->setObjectName("InterfacePU");
+    HBImportMatters2 = Item(InterfacePU, "HBImportMatters2", "Harbrook Import Matters", false);
+    MergeDatabases2 = Item(InterfacePU, "MergeDatabases2", "Harbrook Merge Databases", false);
+    FileUtilPU = new QMenu(this);
+    FileUtilPU->setObjectName("FileUtilPU");
+    Backup2 = Item(FileUtilPU, "Backup2", "Backup");
+    Backup2->setData(1);
+    Restore2 = Item(FileUtilPU, "Restore2", "Restore");
+    Restore2->setData(2);
+
+    // The main window sees every key first: "x" closes it, whatever has the focus.
+    for (const char* key : {"X", "Shift+X"}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, ui::GuardedSlot([this] { close(); }));
+    }
+}
+
+void TQvlMainF::BuildWindow() {
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    setCentralWidget(client);
+
+    Panel1 = Frame(client, "Panel1");
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->resize(kInfoWidth, kInfoHeight);
+    Panel1->hide();
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName("Label1");
+    Label1->setAlignment(Qt::AlignHCenter);
+    QFont titleFont = Label1->font();
+    titleFont.setPointSize(20);
+    titleFont.setBold(true);
+    Label1->setFont(titleFont);
+    ProgDirL = new QLabel(Panel1);
+    ProgDirL->setObjectName("ProgDirL");
+    ProgDirL->setAlignment(Qt::AlignHCenter);
+    Shape1 = Frame(client, "Shape1");
+    Shape2 = Frame(client, "Shape2");
+    Shape3 = Frame(client, "Shape3");
+    Shape4 = Frame(client, "Shape4");
+    Shape5 = Frame(client, "Shape5");
+    Shape6 = Frame(client, "Shape6");
+    for (QFrame* s : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6}) s->hide();
+
+    Panel2 = Frame(client, "Panel2");
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    struct ButtonDef {
+        QToolButton** button;
+        const char* name;
+        const char* caption;
+    };
+    const ButtonDef buttons[] = {
+        {&BillingCycleSB, "BillingCycleSB", "&Billing Cycle"}, {&TransactionSB, "TransactionSB", "&Transactions"},
+        {&AccountStatSB, "AccountStatSB", "&Account Status"},  {&ReportsSB, "ReportsSB", "&Reports"},
+        {&ClientSB, "ClientSB", "&Clients"},                   {&MatterSB, "MatterSB", "&Matters"},
+        {&TablesSB, "TablesSB", "T&ables"},                    {&CaseMmgtSB, "CaseMmgtSB", "Case Mana&gement"},
+        {&DocketSB, "DocketSB", "Ca&lendar"},                  {&ConflictsSB, "ConflictsSB", "C&onflict of Interest"},
+        {&InterfacesSB, "InterfacesSB", "&Interfaces"},        {&FileUtilitesSB, "FileUtilitesSB", "&Utilities"},
+    };
+    int tag = 0;
+    for (const ButtonDef& b : buttons) {
+        auto* sb = new QToolButton(Panel2);
+        sb->setObjectName(b.name);
+        sb->setText(b.caption);
+        sb->setProperty("Tag", tag);
+        sb->setGeometry(4, tag * (kButtonHeight + 1) + 3, kButtonWidth - 8, kButtonHeight);
+        *b.button = sb;
+        ++tag;
+    }
+    Panel2->resize(kButtonWidth, 12 * (kButtonHeight + 1) + 9);
+
+    DashboardCB = new QCheckBox("Dashboard", client);
+    DashboardCB->setObjectName("DashboardCB");
+    DashboardCB->hide();
+
+    Panel4 = Frame(client, "Panel4");
+    Panel4->setFrameShape(QFrame::StyledPanel);
+    Panel4->setFixedHeight(kStatusHeight);
+    setStatusBar(nullptr);
+    Panel5 = Frame(Panel4, "Panel5");
+    Panel5->setFrameShape(QFrame::Panel);
+    Panel5->setFrameShadow(QFrame::Sunken);
+    LabelDBCap = new QLabel(Panel5);
+    LabelDBCap->setObjectName("LabelDBCap");
+    LabelDBLoc = new QLabel(Panel5);
+    LabelDBLoc->setObjectName("LabelDBLoc");
+    Panel6 = new QLabel(Panel4);
+    Panel6->setObjectName("Panel6");
+    Panel6->setFrameShape(QFrame::Panel);
+    Panel6->setFrameShadow(QFrame::Sunken);
+    Panel6->hide();
+    Panel7 = new QLabel(Panel4);
+    Panel7->setObjectName("Panel7");
+    Panel7->setFrameShape(QFrame::Panel);
+    Panel7->setFrameShadow(QFrame::Sunken);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    TimerStayAlive = new QTimer(this);
+    TimerStayAlive->setObjectName("TimerStayAlive");
+
+    setMinimumSize(kButtonWidth + kInfoWidth + 60, Panel2->height() + 3 * kStatusHeight + 30);
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    LayOut();
+}
+
+std::vector<QToolButton*> TQvlMainF::SpeedButtons() const {
+    return {BillingCycleSB, TransactionSB, AccountStatSB, ReportsSB, ClientSB,     MatterSB,
+            TablesSB,       CaseMmgtSB,    DocketSB,      ConflictsSB, InterfacesSB, FileUtilitesSB};
+}
+
+void TQvlMainF::SetCaption(const std::string& caption) {
+    setWindowTitle(Q(caption));
+    if (appWindow_) appWindow_->SetCaption(caption);
+}
+
+void TQvlMainF::LayOut() {
+    QWidget* client = centralWidget();
+    if (!client) return;
+    const int width = client->width() > 0 ? client->width() : kClientWidth;
+    const int height = (client->height() > 0 ? client->height() : kClientHeight);
+    // The status bar along the bottom of the window, over the client area's last pixels.
+    const int statusTop = height - kStatusHeight;
+    Panel4->setGeometry(0, statusTop, width, kStatusHeight);
+    const int wsidWidth = 90;
+    const int dateWidth = 170;
+    Panel7->setGeometry(width - wsidWidth - 2, 2, wsidWidth, kStatusHeight - 4);
+    Panel6->setGeometry(Panel7->x() - dateWidth - 2, 2, dateWidth, kStatusHeight - 4);
+    Panel5->setGeometry(2, 2, Panel6->x() - 4, kStatusHeight - 4);
+    LabelDBCap->adjustSize();
+    LabelDBCap->move(4, (Panel5->height() - LabelDBCap->height()) / 2);
+    LabelDBLoc->adjustSize();
+    LabelDBLoc->move(LabelDBCap->x() + LabelDBCap->width() + 7, LabelDBCap->y());
+
+    Panel1->move(Panel2->width() + 40, (statusTop) / 2 - Panel1->height() / 2);
+    Panel2->move(16, Panel1->y() + Panel1->height() / 2 - Panel2->height() / 2);
+    Label1->setGeometry(4, 2, Panel1->width() - 8, Label1->sizeHint().height());
+    ProgDirL->setGeometry(4, Panel1->height() - ProgDirL->sizeHint().height() - 8, Panel1->width() - 8,
+                          ProgDirL->sizeHint().height());
+    SetShapes();
+    Shape5->setGeometry(0, 0, width, 2);
+    Shape6->setGeometry(0, statusTop - 2 - 2, width, 2);
+    DashboardCB->adjustSize();
+    DashboardCB->move(Panel1->x() + Panel1->width() + 2 - DashboardCB->width(), Panel1->y() + Panel1->height() + 6);
+}
+
+void TQvlMainF::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOut();
+}
+
+// ---- Creation ---------------------------------------------------------------------------------
+
+void TQvlMainF::FormCreate() {
+    // The deferred start-up runs at the first idle moment once the first showing
+    // armed it.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TQvlMainF::AppOnIdle);
+
+    // The messages other programs send.
+    RegisterQvMessages();
+
+    // Amounts are written with "." and "," whatever the workstation's own settings.
+    rtl::FormatSettings.DecimalSeparator = '.';
+    rtl::FormatSettings.ThousandSeparator = ',';
+
+    Trace("D", "Beginning createform QvlMainF");
+    MainParam1 = rtl::Trim(ParamStr(1)).empty() ? "x" : ParamStr(1);
+    ui::SetApplicationTitle(ProgramCaption);
+    // The message hook of the look-up combos' drop-down grids belongs with the forms that
+    // have such grids (the matter list of the posting forms); none exists yet.
+
+    // The date, and two-digit years read as 1980-2079.
+    SysDate = rtl::Now();
+    Trace("D", "Before DecodeDate");
+    rtl::DecodeDate(rtl::Date(), TodayYear, TodayMonth, TodayDay);
+    Trace("D", "After DecodeDate  Now=" + rtl::DateToStr(rtl::Date()));
+    FeeRebuildDone = false;
+    rtl::FormatSettings.TwoDigitYearCenturyWindow = TodayYear - 1980;
+
+    Trace("D", "Before RegReader");
+    if (!RegReader("QVLMAIN")) return Ends();
+    Trace("D", "After RegReader");
+    ProgramTitle = MakeProgramTitle();
+
+    if (!InConflictMode()) ReadWorkstationOptions();
+
+    HBImportMatters1->setEnabled(true);
+    HBImportMatters2->setEnabled(true);
+    MergeDatabases1->setEnabled(true);
+    MergeDatabases2->setEnabled(true);
+    BatchFunctions1->setEnabled(true);
+    OneClickBESKs1->setEnabled(true);
+    Trace("D", "RegReader done.  DataPath is:" + DataPath);
+
+    // The remote conflict check takes its WSID from the command line later.
+    if (!InConflictMode() && GetWsidFromPlenor() == 2) return Ends();
+    Trace("D", "GetWsidFromPlenor done");
+    Panel7->setText(Q("  WSID " + Wsid));
+
+    if (SettingsIncomplete) {
+        Information("Your registry settings are incomplete.\r\r"
+                    "Please check or complete the entries in the Quorvant/Options/Settings window.\r\r"
+                    "Then save the entries by pressing OK to complete the registry.");
+        OpenedForSetup = 1;
+        if (!GoToReger() || ui::Terminated()) return Ends();
+    }
+
+    Trace("D", "Before IsQvdirOk");
+    DataPathInvalid = false;
+    if (!InConflictMode() && !IsQvDirOk(RegDM->QvDirTB) && !DataPathInvalid) {
+        DefaultCursor();
+        Information("Please go to File/Settings to verify the data directory settings.");
+    }
+    // The window opens so that the settings can be corrected.
+    if (DataPathInvalid) {
+        DefaultCursor();
+        return;
+    }
+
+    Trace("D", "After IsQvdirOk");
+    if (!fs::FileExists(DataPath + "\\Yclient.lf")) {
+        OfferBlankFiles();
+        if (ui::Terminated()) return;
+    }
+
+    if (!InConflictMode()) {
+        const std::string config = PgmPath + "\\config" + Wsid + ".env";
+        if (!fs::FileExists(config))
+            ui::MessageDlg("The workstation screen configuration file " + config + "\r\ris missing. \r\r"
+                           "To create it, go to  Utilities\\Lconfig.",
+                           ui::mtConfirmation, {ui::mbOK});
+    }
+
+    BtrDataPath = DataPath;
+    Panel6->setVisible(ShowDateTime == "Y");
+    ShowDataFolderLabels(0);
+    Trace("D", "Before DoButtons");
+    DoButtons();
+    Trace("D", "After DoButtons");
+
+    // The login and the sign-in, neither in an unattended or remote run. A
+    // login left by Exit ends the program: it signs nothing in that no exit would sign off.
+    if (!HasSecondParam()) {
+        if (ApplySecurityOffRule(DataPath)) {
+            if (!SecurityModule()) return Ends();
+            if (ui::Terminated()) return;
+        } else {
+            UserInitials = "";
+        }
+        WsDM->WriteToWsFunc(Wsid, WsFuncInit);
+    }
+
+    // Without a WSID (the remote conflict check takes it later) there is no
+    // workstation file to check.
+    LoadPrinterList();
+    if (PrinterList && !PrinterList->empty() && !rtl::Trim(Wsid.str()).empty() && !CkPrintLcFile(ReportTB))
+        Error("You will not be able to print anything from QUORVANT until you correct your file " + DataPath +
+              "\\Print" + Wsid + ".lc." + ContactSuffix);
+
+    // The dashboard's grids (and the width of their first column) come with the
+    // dashboard panel.
+    TaskCodes1->setEnabled(true);
+    ActivityCodes1->setEnabled(true);
+    ExpenseCodes1->setEnabled(true);
+    TaskCodes2->setEnabled(true);
+    ActivityCodes2->setEnabled(true);
+    ExpenseCodes2->setEnabled(true);
+    Dashboard1->setEnabled(true);
+    Trace("D", "Ending createform QvlMainF");
+}
+
+void TQvlMainF::ReadWorkstationOptions() {
+    // Each value gets its default when it is empty.
+    auto value = [](const char* name, const char* fallback) {
+        std::string v = ReadHostValue(name);
+        if (v.empty() && fallback) {
+            WriteHostValueNoContact(name, fallback);
+            v = fallback;
+        }
+        return v;
+    };
+
+    const std::string caseDesc = value("CaseDescLookup", "N");
+    Enablecasedescriptionlookup1->setEnabled(true);
+    Enablecasedescriptionlookup1->setChecked(caseDesc == "Y");
+
+    int days = NumberOr(value("NumDaysCalDisplay", "0"), 0);
+    if (days < 0) days = 0;
+    if (days > 9) days = 9;
+    CalDisplayDays = days;
+    CalDisplayDays1->setTitle(Q("Number of days for calendar items display (0-9): " + rtl::IntToStr(days)));
+    CD[static_cast<std::size_t>(days)]->setChecked(true);
+    ShowCalendarItems1->setEnabled(days != 0);
+    CalDisplayDays1->setEnabled(true);
+
+    AutoRetainers1->setChecked(value("AutoRetainers", "N") == "Y");
+    if (!value("DelayedReport", nullptr).empty()) StartDelayedReport();
+    CalTimekeeper = value("CalendarTimekeeper", nullptr);
+    BackupReminder1->setChecked(value("LocalBackup", "Y") == "Y");
+    DefaultOpenScreen = NumberOr(value("DefaultOpen", "0"), 0);
+    if (DefaultOpenScreen >= 0 && DefaultOpenScreen < static_cast<int>(DefaultScreen.size()))
+        DefaultScreen[static_cast<std::size_t>(DefaultOpenScreen)]->setChecked(true);
+
+    for (QAction* a : {BudgetPhases1, SpecifyEmployeeForCalendarReport1, BackupReminder1, DeleteSelectedBackupFiles1,
+                       ExecuteBackupNow1, ViewStatementEmailLog1, Recoverremotetransactionbatch1,
+                       ViewBillingGeneratorlog1, Importaremotebatch1})
+        a->setEnabled(true);
+    BackupOperations1->setEnabled(true);
+    DefaultOpen1->setEnabled(true);
+
+    // A data folder without its System Options (a new installation, before its files are
+    // made) has no backup date to tell, and nothing to complain about yet.
+    if (fs::FileExists(DataPath + "\\Sysop.lc")) {
+        const std::string last = ReadLastBackupDate();
+        const std::string shown = BackupDateDisplay(last);
+        if (!shown.empty()) ExecuteBackupNow1->setText(Q("Execute Backup Now (Last backup was " + shown + ")."));
+    }
+}
+
+void TQvlMainF::OfferBlankFiles() {
+    const ui::ModalResult answer = ui::MessageDlg(
+        "Your Client file is missing from data directory " + DataPath +
+            "\rDo you wish to create ALL new blank data files in this directory?\r\r"
+            "(If this is a  NEW INSTALLATION  choose option Yes.)\r\r"
+            "Yes    -  creates ALL new data files in this data directory, deleting any existing data.\r"
+            "No     -  allows you to change data directories.\r"
+            "Cancel -  brings you to main menu.",
+        ui::mtConfirmation, ui::mbYesNoCancel);
+    if (answer == ui::mrYes) {
+        // Only what is missing: a folder that lost its client file keeps the rest of its
+        // data (its history above all) rather than having it replaced by empty files.
+        Hourglass();
+        const bool all = BlankFilesInDataPath(BlankMissing);
+        DefaultCursor();
+        if (all) {
+            Information("All files have been initialized.");
+        } else {
+            std::string names;
+            for (const std::string& n : BlankFilesNotCreated()) names += (names.empty() ? "" : ", ") + n;
+            Error("All files except\r" + names + "\rhave been initialized." + ContactSuffix);
+        }
+    } else if (answer == ui::mrNo) {
+        OpenedForSetup = 1;
+        if (!GoToReger()) Ends();
+    } else if (!ui::Terminated()) {
+        Information("Caution: If you try to run programs, you may get errors!");
+    }
+}
+
+bool TQvlMainF::SecurityModule() {
+    Trace("D", "Security module");
+    const std::string secFile = DataPath + "\\Sec.lc";
+    if (!fs::FileExists(secFile)) {
+        const std::string cesTemplate = PgmPath + "\\Ces.clo";
+        if (!fs::FileExists(cesTemplate)) {
+            Error("The file  " + cesTemplate + " is missing." + ContactSuffix);
+            return false;
+        }
+        if (!fs::FileExists(DataPath + "\\YClient.lf")) {
+            Error("The files " + DataPath + "\\Sec.lc and \r" + DataPath + "\\YClient.lf are missing!" + ContactSuffix);
+            return false;
+        }
+        if (ClientTB.Active()) ClientTB.Close();
+        ClientTB.SetTableName(DataPath + "\\Yclient.lf;RES:Yclient");
+        try {
+            ClientTB.Open();
+        } catch (const std::exception&) {
+            Error("Your security file is missing or damaged\rand we are unable to open your file " + DataPath +
+                  "\\Yclient.lf\r\r" + ContactSuffix);
+            return false;
+        }
+        const bool hasClients = ClientTB.RecordCount() > 0;
+        ClientTB.Close();
+        if (hasClients) {
+            Error("Your security file is missing or damaged!\r\rPlease restore all data from backup or " + ContactSuffix);
+            return false;
+        }
+        // A new installation: its security file starts empty.
+        try {
+            if (btrieve::ReplaceFile(cesTemplate, secFile) != btrieve::StatusOk) {
+                Error("The file  " + secFile + "  cannot be created." + ContactSuffix);
+                return false;
+            }
+        } catch (const std::exception& e) {
+            Error(std::string(e.what()) + "\r\rUnable to create the file, " + secFile + ContactSuffix);
+            return false;
+        }
+    }
+
+    if (SecTB.Active()) SecTB.Close();
+    SecTB.SetTableName(secFile + ";RES:Security");
+    try {
+        SecTB.Open();
+    } catch (const std::exception& e) {
+        Error(std::string(e.what()) + "\r\rUnable to open the file named  " + secFile + ContactSuffix);
+        return false;
+    }
+    const bool noUser = SecTB.RecordCount() == 0;
+    // The security program has the file to itself while it adds the first user.
+    SecTB.Close();
+    if (noUser) {
+        Information("You must have at least one name in the security file.");
+        if (!CallSecurity(rtl::TrimLeft(rtl::FromQString(windowTitle())))) return false;
+    }
+    PassWordEntry();
+    Trace("D", "password done.  DataPath is:" + DataPath);
+    return true;
+}
+
+void TQvlMainF::PassWordEntry() {
+    // The form waits for the user: the normal cursor over it.
+    DefaultCursor();
+    if (RunLoginForm(this)) {
+        Krvinterrupt1->setChecked(false);
+        KrvInterruptSwitch.clear();
+    }
+    DefaultCursor();
+}
+
+bool TQvlMainF::GoToReger() {
+    RegistryError = false;
+    Hourglass();
+    FormInitOk = false;
+    auto* form = new TRegerF(this);
+    if (!FormInitOk) {
+        // The form stays with its owner until the program ends.
+        DefaultCursor();
+        Error("Unable to create RegerF." + ContactSuffix);
+        return false;
+    }
+    ui::ShowModal(*form);
+    delete form;
+    DefaultCursor();
+    if (RegistryError) return false;
+    Panel6->setVisible(ShowDateTime == "Y");
+    if (ShowDateTime == "Y") Panel6->setText(Q("   " + rtl::DateToStr(SysDate)));
+    ShowDataFolderLabels(0);
+    DoButtons();
+    return true;
+}
+
+void TQvlMainF::ShowDataFolderLabels(int mode, const std::string& text) {
+    if (mode == 1) {
+        LabelDBCap->setText("Backing up file");
+        LabelDBLoc->setText(Q(text));
+    } else if (ShowDataDir != "Y") {
+        LabelDBCap->clear();
+        LabelDBLoc->clear();
+    } else {
+        LabelDBCap->setText(Q(rtl::Trim(DataPathDesc)));
+        LabelDBLoc->setText(Q(DataPath));
+    }
+    LabelDBCap->adjustSize();
+    LabelDBLoc->adjustSize();
+    LabelDBLoc->move(LabelDBCap->x() + LabelDBCap->width() + 7, LabelDBCap->y());
+    ui::ProcessMessages();
+}
+
+void TQvlMainF::DoButtons() {
+    const bool show = ShowSpeedButtons == "Y";
+    if (show) Panel2->show();
+    for (QToolButton* b : {BillingCycleSB, FileUtilitesSB, TransactionSB, TablesSB, ReportsSB, InterfacesSB,
+                           AccountStatSB, DocketSB, ConflictsSB})
+        b->setVisible(show);
+}
+
+void TQvlMainF::SetShapes() {
+    const int thick = 3;
+    Shape1->setGeometry(Panel1->x() - 3, Panel1->y() - thick, Panel1->width() + 6, thick);
+    Shape2->setGeometry(Panel1->x() - 3, Panel1->y() + Panel1->height(), Panel1->width() + 6, thick);
+    Shape3->setGeometry(Panel1->x() - thick, Panel1->y() - 3, thick, Panel1->height() + 6);
+    Shape4->setGeometry(Panel1->x() + Panel1->width(), Panel1->y() - 3, thick, Panel1->height() + 6);
+}
+
+// ---- Showing ----------------------------------------------------------------------------------
+
+void TQvlMainF::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    ui::Guarded([this] { FormShow(); });
+}
+
+void TQvlMainF::FormShow() {
+    // A program on its way out does none of its start-up work.
+    if (ui::Terminated()) return;
+    if (DataPathInvalid) {
+        DataPathInvalid = false;
+        DefaultCursor();
+        return;
+    }
+    Fill(Panel1, kInfoColour);
+    Fill(Panel2, kOlive);
+    for (QLabel* p : {Panel6, Panel7}) {
+        TextColour(p, kOlive);
+        QFont f = p->font();
+        f.setBold(true);
+        p->setFont(f);
+    }
+    for (QToolButton* b : SpeedButtons()) {
+        QFont f("Tahoma", 7);
+        f.setBold(true);
+        f.setItalic(true);
+        b->setFont(f);
+        TextColour(b, kOlive);
+    }
+    for (QFrame* s : {Shape1, Shape2, Shape3, Shape4}) Fill(s, kOlive);
+    for (QLabel* l : Panel1->findChildren<QLabel*>()) TextColour(l, kOlive);
+    TextColour(ProgDirL, Qt::black);
+    Label1->setAutoFillBackground(false);
+
+    // The button shortcuts start off.
+    if (ReadHostValue("SCBillingCycle").empty())
+        for (const char* name :
+             {"SCBillingCycle", "SCTrans", "SCReports", "SCTables", "SCConflicts", "SCInterfaces", "SCUtilities"})
+            WriteHostValueNoContact(name, "0");
+    SkipExitConfirm = ReadHostValue("SkipExit") == "1";
+    // Backups are made through "Backup Operations".
+    for (QAction* a : {Backup1, Restore1, Backup2, Restore2}) a->setEnabled(false);
+    Displaybatchinformation1->setText("&Display batch information and/or merge a batch");
+    StayAlive1->setEnabled(true);
+    const int minutes = NumberOr(ReadHostValue("StayAliveInterval"), 0);
+    StayAlive1->setText(minutes == 1 ? Q("\"Stay alive\" interval:  (1 minute) -->")
+                                     : Q("\"Stay alive\" interval:  (" + rtl::IntToStr(minutes) + " minutes) -->"));
+    // The tick that keeps the network connection alive comes with the stay-alive item.
+    if (minutes > 0) {
+        TimerStayAlive->setInterval(minutes * 60000);
+        TimerStayAlive->start();
+    } else {
+        TimerStayAlive->stop();
+        TimerStayAlive->setInterval(0);
+    }
+
+    // Once: the first showing.
+    if (!startArmed_) {
+        const std::string dashTK = InConflictMode() ? std::string() : rtl::Trim(ReadHostValue("DashTK"));
+        BuildTimekeeperMenu(dashTK);
+        if (!CopyHelpFile()) return;
+    }
+
+    ui::ProcessMessages();
+    DefaultCursor();
+    Label1->setText(Q(ProgramTitle));
+    ProgDirL->setText(Q("Program location - " + PgmPath));
+    // The one-click report list is loaded with its menu.
+    MenuShortcuts1->setEnabled(true);
+    Panel6->setToolTip("Right-click to change the system date");
+    // Once a run: a later showing (the window hidden and shown again) arms nothing.
+    if (!startArmed_) {
+        startArmed_ = true;
+        DeferredStartPending = true;
+    }
+    const std::string expand = ReadHostValue("BGExpandDesc");
+    if (expand.empty()) {
+        WriteHostValueNoContact("BGExpandDesc", "Y");
+        ExpandnarrativecodesinBillingGenerator1->setChecked(true);
+    } else {
+        ExpandnarrativecodesinBillingGenerator1->setChecked(expand == "Y");
+    }
+}
+
+void TQvlMainF::BuildTimekeeperMenu(const std::string& dashTK) {
+    for (QAction* a : TimekeeperGroup->actions()) {
+        TimekeeperGroup->removeAction(a);
+        delete a;
+    }
+    // The Cancel answer of the blank-file offer promises the main menu: a folder without
+    // an employee file gets an empty list instead of the standard file's failure, which
+    // would end the program.
+    if (!fs::FileExists(BtrDataPath + "\\YEmpl.lf")) return;
+    try {
+        OpenStdFile(YEmplNum);
+        if (IsFileOpen(YEmplNum)) {
+            TDynCharArr buffer(256);
+            bool eof = false;
+            GetFirstRec(YEmplNum, buffer, eof, NoLock);
+            while (!eof) {
+                const std::string caption =
+                    rtl::Trim(buffer.Copy(12, 15)) + " " + rtl::Trim(buffer.Copy(27, 20));
+                const std::string hint = rtl::Trim(buffer.Copy(5, 4)) + " " + caption;
+                QAction* a = Timekeeper1->addAction(Q(caption));
+                a->setCheckable(true);
+                a->setStatusTip(Q(hint));
+                a->setToolTip(Q(hint));
+                a->setData(Q(hint));
+                TimekeeperGroup->addAction(a);
+                if (hint == dashTK) {
+                    a->setChecked(true);
+                    DashTimekeeper = hint;
+                }
+                GetNextRec(YEmplNum, buffer, eof, NoLock);
+            }
+        }
+    } catch (const std::exception& e) {
+        Error(e.what());
+    }
+    try {
+        if (IsFileOpen(YEmplNum)) CloseBtrFile(YEmplNum);
+    } catch (const std::exception& e) {
+        Error(e.what());
+    }
+}
+
+bool TQvlMainF::CopyHelpFile() {
+    if (!fs::DirectoryExists(kHelpFolder) && !fs::ForceDirectories(kHelpFolder)) {
+        Error("Unable to create the folder 'C:\\QVWHelp'." + ContactSuffix);
+        return false;
+    }
+    const std::string source = PgmPath + "\\QVWHELP.CHM";
+    const std::string target = kHelpFolder + "\\QVWHelp.chm";
+    if (fs::FileExists(source)) {
+        const auto sourceAge = fs::FileAge(source);
+        const auto targetAge = fs::FileAge(target);
+        if (!targetAge || (sourceAge && *targetAge < *sourceAge)) fs::CopyFile(source, target, false);
+    } else {
+        Error("The help file 'QVWHELP.CHM' could not be found in your Quorvant program folder " + PgmPath +
+              ". Please download it from " + WebSiteAddress() + " and place it in that folder." + ContactSuffix);
+    }
+    return true;
+}
+
+void TQvlMainF::AppOnIdle() {
+    if (DeferredStartPending) {
+        DeferredStartPending = false;
+        // As its own event: the idle moment is the event loop's, not a place for forms.
+        QTimer::singleShot(0, this, [this] { ui::Guarded([this] { Main(); }); });
+    }
+}
+
+void TQvlMainF::Main() {
+    SetCaption(MainWindowCaption());
+    // The update reminder, the working date, the fee-file rebuild, the dashboard, the
+    // command-line modes, the calendar items and the default opening screen follow here
+    // with their own parts of the deferred start-up.
+    // The window's layout.
+    Panel1->show();
+    for (QFrame* s : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6}) s->show();
+    DashboardCB->show();
+    LayOut();
+    DefaultCursor();
+}
+
+// ---- Exit -------------------------------------------------------------------------------------
+
+void TQvlMainF::closeEvent(QCloseEvent* event) {
+    bool allowed = false;
+    ui::Guarded([&] {
+        Hourglass();
+        if (!CloseTheApplication()) {
+            DefaultCursor();
+            return;
+        }
+        allowed = true;
+        CloseHeldFiles();
+        ui::ProcessMessages();
+        // The backup reminder's check at exit joins here with the backup of the data
+        // folder.
+        DefaultCursor();
+    });
+    if (!allowed) {
+        DefaultCursor();
+        event->ignore();
+        return;
+    }
+    closed_ = true;
+    event->accept();
+    emit Closed();
+}
+
+void TQvlMainF::CloseHeldFiles() {
+    const struct {
+        int slot;
+        const char* failure;
+    } held[] = {{YClientNum, "Error attempting to close Client file."},
+                {YCaseNum, "Error attempting to close Case file."},
+                {YTableNum, nullptr}};
+    for (const auto& h : held) {
+        try {
+            if (IsFileOpen(h.slot)) CloseBtrFile(h.slot);
+        } catch (const std::exception& e) {
+            if (h.failure) Error(std::string(h.failure) + "\r\r" + e.what());
+        }
+    }
+}
+
+bool TQvlMainF::CloseTheApplication() {
+    if (!SkipExitConfirm &&
+        ui::MessageDlg("Exit " + ProgramTitle, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+        DefaultCursor();
+        return false;
+    }
+    if (AreOthersLoaded("Exit")) {
+        DefaultCursor();
+        Information("The following " + ProgramTitle + " programs are running:\r\r" + RunningPrograms +
+                    "\r\rYou must close all of them before exiting " + ProgramTitle + ".");
+        return false;
+    }
+    try {
+        FreePrinterList();
+    } catch (const std::exception& e) {
+        Error(std::string("Error attempting to free printer list.\r\r") + e.what());
+    }
+    try {
+        if (WsDM && !WsDM->ExitWsFunc()) DefaultCursor();
+    } catch (const std::exception& e) {
+        Error(std::string("Error attempting to delete records from wsfunc file.\r\r") + e.what());
+    }
+    // The sibling programs read the user's rights from the registry: they go with the
+    // last main window of the workstation.
+    try {
+        if (!IsDuplicateInstance(SuiteClass::Qvlmain)) BlankSecurityFromReg();
+    } catch (const std::exception& e) {
+        Error(std::string("Error attempting to remove Quorvant security data from the Windows registry.\r\r") +
+              e.what());
+    }
+    return true;
+}
+
+void TQvlMainF::ExitButtonClick() { close(); }
+
+void TQvlMainF::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // The calendar-items report's working list goes with that report.
+    try {
+        DeletePrebillRdFiles();
+    } catch (const std::exception& e) {
+        Error(std::string("Error attempting to delete temporary files.\r\r") + e.what());
+    }
+}

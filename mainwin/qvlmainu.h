@@ -1,0 +1,198 @@
+#pragma once
+// The main window. Its creation (FormCreate) makes the workstation ready to work: the
+// registered messages, the number format, the registry settings, the WSID, the data
+// folder and its record, the blank-file offer, the screen-configuration file, the
+// security file and the login, the sign-in and the printer settings file. Its first
+// showing sets its look and the options kept in the registry and arms the deferred
+// start-up, which the first idle moment runs. Closing it is the program's exit: the
+// confirmation, the refusal while other programs of the suite run, the sign-off and the
+// clearing of the user's security values.
+//
+// A step of the creation that asks the program to end (ui::Terminate) stops the
+// creation there; the window is still made and shown and the program ends as soon as
+// its main loop starts, without the exit routine.
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bus/Window.h"
+#include "platform/titan/Table.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+class TQvlMainF : public QMainWindow {
+    Q_OBJECT
+public:
+    // Runs FormCreate.
+    explicit TQvlMainF(QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TQvlMainF() override;
+
+    // ---- Menus: the items the start-up and the exit set, enable or caption -----------------
+    QMenu* File1;
+    QAction* MenuShortcuts1;
+    QAction* ViewStatementEmailLog1;
+    QMenu* BackupOperations1;
+    QAction* BackupReminder1;
+    QAction* ExecuteBackupNow1;
+    QAction* DeleteSelectedBackupFiles1;
+    QAction* Exit1;
+
+    QMenu* Options1;
+    QAction* Enablecasedescriptionlookup1;
+    QAction* GotoQuorvantcom1;
+    QMenu* ResizeScreen1;
+    QAction* AutoRetainers1;
+    QAction* ViewBillingGeneratorlog1;
+    QAction* ExpandnarrativecodesinBillingGenerator1;
+    QMenu* CalDisplayDays1;       // "Number of days for calendar items display (0-9): " + n
+    std::vector<QAction*> CD;     // CD0 .. CD9
+    QAction* ShowCalendarItems1;
+    QAction* SpecifyEmployeeForCalendarReport1;
+    QAction* StayAlive1;
+    QMenu* DefaultOpen1;          // "Set default opening screen..."
+    std::vector<QAction*> DefaultScreen;  // Tags 0-5: None, Transactions, Conflict, Clients, Matters, Account Status
+    QAction* Krvinterrupt1;
+
+    QMenu* MainMenu1;
+    QMenu* Interfaces1;
+    QAction* HBImportMatters1;
+    QAction* MergeDatabases1;
+    QMenu* Tables1;
+    QAction* TaskCodes1;
+    QAction* ActivityCodes1;
+    QAction* ExpenseCodes1;
+    QMenu* FileUtilities1;
+    QAction* Backup1;
+    QAction* Restore1;
+
+    QMenu* Dashboard1;
+    QAction* DashboardShow1;
+    QMenu* Timekeeper1;
+    QActionGroup* TimekeeperGroup;
+
+    QMenu* BatchFunctions1;
+    QAction* Displaybatchinformation1;
+    QAction* Recoverremotetransactionbatch1;
+    QAction* Importaremotebatch1;
+
+    QMenu* OneClickBESKs1;
+
+    // Popup menus of the buttons (their other items belong with the buttons' actions).
+    QMenu* TablePU;
+    QAction* TaskCodes2;
+    QAction* ActivityCodes2;
+    QAction* ExpenseCodes2;
+    QAction* BudgetPhases1;
+    QMenu* InterfacePU;
+    QAction* HBImportMatters2;
+    QAction* MergeDatabases2;
+    QMenu* FileUtilPU;
+    QAction* Backup2;
+    QAction* Restore2;
+
+    // ---- The window ---------------------------------------------------------------------------
+    QFrame* Panel1;  // the information panel
+    QLabel* Label1;  // the program's title
+    QLabel* ProgDirL;
+    QFrame* Shape1;
+    QFrame* Shape2;
+    QFrame* Shape3;
+    QFrame* Shape4;
+    QFrame* Shape5;
+    QFrame* Shape6;
+    QFrame* Panel2;  // the button panel
+    QToolButton* BillingCycleSB;
+    QToolButton* TransactionSB;
+    QToolButton* AccountStatSB;
+    QToolButton* ReportsSB;
+    QToolButton* ClientSB;
+    QToolButton* MatterSB;
+    QToolButton* TablesSB;
+    QToolButton* CaseMmgtSB;
+    QToolButton* DocketSB;
+    QToolButton* ConflictsSB;
+    QToolButton* InterfacesSB;
+    QToolButton* FileUtilitesSB;
+    QCheckBox* DashboardCB;
+    QFrame* Panel4;  // the status bar
+    QFrame* Panel5;
+    QLabel* LabelDBCap;
+    QLabel* LabelDBLoc;
+    QLabel* Panel6;  // working date and time
+    QLabel* Panel7;  // the WSID
+    QTimer* Timer1;
+    QTimer* TimerStayAlive;
+
+    titan::TTable SecTB;
+    titan::TTable ClientTB;
+    titan::TTable ReportTB;
+
+    // The twelve buttons in Tag order.
+    std::vector<QToolButton*> SpeedButtons() const;
+
+    // ---- Creation and showing ----------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    // The first idle moment after the first showing runs the deferred start-up.
+    void AppOnIdle();
+    void Main();
+    // The security file and the login; false when the program is to end.
+    bool SecurityModule();
+    void PassWordEntry();
+    // The settings form; false when the program is to end.
+    bool GoToReger();
+    void ShowDataFolderLabels(int mode, const std::string& text = "");
+    void DoButtons();
+    void SetShapes();
+
+    // ---- Exit ---------------------------------------------------------------------------------
+    bool CloseTheApplication();
+    void ExitButtonClick();
+    void FormDestroy();
+
+    // The window other programs of the suite find by class and caption (null once the
+    // creation asked the program to end: a copy on its way out is nobody to yield to).
+    bus::Window* AppWindow() const { return appWindow_.get(); }
+    bool DeferredStartArmed() const { return startArmed_; }
+    bool FormClosed() const { return closed_; }
+
+signals:
+    // The user's close went through: the program ends.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildWindow();
+    void ReadWorkstationOptions();
+    void OfferBlankFiles();
+    void BuildTimekeeperMenu(const std::string& dashTK);
+    // False when the help folder cannot be made: the rest of the showing is skipped.
+    bool CopyHelpFile();
+    void LayOut();
+    void SetCaption(const std::string& caption);
+    // The steps of the exit once it is allowed.
+    void CloseHeldFiles();
+
+    std::unique_ptr<bus::Window> appWindow_;
+    bool startArmed_ = false;
+    bool destroyed_ = false;
+    bool closed_ = false;
+};
+
+// The main window of the running program.
+extern TQvlMainF* QvlMainF;
