@@ -150,6 +150,16 @@ bool ReadAtPosition(TBtrEngine& engine, int operation, TDynCharArr& buffer, bool
 
 // ---- Lock retry ----------------------------------------------------------------------
 
+void CloseSlotEngine(std::unique_ptr<TBtrEngine>& engine, std::string& fileName) {
+    if (!engine) return;
+    if (engine->IsOpen()) {
+        const int status = engine->Close();
+        if (status != btrieve::StatusOk) throw rtl::ESilentAbort(CloseFailureText(fileName, status));
+    }
+    fileName.clear();
+    engine.reset();
+}
+
 void OpenRetryingFileLocks(TBtrEngine& engine, const std::string& path, int openMode,
                            const std::function<std::uint64_t()>& deadline, const std::string& shownName) {
     const auto fileLock = [](int s) { return s == btrieve::StatusFileLocked || s == btrieve::StatusIncompatibleMode; };

@@ -119,5 +119,9 @@ bool RetryWhileLocked(const std::function<std::uint64_t()>& deadline, const std:
 void OpenRetryingFileLocks(TBtrEngine& engine, const std::string& path, int openMode,
                            const std::function<std::uint64_t()>& deadline, const std::string& shownName);
 
+// Closes a slot's engine and forgets it and its file name; a failed close raises its
+// text and leaves the slot as it was.
+void CloseSlotEngine(std::unique_ptr<TBtrEngine>& engine, std::string& fileName);
+
 inline const std::string RecordLockQuestion = "A record lock was encountered.  Retry?";
 inline const std::string RecordLockRefused = "A record lock was encountered.";

@@ -176,13 +176,7 @@ void OpenBtrFile(int slot, const std::string& specification, int openMode) {
 void CloseBtrFile(int slot) {
     if (!ValidSlot(slot)) return;
     TBtrFile& file = Slot(slot);
-    if (!file.BtrFileEngine) return;
-    if (file.BtrFileEngine->IsOpen()) {
-        const int status = file.BtrFileEngine->Close();
-        if (status != btrieve::StatusOk) throw ESilentAbort(CloseFailureText(file.BtrFileName, status));
-    }
-    file.BtrFileName.clear();
-    file.BtrFileEngine.reset();
+    CloseSlotEngine(file.BtrFileEngine, file.BtrFileName);
 }
 
 void OpenStdFile(int number) {
