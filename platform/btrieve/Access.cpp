@@ -47,19 +47,44 @@ int RetryVerdict(int status, int bias, int attempt, std::int64_t deadline, bool 
 
 // --- running statements ------------------------------------------------------
 
-int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey) {
-    if (s == nullptr) return StatusIoError;
+BusyContext& Engine::Arm(FileShared& f, Route& r, bool writing) {
     BusyContext& busy = r.Db() == f.db ? f.busy : tx_.busy;
     busy = BusyContext{&f, writing, false, false, NowNs() + kReadWaitNs};
+    return busy;
+}
+
+int Engine::Failure(FileShared& f, Route& r, int rc) {
+    if ((rc & 0xFF) != SQLITE_BUSY) return StatusFor(rc);
+    const BusyContext& busy = r.Db() == f.db ? f.busy : tx_.busy;
+    // Only another process's transaction is a lock the caller may wait for; a
+    // commit that outlasted the whole wait holds the file.
+    return busy.blockedByTransaction && !busy.blockedExclusive ? StatusRecordLocked : StatusFileLocked;
+}
+
+sqlite3_stmt* Engine::Prepare(FileShared& f, Route& r, Sql kind, int key, bool writing, int& status) {
+    Arm(f, r, writing);
+    int rc = SQLITE_ERROR;
+    sqlite3_stmt* s = r.Get(kind, key, &rc);
+    status = s != nullptr ? StatusOk : (rc & 0xFF) == SQLITE_BUSY ? Failure(f, r, rc) : StatusIoError;
+    return s;
+}
+
+int Engine::OutsideTransaction(Route& r) const {
+    // SQLite gives a transaction up by itself after some errors (a full disk, an
+    // I/O error); a write after that would commit on its own.
+    return tx_.db != nullptr && r.Db() == tx_.db && sqlite3_get_autocommit(tx_.db) ? StatusTransactionError : StatusOk;
+}
+
+int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey) {
+    if (s == nullptr) return StatusIoError;
+    if (writing)
+        if (const int status = OutsideTransaction(r); status != StatusOk) return status;
+    Arm(f, r, writing);
     const size_t length = f.spec.recordLength;
     for (;;) {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE) return StatusOk;
-        if (rc != SQLITE_ROW) {
-            if ((rc & 0xFF) == SQLITE_BUSY)
-                return busy.blockedByTransaction && !busy.blockedExclusive ? StatusRecordLocked : StatusFileLocked;
-            return StatusFor(rc);
-        }
+        if (rc != SQLITE_ROW) return Failure(f, r, rc);
         const long long addr = sqlite3_column_int64(s, 0);
         const int n = sqlite3_column_bytes(s, 1);
         const void* p = sqlite3_column_blob(s, 1);
@@ -80,21 +105,20 @@ int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, Row
 
 int Engine::RunWrite(FileShared& f, Route& r, sqlite3_stmt* s) {
     if (s == nullptr) return StatusIoError;
-    BusyContext& busy = r.Db() == f.db ? f.busy : tx_.busy;
-    busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
+    if (const int status = OutsideTransaction(r); status != StatusOk) return status;
+    Arm(f, r, true);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return StatusOk;
-    if ((rc & 0xFF) == SQLITE_BUSY)
-        return busy.blockedByTransaction && !busy.blockedExclusive ? StatusRecordLocked : StatusFileLocked;
-    return StatusFor(rc);
+    return Failure(f, r, rc);
 }
 
 int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out) {
     Route& r = f.Access();
     const auto lim = static_cast<sqlite3_int64>(limit);
     auto run = [&](Sql kind, const std::string* keyBytes, long long addr, sqlite3_int64 n, bool withKey) {
-        sqlite3_stmt* s = r.Get(kind, key < 0 ? 0 : key);
-        if (s == nullptr) return StatusIoError;
+        int status;
+        sqlite3_stmt* s = Prepare(f, r, kind, key < 0 ? 0 : key, false, status);
+        if (s == nullptr) return status;
         StmtScope scope(s);
         if (keyBytes && !Binds(s, 1, *keyBytes)) return StatusIoError;
         if (addr) sqlite3_bind_int64(s, 2, addr);
@@ -113,17 +137,19 @@ int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t l
             // beyond. One read transaction makes them one picture of the file.
             const bool ownRoute = &r == f.own.get();
             if (ownRoute) {
-                sqlite3_stmt* b = r.Get(Sql::Begin);
-                if (b == nullptr) return StatusIoError;
+                int status;
+                sqlite3_stmt* b = Prepare(f, r, Sql::Begin, 0, false, status);
+                if (b == nullptr) return status;
                 StmtScope scope(b);
-                if (sqlite3_step(b) != SQLITE_DONE) return StatusIoError;
+                if (const int rc = sqlite3_step(b); rc != SQLITE_DONE) return Failure(f, r, rc);
             }
             int status = run(next ? Sql::NextSameKey : Sql::PrevSameKey, &from.keyBytes, from.addr, lim, true);
             if (status == StatusOk && out.size() < limit)
                 status = run(next ? Sql::NextKeys : Sql::PrevKeys, &from.keyBytes, 0,
                              lim - static_cast<sqlite3_int64>(out.size()), true);
             if (ownRoute) {
-                sqlite3_stmt* c = r.Get(status == StatusOk ? Sql::Commit : Sql::Rollback);
+                int ignored;
+                sqlite3_stmt* c = Prepare(f, r, status == StatusOk ? Sql::Commit : Sql::Rollback, 0, false, ignored);
                 if (c != nullptr) {
                     StmtScope scope(c);
                     sqlite3_step(c);
@@ -159,8 +185,9 @@ int Engine::FindRecord(Handle& h, int op, int key, const std::string& stored, Ro
         case OpGetFirst: kind = Sql::First; break;
         default: kind = Sql::Last; break;
     }
-    sqlite3_stmt* s = r.Get(kind, key);
-    if (s == nullptr) return StatusIoError;
+    int status;
+    sqlite3_stmt* s = Prepare(f, r, kind, key, false, status);
+    if (s == nullptr) return status;
     StmtScope scope(s);
     if (kind == Sql::First || kind == Sql::Last)
         sqlite3_bind_int64(s, 3, 1);
@@ -197,10 +224,13 @@ int Engine::Deliver(Args& a, Handle& h, Row& row, int key, bool lock, bool multi
         // Read it again under the lock: what was read before may have changed since.
         FileShared& f = *h.file;
         Route& r = f.Access();
-        sqlite3_stmt* s = r.Get(Sql::Direct);
-        if (s == nullptr) return StatusIoError;
-        RowBuffer fresh;
         int status;
+        sqlite3_stmt* s = Prepare(f, r, Sql::Direct, 0, false, status);
+        if (s == nullptr) {
+            letGo();
+            return status;
+        }
+        RowBuffer fresh;
         {
             StmtScope scope(s);
             sqlite3_bind_int64(s, 2, row.addr);
@@ -283,25 +313,35 @@ void Engine::UnlockRecord(FileShared& f, long long addr, std::uint64_t holder) {
     f.recordLocks.erase(it);
 }
 
-int Engine::CheckRecordFree(Handle& h, long long addr) {
-    FileShared& f = *h.file;
-    auto it = f.recordLocks.find(addr);
-    if (it != f.recordLocks.end()) return it->second.holder == 0 || it->second.holder == h.serial ? StatusOk : StatusRecordLocked;
-    if (f.lock.HeldByOther(LockFile::RecordByte(addr))) return StatusRecordLocked;
-    return StatusOk;
+// A record being changed is held against every other lock from the moment its
+// locks are checked until the write is done, so that nobody locks it in between
+// and then finds it changed underneath the lock. A transaction keeps every record
+// it changed held until it ends, so that nobody locks what it may still roll back.
+Engine::WriteHold::WriteHold(Engine& engine, Handle& h, long long addr) : file_(*h.file), addr_(addr) {
+    auto it = file_.recordLocks.find(addr);
+    if (it != file_.recordLocks.end()) {
+        if (it->second.holder != 0 && it->second.holder != h.serial) {
+            status = StatusRecordLocked;
+            return;
+        }
+    } else if (!file_.lockless) {
+        if (!file_.lock.TryLock(LockFile::RecordByte(addr), true)) {
+            status = StatusRecordLocked;
+            return;
+        }
+        it = file_.recordLocks.emplace(addr, RecordLock{}).first;
+        temporary_ = !engine.tx_.active;
+    } else {
+        return;
+    }
+    if (engine.tx_.active) it->second.transaction = true;
 }
 
-// A concurrent transaction keeps every record it changed locked until it ends,
-// so that nobody else locks what it may still roll back.
-int Engine::HoldForTransaction(FileShared& f, long long addr) {
-    if (!tx_.active || tx_.exclusive || f.lockless) return StatusOk;
-    auto it = f.recordLocks.find(addr);
-    if (it == f.recordLocks.end()) {
-        if (!f.lock.TryLock(LockFile::RecordByte(addr), true)) return StatusRecordLocked;
-        it = f.recordLocks.emplace(addr, RecordLock{}).first;
-    }
-    it->second.transaction = true;
-    return StatusOk;
+Engine::WriteHold::~WriteHold() {
+    if (!temporary_) return;
+    // Only the write held it: nobody else can have taken it meanwhile.
+    file_.lock.Unlock(LockFile::RecordByte(addr_));
+    file_.recordLocks.erase(addr_);
 }
 
 int Engine::Unlock(Args& a, Handle& h) {
@@ -493,8 +533,8 @@ int Engine::GetDirect(Args& a, Handle& h) {
         RowBuffer rows;
         if (status == StatusOk) {
             Route& r = f.Access();
-            sqlite3_stmt* s = r.Get(Sql::Direct);
-            if (s == nullptr) return StatusIoError;
+            sqlite3_stmt* s = Prepare(f, r, Sql::Direct, 0, false, status);
+            if (s == nullptr) return status;
             StmtScope scope(s);
             sqlite3_bind_int64(s, 2, addr);
             status = StepRows(f, r, s, false, rows, false);
@@ -524,35 +564,30 @@ namespace {
 
 // Outside a transaction each write is one SQLite transaction of its own, begun
 // with the write lock so that the autoincrement read and the write see one file.
+// Inside a transaction the transaction's connection holds the write lock already.
 class WriteScope {
 public:
-    WriteScope(Route& r, bool own) : r_(r), own_(own) {}
+    // run executes one statement of the file's own route and answers its status.
+    WriteScope(bool own, std::function<int(Sql)> run) : own_(own), run_(std::move(run)) {}
     ~WriteScope() {
-        if (open_) Finish(Sql::Rollback);
+        if (open_) run_(Sql::Rollback);
     }
-    int Begin(const std::function<int(sqlite3_stmt*)>& run) {
+    int Begin() {
         if (!own_) return StatusOk;
-        const int status = run(r_.Get(Sql::BeginImmediate));
+        const int status = run_(Sql::BeginImmediate);
         open_ = status == StatusOk;
         return status;
     }
-    int Commit(const std::function<int(sqlite3_stmt*)>& run) {
+    int Commit() {
         if (!open_) return StatusOk;
-        const int status = run(r_.Get(Sql::Commit));
+        const int status = run_(Sql::Commit);
         if (status == StatusOk) open_ = false;
         return status;
     }
 
 private:
-    void Finish(Sql kind) {
-        if (sqlite3_stmt* s = r_.Get(kind)) {
-            StmtScope scope(s);
-            sqlite3_step(s);
-        }
-        open_ = false;
-    }
-    Route& r_;
     bool own_;
+    std::function<int(Sql)> run_;
     bool open_ = false;
 };
 
@@ -567,13 +602,14 @@ int Engine::Insert(Args& a, Handle& h) {
     if (const int status = BeforeWrite(f); status != StatusOk) return status;
     Route& r = f.Access();
     const bool own = &r == f.own.get();
-    auto exec = [&](sqlite3_stmt* s) {
-        if (s == nullptr) return StatusIoError;
+    WriteScope write(own, [&](Sql kind) {
+        int status;
+        sqlite3_stmt* s = Prepare(f, r, kind, 0, true, status);
+        if (s == nullptr) return status;
         StmtScope scope(s);
         return RunWrite(f, r, s);
-    };
-    WriteScope write(r, own);
-    if (const int status = write.Begin(exec); status != StatusOk) return status;
+    });
+    if (const int status = write.Begin(); status != StatusOk) return status;
 
     std::string record(reinterpret_cast<const char*>(a.data), static_cast<size_t>(a.dataLen));
     auto* rec = reinterpret_cast<unsigned char*>(record.data());
@@ -584,18 +620,17 @@ int Engine::Insert(Args& a, Handle& h) {
         if (auto cached = f.nextAuto.find(k); !own && cached != f.nextAuto.end()) {
             next = cached->second;
         } else {
-            sqlite3_stmt* s = r.Get(Sql::HighestKey, k);
-            if (s == nullptr) return StatusIoError;
+            int status;
+            sqlite3_stmt* s = Prepare(f, r, Sql::HighestKey, k, true, status);
+            if (s == nullptr) return status;
             StmtScope scope(s);
-            BusyContext& busy = own ? f.busy : tx_.busy;
-            busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
             const int rc = sqlite3_step(s);
             std::int64_t highest = 0;
             if (rc == SQLITE_ROW) {
                 const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
                 highest = codec.AutoValueOfStored(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 0))));
             } else if (rc != SQLITE_DONE) {
-                return StatusFor(rc);
+                return Failure(f, r, rc);
             }
             next = (highest > 0 ? highest : 0) + 1;
         }
@@ -606,9 +641,9 @@ int Engine::Insert(Args& a, Handle& h) {
     std::vector<std::optional<std::string>> stored;
     stored.reserve(static_cast<size_t>(nkeys));
     for (const auto& codec : f.keys) stored.push_back(codec.FromRecord(rec));
-    sqlite3_stmt* s = r.Get(Sql::Insert);
-    if (s == nullptr) return StatusIoError;
     int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::Insert, 0, true, status);
+    if (s == nullptr) return status;
     {
         StmtScope scope(s);
         sqlite3_bind_blob(s, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
@@ -625,7 +660,8 @@ int Engine::Insert(Args& a, Handle& h) {
     const long long addr = sqlite3_last_insert_rowid(r.Db());
     if (addr > 0xFFFFFFFFLL) {
         // Past what a record address can name: the file is full.
-        if (sqlite3_stmt* d = r.Get(Sql::Delete)) {
+        int ignored;
+        if (sqlite3_stmt* d = Prepare(f, r, Sql::Delete, 0, true, ignored)) {
             StmtScope scope(d);
             sqlite3_bind_int64(d, 1, addr);
             Binds(d, 2, record);
@@ -633,7 +669,7 @@ int Engine::Insert(Args& a, Handle& h) {
         }
         return StatusDiskFull;
     }
-    if (const int st = write.Commit(exec); st != StatusOk) return st;
+    if (const int st = write.Commit(); st != StatusOk) return st;
     ++f.localWrites;
     if (!own) {
         for (int k = 0; k < nkeys; ++k) {
@@ -686,16 +722,16 @@ int Engine::Update(Args& a, Handle& h) {
     for (const auto& codec : f.keys)
         if (!codec.Spec().modifiable && codec.RawDiffers(old, rec)) return StatusKeyNotModifiable;
     const long long addr = p.currentAddr;
-    if (const int status = CheckRecordFree(h, addr); status != StatusOk) return status;
+    WriteHold hold(*this, h, addr);
+    if (hold.status != StatusOk) return hold.status;
     if (const int status = BeforeWrite(f); status != StatusOk) return status;
-    if (const int status = HoldForTransaction(f, addr); status != StatusOk) return status;
     Route& r = f.Access();
 
     std::vector<std::optional<std::string>> stored;
     for (const auto& codec : f.keys) stored.push_back(codec.FromRecord(rec));
-    sqlite3_stmt* s = r.Get(Sql::Update);
-    if (s == nullptr) return StatusIoError;
     int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::Update, 0, true, status);
+    if (s == nullptr) return status;
     {
         StmtScope scope(s);
         sqlite3_bind_blob(s, 1, rec, a.dataLen, SQLITE_STATIC);
@@ -744,13 +780,13 @@ int Engine::Delete(Args& a, Handle& h) {
     Position& p = h.pos;
     if (!p.current) return StatusInvalidPositioning;
     const long long addr = p.currentAddr;
-    if (const int status = CheckRecordFree(h, addr); status != StatusOk) return status;
+    WriteHold hold(*this, h, addr);
+    if (hold.status != StatusOk) return hold.status;
     if (const int status = BeforeWrite(f); status != StatusOk) return status;
-    if (const int status = HoldForTransaction(f, addr); status != StatusOk) return status;
     Route& r = f.Access();
-    sqlite3_stmt* s = r.Get(Sql::Delete);
-    if (s == nullptr) return StatusIoError;
     int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::Delete, 0, true, status);
+    if (s == nullptr) return status;
     {
         StmtScope scope(s);
         sqlite3_bind_int64(s, 1, addr);

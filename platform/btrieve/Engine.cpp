@@ -327,16 +327,23 @@ int Engine::Open(Args& a) {
                 break;
         }
         f->exclusive = exclusive;
+        // A journal beside the file is a writer at work or one that died: what
+        // died may have left a super-journal that nothing will remove.
+        const bool journal = ::access((host.string() + "-journal").c_str(), F_OK) == 0;
         if (sqlite3_open_v2(host.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
             SQLITE_OK) {
             const int code = f->db ? sqlite3_errcode(f->db) : SQLITE_CANTOPEN;
             return code == SQLITE_CANTOPEN ? StatusAccessDenied : StatusFor(code);
         }
-        ConfigureConnection(f->db);
         f->busy.file = f.get();
         f->busy.deadlineNs = NowNs() + kReadWaitNs;
         sqlite3_busy_handler(f->db, BusyHandler, &f->busy);
+        if (const int status = ConfigureConnection(f->db); status != StatusOk) return status;
         if (const int status = ReadSpec(f->db, f->block, f->spec); status != StatusOk) return status;
+        // Reading the file rolled back its own hot journal; and a process's first
+        // look at a folder clears up after writers that died before it started.
+        if (journal || checkedFolders_.insert(host.parent_path().string()).second)
+            RemoveOrphanedSuperJournals(host.parent_path());
         {
             // Only a write-ahead log persists in the file as a journal mode; ours never use one.
             sqlite3_stmt* s = nullptr;
@@ -476,22 +483,21 @@ int Engine::Stat(Args& a, Handle& h) {
     const std::optional<std::uint32_t> counter = f.txRoute ? std::optional<std::uint32_t>(0) : f.ChangeCounter();
     if (!(f.statValid && counter && f.statRoute == route.Generation() && f.statWrites == f.localWrites &&
           f.statCounter == *counter)) {
-        auto count = [&](sqlite3_stmt* s, std::uint32_t& out) -> int {
-            if (s == nullptr) return StatusIoError;
+        auto count = [&](Sql kind, int key, std::uint32_t& out) -> int {
+            int status;
+            sqlite3_stmt* s = Prepare(f, route, kind, key, false, status);
+            if (s == nullptr) return status;
             StmtScope scope(s);
-            BusyContext& busy = route.Db() == f.db ? f.busy : tx_.busy;
-            busy = BusyContext{&f, false, false, false, NowNs() + kReadWaitNs};
             const int rc = sqlite3_step(s);
-            if (rc != SQLITE_ROW) return rc == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
+            if (rc != SQLITE_ROW) return Failure(f, route, rc);
             out = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
             return StatusOk;
         };
         std::uint32_t records = 0;
         std::vector<std::uint32_t> unique(f.keys.size(), 0);
-        if (const int st = count(route.Get(Sql::Count), records); st != StatusOk) return st;
+        if (const int st = count(Sql::Count, 0, records); st != StatusOk) return st;
         for (size_t k = 0; k < f.keys.size(); ++k)
-            if (const int st = count(route.Get(Sql::CountDistinct, static_cast<int>(k)), unique[k]); st != StatusOk)
-                return st;
+            if (const int st = count(Sql::CountDistinct, static_cast<int>(k), unique[k]); st != StatusOk) return st;
         f.statRecords = records;
         f.statUnique = std::move(unique);
         f.statValid = counter.has_value();

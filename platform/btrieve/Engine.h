@@ -233,10 +233,26 @@ private:
     int Join(FileShared& f);
     int LockRecord(Handle& h, long long addr, bool multiple);
     void UnlockRecord(FileShared& f, long long addr, std::uint64_t holder);
-    int CheckRecordFree(Handle& h, long long addr);
-    int HoldForTransaction(FileShared& f, long long addr);
+    class WriteHold {
+    public:
+        WriteHold(Engine& engine, Handle& h, long long addr);
+        ~WriteHold();
+        WriteHold(const WriteHold&) = delete;
+        WriteHold& operator=(const WriteHold&) = delete;
+        int status = StatusOk;
 
-    // Running statements on a route.
+    private:
+        FileShared& file_;
+        long long addr_;
+        bool temporary_ = false;
+    };
+
+    // Running statements on a route. Every statement is prepared and run with the
+    // busy policy of its connection armed for the file it works on.
+    BusyContext& Arm(FileShared& f, Route& r, bool writing);
+    int Failure(FileShared& f, Route& r, int rc);
+    sqlite3_stmt* Prepare(FileShared& f, Route& r, Sql kind, int key, bool writing, int& status);
+    int OutsideTransaction(Route& r) const;
     int StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey);
     int RunWrite(FileShared& f, Route& r, sqlite3_stmt* s);
     int Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out);
@@ -247,6 +263,7 @@ private:
     std::mutex mutex_;
     std::vector<std::unique_ptr<Handle>> handles_;
     std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileShared>> files_;
+    std::set<std::string> checkedFolders_;  // folders searched for orphaned super-journals
     Transaction tx_;
     std::uint64_t nextSerial_;
     // Set by LockRecord when another process holds the lock: only such a lock can

@@ -75,11 +75,11 @@ int ReplaceFile(std::string_view source, std::string_view target) {
         if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             status = StatusNotOurFile;
         } else {
-            detail::ConfigureConnection(src);
             sqlite3_busy_timeout(src, 10000);
             std::string block;
             FileSpec spec;
-            status = detail::ReadSpec(src, block, spec);
+            status = detail::ConfigureConnection(src);
+            if (status == StatusOk) status = detail::ReadSpec(src, block, spec);
         }
         if (status == StatusOk &&
             sqlite3_open_v2(temp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)

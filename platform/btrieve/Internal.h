@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the engine's parts share.
 #include <cstdint>
+#include <filesystem>
 
 namespace btrieve::detail {
 
@@ -15,5 +16,9 @@ std::int64_t NowNs();
 void Pause(int attempt);
 // SQLite's busy handler for our connections (context: a BusyContext).
 int BusyHandler(void* context, int count);
+
+// Removes the super-journals in a folder that no transaction can finish any more
+// and that no journal names.
+void RemoveOrphanedSuperJournals(const std::filesystem::path& folder);
 
 }  // namespace btrieve::detail

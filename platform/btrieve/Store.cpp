@@ -36,7 +36,7 @@ Route::~Route() {
     for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
 }
 
-sqlite3_stmt* Route::Get(Sql kind, int key) {
+sqlite3_stmt* Route::Get(Sql kind, int key, int* rc) {
     const size_t perKey = static_cast<size_t>(Sql::KeyStatements);
     size_t slot;
     if (kind < Sql::KeyStatements)
@@ -46,10 +46,12 @@ sqlite3_stmt* Route::Get(Sql kind, int key) {
     sqlite3_stmt*& s = statements_[slot];
     if (s == nullptr) {
         const std::string text = Text(kind, key);
-        if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &s,
-                               nullptr) != SQLITE_OK) {
+        const int prepared = sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()),
+                                                SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (prepared != SQLITE_OK) {
             sqlite3_finalize(s);
             s = nullptr;
+            if (rc) *rc = prepared;
         }
     }
     return s;
@@ -144,15 +146,18 @@ std::string Route::Text(Sql kind, int key) const {
     }
 }
 
-void ConfigureConnection(sqlite3* db) {
+int ConfigureConnection(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    Exec(db, "PRAGMA synchronous = FULL");
-    Exec(db, "PRAGMA cell_size_check = ON");
+    for (const char* sql : {"PRAGMA synchronous = FULL", "PRAGMA cell_size_check = ON"}) {
+        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
+    }
+    return StatusOk;
 }
 
 int StatusFor(int code) {

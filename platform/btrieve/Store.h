@@ -74,9 +74,10 @@ public:
     // Distinguishes routes for caches that must not outlive the route they came from.
     std::uint64_t Generation() const { return generation_; }
 
-    // The prepared statement, reset and unbound; nullptr when SQLite refuses it
-    // (a damaged schema).
-    sqlite3_stmt* Get(Sql kind, int key = 0);
+    // The prepared statement, reset and unbound; nullptr when SQLite refuses it (a
+    // damaged schema, or a schema that could not be read while another process
+    // commits), with SQLite's result code in rc.
+    sqlite3_stmt* Get(Sql kind, int key = 0, int* rc = nullptr);
 
 private:
     std::string Text(Sql kind, int key) const;
@@ -109,8 +110,9 @@ private:
 std::string Numbered(char prefix, int n);
 
 // Applied to every connection we open: defensive, no triggers or views of a
-// foreign schema, full sync, rollback journal.
-void ConfigureConnection(sqlite3* db);
+// foreign schema, full sync, rollback journal. Reads the schema: install the
+// connection's busy handler first. Answers the status of a failure.
+int ConfigureConnection(sqlite3* db);
 // The status for a SQLite result code.
 int StatusFor(int sqliteCode);
 

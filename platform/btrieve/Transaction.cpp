@@ -35,6 +35,15 @@ int Engine::TakeTransactionLock(FileShared& f) {
 
 int Engine::Join(FileShared& f) {
     if (f.txRoute) return StatusOk;
+    // Each statement reads the schema and so may meet another process's commit:
+    // the busy policy is armed before the first, and one that still fails leaves
+    // the transaction without this file.
+    auto run = [&](const std::string& sql) {
+        tx_.busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
+        const int rc = sqlite3_exec(tx_.db, sql.c_str(), nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return StatusOk;
+        return (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
+    };
     std::string schema;
     if (auto it = tx_.attachedOnly.find(&f); it != tx_.attachedOnly.end()) {
         schema = it->second;
@@ -47,40 +56,42 @@ int Engine::Join(FileShared& f) {
                 tx_.db = nullptr;
                 return StatusIoError;
             }
-            ConfigureConnection(tx_.db);
             sqlite3_busy_handler(tx_.db, BusyHandler, &tx_.busy);
+            tx_.busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
+            int status = ConfigureConnection(tx_.db);
             // Nothing of the transaction reaches the files before End, so other
             // processes keep reading them while it runs.
-            sqlite3_exec(tx_.db, "PRAGMA cache_spill = OFF; PRAGMA cache_size = -65536; BEGIN", nullptr, nullptr,
-                         nullptr);
+            for (const char* sql : {"PRAGMA cache_spill = OFF", "PRAGMA cache_size = -65536", "BEGIN"})
+                if (status == StatusOk) status = run(sql);
+            if (status != StatusOk) {
+                sqlite3_close_v2(tx_.db);
+                tx_.db = nullptr;
+                return status;
+            }
             schema = "main";
         } else {
             schema = Numbered('t', tx_.nextSchema++);
             sqlite3_stmt* s = nullptr;
             const std::string sql = "ATTACH DATABASE ?1 AS " + schema;
+            tx_.busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
             int rc = sqlite3_prepare_v2(tx_.db, sql.c_str(), -1, &s, nullptr);
             if (rc == SQLITE_OK) {
                 sqlite3_bind_text(s, 1, f.path.c_str(), -1, SQLITE_TRANSIENT);
-                tx_.busy = BusyContext{&f, false, false, false, NowNs() + kReadWaitNs};
                 rc = sqlite3_step(s);
             }
             sqlite3_finalize(s);
-            if (rc != SQLITE_DONE) return StatusFor(rc);
-            sqlite3_exec(tx_.db, ("PRAGMA " + schema + ".synchronous = FULL").c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_DONE) return (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
         }
     }
+    // An attached file takes the sync level SQLite's build gives ATTACH, FULL in
+    // Debian's, and SQLite refuses to change it inside a transaction.
     auto route = std::make_unique<Route>(tx_.db, schema, f.spec);
     // Take SQLite's write lock on the file now: until End nobody else can write
     // it, which makes the autoincrement count and the record locks ours to keep.
     int status;
-    {
-        sqlite3_stmt* s = route->Get(Sql::Reserve);
-        if (s == nullptr) {
-            status = StatusIoError;
-        } else {
-            StmtScope scope(s);
-            status = RunWrite(f, *route, s);
-        }
+    if (sqlite3_stmt* s = Prepare(f, *route, Sql::Reserve, 0, true, status)) {
+        StmtScope scope(s);
+        status = RunWrite(f, *route, s);
     }
     if (status != StatusOk) {
         if (schema == "main" && tx_.joined.empty()) {

@@ -71,6 +71,11 @@ std::string Unhex(std::string_view hex);
 //        data: "-" none, "=N" N zero bytes, else hex; key: "-" 256 zero bytes, else hex
 //        -> "<status> <data out hex> <key out hex (first 32 bytes)>"
 //   arm <n>    the n-th file write, sync, truncate or delete from now kills the process
+//   sqlhold <path> / sqlrelease   SQLite's own exclusive lock on the file, taken and let go
+//   hammer <path>  takes and drops SQLite's exclusive lock on the file until killed
+//   lockloop <slot> <key#> <key hex> <rounds>
+//        locks the record of that key, updates it, unlocks, rounds times
+//        -> "<updates answered 80> <other failures>"
 //   exit
 class Peer {
 public:

@@ -6,6 +6,7 @@
 // n-th of them kills the process with SIGKILL before it happens. Stepping n from
 // 1 up kills the process once at every point where the disk could differ.
 #include <signal.h>
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -120,6 +121,48 @@ void InstallShim() {
     sqlite3_vfs_register(&gShim, 1);
 }
 
+// Stands for another process committing to a file: takes SQLite's exclusive lock
+// on it and lets it go, over and over, now and then with a real change (which
+// moves the file's change counter and makes the commit sync). Runs until killed.
+[[noreturn]] void Hammer(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    std::cout << 0 << std::endl;
+    for (unsigned round = 0;; ++round) {
+        sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (round % 16 == 0) sqlite3_exec(db, "UPDATE qv_spec SET block = block", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        // A breath between commits, as between two workstations' writes: SQLite's
+        // locks are not fair, and without it nobody else ever gets in.
+        ::usleep(100);
+    }
+}
+
+// Locks the record of a key value, updates it and lets it go, rounds times; a
+// lock the other side holds is tried again. Answers how many updates met 80.
+std::string LockAndUpdate(btrtest::Handle& h, int keyNumber, const std::string& key, int rounds) {
+    int conflicts = 0, other = 0;
+    for (int i = 0; i < rounds; ++i) {
+        std::string rec;
+        int status;
+        while ((status = h.Get(btrieve::OpGetEqual + btrieve::LockSingleNoWait, keyNumber, key, rec)) ==
+               btrieve::StatusRecordLocked) {
+        }
+        if (status != btrieve::StatusOk) {
+            ++other;
+            continue;
+        }
+        rec[rec.size() - 1] = static_cast<char>('a' + i % 26);
+        status = h.Update(rec, keyNumber);
+        if (status == btrieve::StatusConflict) ++conflicts;
+        else if (status != btrieve::StatusOk) ++other;
+        std::string none;
+        h.Call(btrieve::OpUnlock, none, 0);
+    }
+    return std::to_string(conflicts) + " " + std::to_string(other);
+}
+
 std::string Token(std::istringstream& in) {
     std::string t;
     in >> t;
@@ -131,6 +174,7 @@ std::string Token(std::istringstream& in) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--crash-shim") == 0) InstallShim();
     std::map<int, btrtest::Handle> slots;
+    sqlite3* held = nullptr;
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
@@ -142,6 +186,27 @@ int main(int argc, char** argv) {
             std::string path;
             std::getline(in >> std::ws, path);
             std::cout << slots[slot].Open(path, mode) << std::endl;
+        } else if (cmd == "sqlhold") {
+            // SQLite's exclusive lock on a file, held until sqlrelease.
+            std::string path;
+            std::getline(in >> std::ws, path);
+            sqlite3_open_v2(path.c_str(), &held, SQLITE_OPEN_READWRITE, nullptr);
+            std::cout << sqlite3_exec(held, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) << std::endl;
+        } else if (cmd == "sqlrelease") {
+            const int rc = sqlite3_exec(held, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(held);
+            held = nullptr;
+            std::cout << rc << std::endl;
+        } else if (cmd == "hammer") {
+            std::string path;
+            std::getline(in >> std::ws, path);
+            Hammer(path);
+        } else if (cmd == "lockloop") {
+            const int slot = std::stoi(Token(in));
+            const int keyNumber = std::stoi(Token(in));
+            const std::string key = btrtest::Unhex(Token(in));
+            const int rounds = std::stoi(Token(in));
+            std::cout << LockAndUpdate(slots[slot], keyNumber, key, rounds) << std::endl;
         } else if (cmd == "arm") {
             gCountdown = std::stol(Token(in));
             std::cout << 0 << std::endl;

@@ -61,6 +61,13 @@ protected:
         return all;
     }
 
+    int SuperJournals() const {
+        int n = 0;
+        for (const auto& e : stdfs::directory_iterator(folder_))
+            if (e.path().filename().string().find("-mj") != std::string::npos) ++n;
+        return n;
+    }
+
     bool Intact() {
         bool ok = true;
         for (const auto& p : paths_) {
@@ -124,6 +131,7 @@ protected:
             if (completed) break;
             const auto now = Snapshot();
             ASSERT_TRUE(Intact()) << "step " << step;
+            EXPECT_EQ(SuperJournals(), 0) << "killed at step " << step << ", a super-journal outlived the reopening";
             if (now == before)
                 ++befores;
             else if (now == after)
