@@ -686,10 +686,12 @@ int Engine::Insert(Args& a, Handle& h) {
     }
 
     std::memcpy(a.data, record.data(), record.size());
-    if (a.keyNumber >= 0 && nkeys > 0) {
-        const int key = a.keyNumber;
+    // The new record becomes current unless the caller asked to keep the position;
+    // in a file without keys it has only its place among the addresses.
+    if (a.keyNumber >= 0) {
+        const int key = nkeys > 0 ? a.keyNumber : -1;
         Position& p = h.pos;
-        if (stored[static_cast<size_t>(key)]) {
+        if (key >= 0 && stored[static_cast<size_t>(key)]) {
             p.logical = Where::OnRecord;
             p.key = key;
             p.keyBytes = *stored[static_cast<size_t>(key)];
@@ -702,7 +704,7 @@ int Engine::Insert(Args& a, Handle& h) {
         p.current = true;
         p.currentAddr = addr;
         p.record = record;
-        if (a.key) f.keys[static_cast<size_t>(key)].CopyRaw(rec, a.key);
+        if (key >= 0 && a.key) f.keys[static_cast<size_t>(key)].CopyRaw(rec, a.key);
     }
     return StatusOk;
 }

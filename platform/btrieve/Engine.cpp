@@ -45,10 +45,11 @@ bool LocalFileSystem(const std::filesystem::path& p) {
     }
 }
 
+// The key buffer holds at most MaxKeyLength bytes: a name that fills it without
+// a terminating zero ends there.
 std::optional<std::string> PathFromKeyBuffer(const unsigned char* key) {
     if (key == nullptr) return std::nullopt;
-    const size_t n = ::strnlen(reinterpret_cast<const char*>(key), 4096);
-    if (n == 4096) return std::nullopt;
+    const size_t n = ::strnlen(reinterpret_cast<const char*>(key), MaxKeyLength);
     std::string path(reinterpret_cast<const char*>(key), n);
     while (!path.empty() && path.back() == ' ') path.pop_back();
     if (path.empty()) return std::nullopt;
@@ -288,6 +289,7 @@ void Engine::ReleaseHandle(Handle& h) {
 }
 
 int Engine::Open(Args& a) {
+    if (a.pb == nullptr) return StatusPositionBlock;
     if (HandleOf(a.pb) != nullptr) return StatusNotAllowed;
     const std::optional<std::string> name = PathFromKeyBuffer(a.key);
     if (!name) return StatusInvalidFileName;
