@@ -128,7 +128,7 @@ std::string FirstPrinter() { return PrinterList && !PrinterList->empty() ? Print
 bool CreateNewEmptyFile(const std::string& winPath) {
     const std::filesystem::path host = fs::ResolvePath(winPath);
     if (host.empty()) return false;
-    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = fs::OpenNoFollow(host, O_WRONLY | O_CREAT | O_EXCL);
     if (fd < 0) return false;
     ::close(fd);
     return true;

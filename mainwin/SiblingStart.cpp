@@ -2,6 +2,7 @@
 
 #include "core/QvGlobals.h"
 #include "platform/ui/Seam.h"
+#include "platform/win/CmdLine.h"
 #include "platform/win/Process.h"
 
 void LaunchViaTempBat(const std::string& command, const std::string& wsid, const std::string& message) {
@@ -18,7 +19,9 @@ void LaunchViaTempBat(const std::string& command, const std::string& wsid, const
 
 std::string DelayedReportCommand() { return PgmPath + "\\TOLVEY.EXE"; }
 
-std::string SecurityCommand() { return PgmPath + "\\Guardane.exe " + PgmPathLibra; }
+// The program's path in quotes: unquoted, a program folder with a blank would let a
+// program named after its first word, planted in the folder above, run instead.
+std::string SecurityCommand() { return win::JoinCommandLine({PgmPath + "\\Guardane.exe", PgmPathLibra}); }
 
 void StartDelayedReport() {
     const std::string command = DelayedReportCommand();

@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "platform/win/CmdLine.h"
 #include "platform/win/Process.h"
 
 namespace {
@@ -74,7 +75,8 @@ std::uint8_t GetWsidFromPlenor() {
 void CallPlenPro() {
     gSelectionExit = 0;
     const std::string program = PgmPath + "\\Plenpro.exe";
-    win::Process process = win::CreateProcess(program + " ", win::SW_SHOWMAXIMIZED);
+    // Quoted, so that a blank in the program folder cannot start another program.
+    win::Process process = win::CreateProcess(win::JoinCommandLine({program}) + " ", win::SW_SHOWMAXIMIZED);
     if (!process.Valid()) {
         ui::MessageDlg("Unable to run program " + program + ".\r\rYou may not access the ini settings at this time.\r",
                        ui::mtInformation, {ui::mbOK});

@@ -17,6 +17,7 @@
 #include "platform/win/Registry.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FileModes.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
 
@@ -889,6 +890,22 @@ TEST_F(PrintingChoices, ADriveThatIsNotThereIsNotReady) {
     ASSERT_NE(c, logic.DriveComboBox1.items.end());
     EXPECT_TRUE(logic.DriveComboBox1Click(static_cast<int>(c - logic.DriveComboBox1.items.begin())));
     EXPECT_EQ(logic.Folder, "C:\\");
+}
+
+// Workstations running as other users of the data folder's group write these files too.
+TEST_F(PrintingChoices, NewPrintFilesTakeWhatTheUmaskLeavesOf0666) {
+    testsupport::ScopedUmask umask(002);
+    TPrntDefLogic screen;
+    ASSERT_TRUE(screen.BeginRequest(0, 36));
+    screen.UserChoosesDestination(DestScreen);
+    ASSERT_TRUE(screen.OKBBClick());
+    EXPECT_EQ(testsupport::ModeOf(machine.HostPath(DataPath + "\\TB" + PrintTimeName.str() + "AB")), "0664");
+
+    ToFile(36, "MODE.TXT");
+    TPrntDefLogic file;
+    ASSERT_TRUE(file.BeginRequest(0, 36));
+    ASSERT_TRUE(file.OKBBClick()) << ::testing::PrintToString(ui->Texts());
+    EXPECT_EQ(testsupport::ModeOf(machine.HostPath("C:\\REPORTS\\MODE.TXT")), "0664");
 }
 
 }  // namespace

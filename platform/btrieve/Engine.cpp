@@ -443,10 +443,11 @@ int Engine::Create(Args& a) {
 
     // Built whole under a hidden name, then renamed into place: a reader never
     // sees a half-made file, and a failed create leaves the old one as it was.
-    std::string temp = (folder / (std::string(fs::kTempPrefix) + "XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::filesystem::path made;
+    const int fd = fs::CreateTempBeside(host, made);
     if (fd < 0) return StatusForErrno(errno, StatusCreateError) == StatusDiskFull ? StatusDiskFull : StatusCreateError;
     ::close(fd);
+    const std::string temp = made.string();
     const std::string block = BuildCreateBlock(spec);
     int status = WriteNewDatabase(temp, block, spec);
     if (status == StatusOk) {

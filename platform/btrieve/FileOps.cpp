@@ -64,10 +64,11 @@ int ReplaceFile(std::string_view source, std::string_view target) {
 
     // The copy goes through SQLite, which reads the template under its read
     // lock, so a template being written cannot be caught half-way.
-    std::string temp = (folder / (std::string(fs::kTempPrefix) + "XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
+    std::filesystem::path made;
+    const int fd = fs::CreateTempBeside(to, made);
     if (fd < 0) return errno == ENOSPC ? StatusDiskFull : StatusCreateError;
     ::close(fd);
+    const std::string temp = made.string();
     int status = StatusOk;
     {
         sqlite3* src = nullptr;

@@ -47,10 +47,11 @@ LockFile::OpenResult LockFile::Open(const std::filesystem::path& dataFile, bool 
     for (int attempt = 0; attempt < 16; ++attempt) {
         const std::filesystem::path path = PathFor(dataFile);
         bool writable = true;
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Never through a link planted at the name: it would make or lock a file elsewhere.
+        int fd = fs::OpenNoFollow(path, O_RDWR | O_CREAT);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             writable = false;
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = fs::OpenNoFollow(path, O_RDONLY);
         }
         if (fd < 0) return OpenResult::Unavailable;
         if (exclusive && !writable) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/fs/PathStr.h"
 #include "platform/fs/Paths.h"
@@ -64,12 +65,37 @@ void SyncFolder(const stdfs::path& folder) {
     ::close(fd);
 }
 
-// A fresh temporary file beside the target; its name in tempPath.
-int CreateTempBeside(const stdfs::path& target, stdfs::path& tempPath) {
-    std::string pattern = (FolderOf(target) / (std::string(kTempPrefix) + "XXXXXX")).native();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0) tempPath = pattern;
-    return fd;
+// The rest of an open file; nothing when a read fails.
+std::optional<std::string> ReadAll(int fd) {
+    std::string out;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return out;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// umask(2) reads the mask only by setting it, and a file another thread made between
+// setting and putting back would get the wrong mode: the kernel's own report comes first.
+mode_t CurrentUmask() {
+    Fd fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        if (const std::optional<std::string> status = ReadAll(fd.get())) {
+            constexpr std::string_view kField = "\nUmask:";
+            if (const size_t at = status->find(kField); at != std::string::npos) {
+                const char* digits = status->c_str() + at + kField.size();
+                char* end = nullptr;
+                const unsigned long mask = std::strtoul(digits, &end, 8);
+                if (end != digits) return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
 // rename(2) that refuses to replace an existing target, also where the kernel
@@ -103,6 +129,29 @@ stdfs::path ResolveNewName(std::string_view winPath) {
 }
 
 }  // namespace
+
+mode_t NewFileMode() { return 0666 & ~CurrentUmask(); }
+
+int CreateTempBeside(const stdfs::path& target, stdfs::path& tempPath) {
+    std::string pattern = (FolderOf(target) / (std::string(kTempPrefix) + "XXXXXX")).native();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    // mkstemp makes the file 0600 whatever the umask.
+    if (::fchmod(fd, NewFileMode()) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        errno = error;
+        return -1;
+    }
+    tempPath = pattern;
+    return fd;
+}
+
+int OpenNoFollow(const stdfs::path& hostPath, int flags) {
+    // The kernel takes the umask (or the folder's default ACL) off 0666: the usual mode.
+    return ::open(hostPath.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
 
 bool FileExists(std::string_view winPath) {
     struct stat st;
@@ -191,10 +240,12 @@ bool CopyFile(std::string_view source, std::string_view target, bool failIfExist
             break;
         }
     }
+    // The copy has the usual mode already; a read-only source gives a read-only copy.
+    const bool readOnly = (st.st_mode & S_IWUSR) == 0;
+    ok = ok && (!readOnly || ::fchmod(out.get(), NewFileMode() & ~mode_t(0222)) == 0);
     // The times last: every write moves the modification time.
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::futimens(out.get(), times) == 0 &&
-         ::fsync(out.get()) == 0;
+    ok = ok && ::futimens(out.get(), times) == 0 && ::fsync(out.get()) == 0;
     ok = out.Close() && ok;
     if (ok) ok = failIfExists ? RenameNoReplace(temp, to) : ::rename(temp.c_str(), to.c_str()) == 0;
     if (!ok) {
@@ -268,23 +319,13 @@ std::optional<std::string> ReadFileBytes(std::string_view winPath) {
     Fd fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
-    std::string out;
-    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
+    return ReadAll(fd.get());
 }
 
 bool WriteFileAtomic(std::string_view winPath, std::string_view bytes) {
     const stdfs::path p = ResolvePath(winPath);
     if (p.empty() || !p.has_filename()) return false;
-    mode_t mode = 0644;
+    std::optional<mode_t> mode;
     struct stat st;
     if (StatPath(p, st)) {
         if (S_ISDIR(st.st_mode)) return false;
@@ -293,12 +334,12 @@ bool WriteFileAtomic(std::string_view winPath, std::string_view bytes) {
     return WriteFileAtomicHost(p, bytes, mode);
 }
 
-bool WriteFileAtomicHost(const stdfs::path& hostPath, std::string_view bytes, mode_t mode) {
+bool WriteFileAtomicHost(const stdfs::path& hostPath, std::string_view bytes, std::optional<mode_t> mode) {
     if (hostPath.empty() || !hostPath.has_filename()) return false;
     stdfs::path temp;
     Fd fd(CreateTempBeside(hostPath, temp));
     if (fd.get() < 0) return false;
-    bool ok = WriteAll(fd.get(), bytes) && ::fchmod(fd.get(), mode) == 0 && ::fsync(fd.get()) == 0;
+    bool ok = WriteAll(fd.get(), bytes) && (!mode || ::fchmod(fd.get(), *mode) == 0) && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     if (!ok || ::rename(temp.c_str(), hostPath.c_str()) != 0) {
         ::unlink(temp.c_str());

@@ -1,11 +1,13 @@
 #include "platform/print/TextPrintFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <system_error>
 
+#include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 
 namespace print {
@@ -18,16 +20,20 @@ bool TextPrintFile::Open(std::string_view winPath, Mode mode) {
     if (file_) Close();
     const std::filesystem::path host = fs::ResolvePath(winPath);
     if (host.empty()) return false;
-    std::error_code ec;
-    if (std::filesystem::is_directory(host, ec)) return false;
+    // Made exclusively first, so that Discard knows whether the file is ours to remove.
+    int fd = fs::OpenNoFollow(host, O_WRONLY | O_CREAT | O_EXCL);
+    const bool created = fd >= 0;
+    if (!created && errno == EEXIST) fd = fs::OpenNoFollow(host, O_WRONLY | (mode == Mode::Append ? O_APPEND : O_TRUNC));
     struct stat st {};
-    const bool existed = ::stat(host.c_str(), &st) == 0;
-    file_ = std::fopen(host.c_str(), mode == Mode::Append ? "ab" : "wb");
-    if (!file_) return false;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) file_ = ::fdopen(fd, mode == Mode::Append ? "ab" : "wb");
+    if (!file_) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     name_ = std::string(winPath);
     hostName_ = host.string();
-    created_ = !existed;
-    startSize_ = existed && mode == Mode::Append ? static_cast<std::int64_t>(st.st_size) : 0;
+    created_ = created;
+    startSize_ = static_cast<std::int64_t>(st.st_size);
     failed_ = false;
     lines_ = 0;
     return true;
@@ -71,13 +77,15 @@ bool TextPrintFile::Close() {
 
 void TextPrintFile::Discard() {
     if (!file_) return;
+    // Cut back through the open file, the name may lead elsewhere by now; what the
+    // stream still buffers goes out first, or closing would write it behind the cut.
+    if (!created_) {
+        std::fflush(file_);
+        if (::ftruncate(fileno(file_), static_cast<off_t>(startSize_)) != 0) failed_ = true;
+    }
     std::fclose(file_);
     file_ = nullptr;
-    std::error_code ec;
-    if (created_)
-        std::filesystem::remove(hostName_, ec);
-    else
-        std::filesystem::resize_file(hostName_, static_cast<std::uintmax_t>(startSize_), ec);
+    if (created_) ::unlink(hostName_.c_str());
 }
 
 }  // namespace print

@@ -22,7 +22,9 @@ public:
     TextPrintFile(const TextPrintFile&) = delete;
     TextPrintFile& operator=(const TextPrintFile&) = delete;
 
-    // winPath is a Windows path (or a host path). False when the file cannot be opened.
+    // winPath is a Windows path (or a host path). False when the file cannot be opened,
+    // also when a symbolic link stands at its name: a print file in a shared folder is
+    // never written through one. A new file takes the usual mode (fs::NewFileMode).
     bool Open(std::string_view winPath, Mode mode);
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& FileName() const { return name_; }

@@ -87,7 +87,7 @@ TEST_F(Files, CopyFileKeepsTimeAndRefusesWhenAsked) {
     ASSERT_TRUE(fs::CopyFile("C:\\qv\\YCLIENT.CLO", "C:\\QVDATA\\Yclient.lf", true));
     EXPECT_EQ(ReadHost(driveC() / "QVDATA" / "Yclient.lf"), bytes);
     EXPECT_EQ(fs::FileAge("C:\\QVDATA\\Yclient.lf"), 1000000000);
-    EXPECT_EQ(ModeOf(driveC() / "QVDATA" / "Yclient.lf"), 0640u);
+    EXPECT_EQ(ModeOf(driveC() / "QVDATA" / "Yclient.lf"), fs::NewFileMode()) << "a new file's mode, not the template's";
 
     // failIfExists leaves an existing target alone, in any spelling.
     WriteHost(driveC() / "QV" / "other.clo", "other");
@@ -158,7 +158,7 @@ TEST_F(Files, WholeFilesReadAndWriteAtomically) {
 
     ASSERT_TRUE(fs::WriteFileAtomic("C:\\QVDATA\\Bytes.bin", all));
     EXPECT_EQ(fs::ReadFileBytes("c:\\qvdata\\BYTES.BIN"), all);
-    EXPECT_EQ(ModeOf(driveC() / "QVDATA" / "Bytes.bin"), 0644u);
+    EXPECT_EQ(ModeOf(driveC() / "QVDATA" / "Bytes.bin"), fs::NewFileMode());
 
     ::chmod((driveC() / "QVDATA" / "Bytes.bin").c_str(), 0600);
     ASSERT_TRUE(fs::WriteFileAtomic("C:\\QVDATA\\BYTES.BIN", "second"));
