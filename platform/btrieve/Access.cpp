@@ -95,10 +95,12 @@ int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, Row
         row.addr = addr;
         row.data.assign(static_cast<const char*>(p), length);
         row.key.clear();
+        row.place = 0;
         if (withKey) {
             const int kn = sqlite3_column_bytes(s, 2);
             const void* kp = sqlite3_column_blob(s, 2);
             if (kp) row.key.assign(static_cast<const char*>(kp), static_cast<size_t>(kn));
+            row.place = sqlite3_column_int64(s, 3);
         }
     }
 }
@@ -115,13 +117,13 @@ int Engine::RunWrite(FileShared& f, Route& r, sqlite3_stmt* s) {
 int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out) {
     Route& r = f.Access();
     const auto lim = static_cast<sqlite3_int64>(limit);
-    auto run = [&](Sql kind, const std::string* keyBytes, long long addr, sqlite3_int64 n, bool withKey) {
+    auto run = [&](Sql kind, const std::string* keyBytes, long long after, sqlite3_int64 n, bool withKey) {
         int status;
         sqlite3_stmt* s = Prepare(f, r, kind, key < 0 ? 0 : key, false, status);
         if (s == nullptr) return status;
         StmtScope scope(s);
         if (keyBytes && !Binds(s, 1, *keyBytes)) return StatusIoError;
-        if (addr) sqlite3_bind_int64(s, 2, addr);
+        if (after) sqlite3_bind_int64(s, 2, after);
         sqlite3_bind_int64(s, 3, n);
         return StepRows(f, r, s, false, out, withKey);
     };
@@ -143,7 +145,7 @@ int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t l
                 StmtScope scope(b);
                 if (const int rc = sqlite3_step(b); rc != SQLITE_DONE) return Failure(f, r, rc);
             }
-            int status = run(next ? Sql::NextSameKey : Sql::PrevSameKey, &from.keyBytes, from.addr, lim, true);
+            int status = run(next ? Sql::NextSameKey : Sql::PrevSameKey, &from.keyBytes, from.place, lim, true);
             if (status == StatusOk && out.size() < limit)
                 status = run(next ? Sql::NextKeys : Sql::PrevKeys, &from.keyBytes, 0,
                              lim - static_cast<sqlite3_int64>(out.size()), true);
@@ -247,7 +249,7 @@ int Engine::Deliver(Args& a, Handle& h, Row& row, int key, bool lock, bool multi
         p.logical = Where::OnRecord;
         p.key = key;
         p.keyBytes = row.key;
-        p.addr = row.addr;
+        p.place = row.place;
     } else {
         p.logical = Where::None;
     }
@@ -394,7 +396,7 @@ int Engine::GetByKey(Args& a, Handle& h) {
                     // The gap where the key would be: Get Next finds what follows it.
                     p.logical = Where::Between;
                     p.keyBytes = stored;
-                    p.addr = 0;
+                    p.place = 0;
                     return StatusKeyNotFound;
                 case OpGetGreater:
                 case OpGetGreaterOrEqual:
@@ -533,22 +535,17 @@ int Engine::GetDirect(Args& a, Handle& h) {
         RowBuffer rows;
         if (status == StatusOk) {
             Route& r = f.Access();
-            sqlite3_stmt* s = Prepare(f, r, Sql::Direct, 0, false, status);
+            sqlite3_stmt* s = Prepare(f, r, Sql::DirectKey, key, false, status);
             if (s == nullptr) return status;
             StmtScope scope(s);
             sqlite3_bind_int64(s, 2, addr);
-            status = StepRows(f, r, s, false, rows, false);
+            status = StepRows(f, r, s, false, rows, true);
         }
         if (status != StatusOk) return status;
         if (rows.empty()) return StatusInvalidRecordAddress;
         Row& row = rows[0];
-        const std::optional<std::string> stored =
-            f.keys[static_cast<size_t>(key)].FromRecord(reinterpret_cast<const unsigned char*>(row.data.data()));
-        int usedKey = key;
-        if (stored)
-            row.key = *stored;
-        else
-            usedKey = -1;  // the record is not in that key's order: no position in it
+        // A null key leaves the record out of that key's order: no position in it.
+        const int usedKey = row.key.empty() ? -1 : key;
         status = Deliver(a, h, row, usedKey, locking, multiple);
         if (usedKey < 0 && (status == StatusOk || status == StatusDataBufferTooShort) && a.key)
             f.keys[static_cast<size_t>(key)].CopyRaw(reinterpret_cast<const unsigned char*>(h.pos.record.data()), a.key);
@@ -592,6 +589,90 @@ private:
 };
 
 }  // namespace
+
+// --- counts and places -----------------------------------------------------------
+
+int Engine::AddCounts(FileShared& f, Route& r, const std::vector<std::int64_t>& delta, bool now) {
+    bool any = false;
+    for (std::int64_t d : delta) any = any || d != 0;
+    if (!any) return StatusOk;
+    if (!now && &r != f.own.get()) {
+        if (f.txCounts.empty()) f.txCounts.assign(delta.size(), 0);
+        for (size_t i = 0; i < delta.size(); ++i) f.txCounts[i] += delta[i];
+        return StatusOk;
+    }
+    int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::AddCounts, 0, true, status);
+    if (s == nullptr) return status;
+    StmtScope scope(s);
+    for (size_t i = 0; i < delta.size(); ++i) sqlite3_bind_int64(s, static_cast<int>(i) + 1, delta[i]);
+    status = RunWrite(f, r, s);
+    // The one row of counts is missing only from a damaged file.
+    if (status == StatusOk && sqlite3_changes(r.Db()) != 1) status = StatusIoError;
+    return status;
+}
+
+int Engine::ReadCounts(FileShared& f, Route& r, std::vector<std::int64_t>& counts) {
+    int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::Counts, 0, false, status);
+    if (s == nullptr) return status;
+    StmtScope scope(s);
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) return StatusIoError;
+    if (rc != SQLITE_ROW) return Failure(f, r, rc);
+    counts.assign(f.keys.size() + 1, 0);
+    for (size_t i = 0; i < counts.size(); ++i) counts[i] = sqlite3_column_int64(s, static_cast<int>(i));
+    return StatusOk;
+}
+
+int Engine::NextPlace(FileShared& f, Route& r, int key, const std::string& stored, long long& place, bool& first) {
+    int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::LastPlace, key, true, status);
+    if (s == nullptr) return status;
+    StmtScope scope(s);
+    if (!Binds(s, 1, stored)) return StatusIoError;
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(f, r, rc);
+    first = rc == SQLITE_DONE;
+    place = first ? 1 : sqlite3_column_int64(s, 0) + 1;
+    return StatusOk;
+}
+
+int Engine::AnyWithKey(FileShared& f, Route& r, int key, const std::string& stored, bool& any) {
+    int status;
+    sqlite3_stmt* s = Prepare(f, r, Sql::AnyWithKey, key, true, status);
+    if (s == nullptr) return status;
+    StmtScope scope(s);
+    if (!Binds(s, 1, stored)) return StatusIoError;
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(f, r, rc);
+    any = rc == SQLITE_ROW;
+    return StatusOk;
+}
+
+namespace {
+
+// Binds a record's key columns: each key's stored bytes (null leaves the record
+// out of the key) and, for a key with duplicates, its place (null keeps the
+// place the record has).
+void BindKeys(sqlite3_stmt* s, const std::vector<std::optional<std::string>>& stored,
+              const std::vector<std::optional<long long>>& places) {
+    for (size_t k = 0; k < stored.size(); ++k) {
+        const int n = static_cast<int>(k);
+        if (stored[k])
+            Binds(s, KeyParam(n), *stored[k]);
+        else
+            sqlite3_bind_null(s, KeyParam(n));
+        if (places[k])
+            sqlite3_bind_int64(s, PlaceParam(n), *places[k]);
+        else
+            sqlite3_bind_null(s, PlaceParam(n));
+    }
+}
+
+}  // namespace
+
+// --- the writes --------------------------------------------------------------------
 
 int Engine::Insert(Args& a, Handle& h) {
     FileShared& f = *h.file;
@@ -639,21 +720,29 @@ int Engine::Insert(Args& a, Handle& h) {
     }
 
     std::vector<std::optional<std::string>> stored;
+    std::vector<std::optional<long long>> places(static_cast<size_t>(nkeys));
+    std::vector<std::int64_t> delta(static_cast<size_t>(nkeys) + 1, 0);
+    delta[0] = 1;
     stored.reserve(static_cast<size_t>(nkeys));
     for (const auto& codec : f.keys) stored.push_back(codec.FromRecord(rec));
+    for (int k = 0; k < nkeys; ++k) {
+        const auto& v = stored[static_cast<size_t>(k)];
+        if (!v) continue;
+        bool first = true;
+        if (!f.keys[static_cast<size_t>(k)].Unique()) {
+            long long place = 0;
+            if (const int status = NextPlace(f, r, k, *v, place, first); status != StatusOk) return status;
+            places[static_cast<size_t>(k)] = place;
+        }
+        if (first) delta[static_cast<size_t>(k) + 1] = 1;
+    }
     int status;
     sqlite3_stmt* s = Prepare(f, r, Sql::Insert, 0, true, status);
     if (s == nullptr) return status;
     {
         StmtScope scope(s);
         sqlite3_bind_blob(s, 1, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
-        for (int k = 0; k < nkeys; ++k) {
-            const auto& v = stored[static_cast<size_t>(k)];
-            if (v)
-                Binds(s, k + 2, *v);
-            else
-                sqlite3_bind_null(s, k + 2);
-        }
+        BindKeys(s, stored, places);
         status = RunWrite(f, r, s);
     }
     if (status != StatusOk) return status;
@@ -669,6 +758,7 @@ int Engine::Insert(Args& a, Handle& h) {
         }
         return StatusDiskFull;
     }
+    if (const int st = AddCounts(f, r, delta); st != StatusOk) return st;
     if (const int st = write.Commit(); st != StatusOk) return st;
     ++f.localWrites;
     if (!own) {
@@ -695,7 +785,7 @@ int Engine::Insert(Args& a, Handle& h) {
             p.logical = Where::OnRecord;
             p.key = key;
             p.keyBytes = *stored[static_cast<size_t>(key)];
-            p.addr = addr;
+            p.place = places[static_cast<size_t>(key)].value_or(0);
         } else {
             p.logical = Where::None;
         }
@@ -729,28 +819,62 @@ int Engine::Update(Args& a, Handle& h) {
     if (const int status = BeforeWrite(f); status != StatusOk) return status;
     Route& r = f.Access();
 
-    std::vector<std::optional<std::string>> stored;
-    for (const auto& codec : f.keys) stored.push_back(codec.FromRecord(rec));
+    std::vector<std::optional<std::string>> stored, before;
+    std::vector<bool> moved;
+    bool anyMoved = false;
+    for (const auto& codec : f.keys) {
+        stored.push_back(codec.FromRecord(rec));
+        before.push_back(codec.FromRecord(old));
+        moved.push_back(stored.back() != before.back());
+        anyMoved = anyMoved || moved.back();
+    }
+    // An update that leaves every key alone is one statement; one that moves a
+    // key reads where the record goes and writes it with the counts, under the
+    // file's write lock.
+    WriteScope write(&r == f.own.get() && anyMoved, [&](Sql kind) {
+        int status;
+        sqlite3_stmt* s = Prepare(f, r, kind, 0, true, status);
+        if (s == nullptr) return status;
+        StmtScope scope(s);
+        return RunWrite(f, r, s);
+    });
+    if (const int status = write.Begin(); status != StatusOk) return status;
+    std::vector<std::optional<long long>> places(static_cast<size_t>(nkeys));
+    std::vector<std::int64_t> delta(static_cast<size_t>(nkeys) + 1, 0);
+    for (int k = 0; k < nkeys; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (!moved[i] || !stored[i]) continue;
+        bool first = true;
+        if (!f.keys[i].Unique()) {
+            long long place = 0;
+            if (const int status = NextPlace(f, r, k, *stored[i], place, first); status != StatusOk) return status;
+            places[i] = place;
+        }
+        if (first) ++delta[i + 1];
+    }
     int status;
     sqlite3_stmt* s = Prepare(f, r, Sql::Update, 0, true, status);
     if (s == nullptr) return status;
     {
         StmtScope scope(s);
         sqlite3_bind_blob(s, 1, rec, a.dataLen, SQLITE_STATIC);
-        for (int k = 0; k < nkeys; ++k) {
-            const auto& v = stored[static_cast<size_t>(k)];
-            if (v)
-                Binds(s, k + 2, *v);
-            else
-                sqlite3_bind_null(s, k + 2);
-        }
-        sqlite3_bind_int64(s, nkeys + 2, addr);
-        Binds(s, nkeys + 3, p.record);
-        // One statement, so SQLite needs no transaction of ours around it.
+        BindKeys(s, stored, places);
+        sqlite3_bind_int64(s, KeyParam(nkeys), addr);
+        Binds(s, PlaceParam(nkeys), p.record);
         status = RunWrite(f, r, s);
         if (status == StatusOk && sqlite3_changes(r.Db()) == 0) status = StatusConflict;
     }
     if (status != StatusOk) return status;
+    for (int k = 0; k < nkeys; ++k) {
+        const size_t i = static_cast<size_t>(k);
+        if (!moved[i] || !before[i]) continue;
+        bool left = false;
+        if (!f.keys[i].Unique())
+            if (const int st = AnyWithKey(f, r, k, *before[i], left); st != StatusOk) return st;
+        if (!left) --delta[i + 1];
+    }
+    if (const int st = AddCounts(f, r, delta); st != StatusOk) return st;
+    if (const int st = write.Commit(); st != StatusOk) return st;
     ++f.localWrites;
     // A changed autoincrement number may pass the transaction's count.
     for (auto& [k, next] : f.nextAuto)
@@ -762,11 +886,11 @@ int Engine::Update(Args& a, Handle& h) {
     p.record.assign(reinterpret_cast<const char*>(rec), static_cast<size_t>(a.dataLen));
     if (a.keyNumber >= 0 && p.logical != Where::None && nkeys > 0) {
         // The position follows the record to its new place in the key.
-        const auto& v = stored[static_cast<size_t>(p.key)];
-        if (v) {
+        const size_t i = static_cast<size_t>(p.key);
+        if (stored[i]) {
             p.logical = Where::OnRecord;
-            p.keyBytes = *v;
-            p.addr = addr;
+            p.keyBytes = *stored[i];
+            if (places[i]) p.place = *places[i];
         } else {
             p.logical = Where::Between;
         }
@@ -786,6 +910,14 @@ int Engine::Delete(Args& a, Handle& h) {
     if (hold.status != StatusOk) return hold.status;
     if (const int status = BeforeWrite(f); status != StatusOk) return status;
     Route& r = f.Access();
+    WriteScope write(&r == f.own.get(), [&](Sql kind) {
+        int status;
+        sqlite3_stmt* s = Prepare(f, r, kind, 0, true, status);
+        if (s == nullptr) return status;
+        StmtScope scope(s);
+        return RunWrite(f, r, s);
+    });
+    if (const int status = write.Begin(); status != StatusOk) return status;
     int status;
     sqlite3_stmt* s = Prepare(f, r, Sql::Delete, 0, true, status);
     if (s == nullptr) return status;
@@ -797,6 +929,19 @@ int Engine::Delete(Args& a, Handle& h) {
         if (status == StatusOk && sqlite3_changes(r.Db()) == 0) status = StatusConflict;
     }
     if (status != StatusOk) return status;
+    const auto* old = reinterpret_cast<const unsigned char*>(p.record.data());
+    std::vector<std::int64_t> delta(f.keys.size() + 1, 0);
+    delta[0] = -1;
+    for (size_t i = 0; i < f.keys.size(); ++i) {
+        const std::optional<std::string> v = f.keys[i].FromRecord(old);
+        if (!v) continue;
+        bool left = false;
+        if (!f.keys[i].Unique())
+            if (const int st = AnyWithKey(f, r, static_cast<int>(i), *v, left); st != StatusOk) return st;
+        if (!left) delta[i + 1] = -1;
+    }
+    if (const int st = AddCounts(f, r, delta); st != StatusOk) return st;
+    if (const int st = write.Commit(); st != StatusOk) return st;
     ++f.localWrites;
     // The highest number may be gone: count afresh from the file.
     f.nextAuto.clear();

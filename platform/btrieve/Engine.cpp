@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -346,18 +347,6 @@ int Engine::Open(Args& a) {
         // look at a folder clears up after writers that died before it started.
         if (journal || checkedFolders_.insert(host.parent_path().string()).second)
             RemoveOrphanedSuperJournals(host.parent_path());
-        {
-            // Only a write-ahead log persists in the file as a journal mode; ours never use one.
-            sqlite3_stmt* s = nullptr;
-            bool wal = true;
-            if (sqlite3_prepare_v2(f->db, "PRAGMA journal_mode", -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW) {
-                const auto* mode_ = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-                wal = mode_ != nullptr && sqlite3_stricmp(mode_, "wal") == 0;
-            }
-            sqlite3_finalize(s);
-            if (wal) return StatusNotOurFile;
-        }
         for (const auto& key : f->spec.keys) f->keys.emplace_back(key);
         f->own = std::make_unique<Route>(f->db, "main", f->spec);
         f->storageReadOnly = f->lockless || !f->lock.Writable() || sqlite3_db_readonly(f->db, "main") == 1;
@@ -486,35 +475,26 @@ int Engine::Stat(Args& a, Handle& h) {
     const std::optional<std::uint32_t> counter = f.txRoute ? std::optional<std::uint32_t>(0) : f.ChangeCounter();
     if (!(f.statValid && counter && f.statRoute == route.Generation() && f.statWrites == f.localWrites &&
           f.statCounter == *counter)) {
-        auto count = [&](Sql kind, int key, std::uint32_t& out) -> int {
-            int status;
-            sqlite3_stmt* s = Prepare(f, route, kind, key, false, status);
-            if (s == nullptr) return status;
-            StmtScope scope(s);
-            const int rc = sqlite3_step(s);
-            if (rc != SQLITE_ROW) return Failure(f, route, rc);
-            out = static_cast<std::uint32_t>(sqlite3_column_int64(s, 0));
-            return StatusOk;
-        };
-        std::uint32_t records = 0;
-        std::vector<std::uint32_t> unique(f.keys.size(), 0);
-        if (const int st = count(Sql::Count, 0, records); st != StatusOk) return st;
-        for (size_t k = 0; k < f.keys.size(); ++k)
-            if (const int st = count(Sql::CountDistinct, static_cast<int>(k), unique[k]); st != StatusOk) return st;
-        f.statRecords = records;
-        f.statUnique = std::move(unique);
+        std::vector<std::int64_t> counts;
+        if (const int st = ReadCounts(f, route, counts); st != StatusOk) return st;
+        f.statCounts = std::move(counts);
         f.statValid = counter.has_value();
         f.statRoute = route.Generation();
         f.statWrites = f.localWrites;
         f.statCounter = counter.value_or(0);
     }
+    // The counts as the caller's own transaction has them so far.
+    auto count = [&](size_t i) {
+        const std::int64_t n = f.statCounts[i] + (i < f.txCounts.size() ? f.txCounts[i] : 0);
+        return static_cast<std::uint32_t>(std::clamp<std::int64_t>(n, 0, 0xFFFFFFFF));
+    };
     std::string block = f.block;
     auto* b = reinterpret_cast<unsigned char*>(block.data());
-    Put32(b + 6, f.statRecords);
+    Put32(b + 6, count(0));
     size_t at = 16;
     for (size_t k = 0; k < f.spec.keys.size(); ++k) {
         for (size_t s = 0; s < f.spec.keys[k].segments.size(); ++s) {
-            Put32(b + at + 6, f.statUnique[k]);
+            Put32(b + at + 6, count(k + 1));
             at += 16;
         }
     }

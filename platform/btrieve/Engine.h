@@ -40,7 +40,8 @@ struct BusyContext {
 struct Row {
     long long addr = 0;
     std::string data;
-    std::string key;  // stored key bytes; empty for steps
+    std::string key;       // stored key bytes; empty for steps and for a null key
+    long long place = 0;   // its place among equal keys of a key with duplicates
 };
 
 // Rows read by one statement. Cleared rows keep their strings, so a walk that
@@ -62,7 +63,7 @@ private:
 };
 
 // A handle's position. The logical position (in one key's order) is the key
-// bytes and address of the current record, or of the gap a deleted record left;
+// bytes and place of the current record, or of the gap a deleted record left;
 // Get Next and Get Previous seek from it afresh on every call. The physical
 // position (record address order) serves the steps.
 enum class Where : std::uint8_t { None, OnRecord, Between, BeforeFirst, AfterLast };
@@ -71,7 +72,7 @@ struct Position {
     Where logical = Where::None;
     int key = -1;
     std::string keyBytes;
-    long long addr = 0;
+    long long place = 0;
 
     Where physical = Where::None;
     long long physAddr = 0;
@@ -134,12 +135,14 @@ struct FileShared : std::enable_shared_from_this<FileShared> {
     std::uint64_t localWrites = 0;
     std::map<long long, RecordLock> recordLocks;
 
-    // Stat's counts, kept while the file does not change.
+    // The file's counts as Stat last read them, kept while the file does not change.
     bool statValid = false;
     std::uint64_t statRoute = 0, statWrites = 0;
     std::uint32_t statCounter = 0;
-    std::uint32_t statRecords = 0;
-    std::vector<std::uint32_t> statUnique;
+    std::vector<std::int64_t> statCounts;  // the records, then each key's distinct values
+
+    // What this process's transaction changed in the counts, written at End.
+    std::vector<std::int64_t> txCounts;
 
     ~FileShared();
     Route& Access() { return txRoute ? *txRoute : *own; }
@@ -216,6 +219,14 @@ private:
     int Walk(Args& a, Handle& h, int key);
     int GetPosition(Args& a, Handle& h);
     int GetDirect(Args& a, Handle& h);
+    // The records and distinct key values a write adds (or takes away): written
+    // with the write outside a transaction, gathered for End inside one.
+    int AddCounts(FileShared& f, Route& r, const std::vector<std::int64_t>& delta, bool now = false);
+    int ReadCounts(FileShared& f, Route& r, std::vector<std::int64_t>& counts);
+    // A key value's place after every equal one (1 for the first), and whether it is the first.
+    int NextPlace(FileShared& f, Route& r, int key, const std::string& stored, long long& place, bool& first);
+    // Whether some record still has a key value.
+    int AnyWithKey(FileShared& f, Route& r, int key, const std::string& stored, bool& any);
     int Insert(Args& a, Handle& h);
     int Update(Args& a, Handle& h);
     int Delete(Args& a, Handle& h);

@@ -1,7 +1,7 @@
 #include "platform/btrieve/Store.h"
 
 #include <atomic>
-#include <set>
+#include <algorithm>
 
 namespace btrieve::detail {
 
@@ -10,6 +10,7 @@ namespace {
 std::atomic<std::uint64_t> gNextGeneration{1};
 
 std::string Column(int key) { return Numbered('k', key); }
+std::string Place(int key) { return Numbered('o', key); }
 
 std::string Quoted(const std::string& schema) { return "\"" + schema + "\""; }
 
@@ -59,12 +60,14 @@ sqlite3_stmt* Route::Get(Sql kind, int key, int* rc) {
 
 std::string Route::Text(Sql kind, int key) const {
     const std::string r = Quoted(schema_) + ".r";
-    const std::string k = kind < Sql::KeyStatements ? Column(key) : std::string();
-    const bool unique = kind < Sql::KeyStatements && !spec_.keys[static_cast<size_t>(key)].duplicates;
-    // A unique key's index holds one entry per value, so the address never breaks a tie.
-    const std::string up = unique ? k : k + ", addr";
-    const std::string down = unique ? k + " DESC" : k + " DESC, addr DESC";
-    const std::string sel = "SELECT addr, d, " + k + " FROM " + r;
+    const bool perKey = kind < Sql::KeyStatements;
+    const std::string k = perKey ? Column(key) : std::string();
+    const bool unique = perKey && !spec_.keys[static_cast<size_t>(key)].duplicates;
+    const std::string o = perKey && !unique ? Place(key) : std::string();
+    // A unique key's index holds one entry per value, so no place breaks a tie.
+    const std::string up = unique ? k : k + ", " + o;
+    const std::string down = unique ? k + " DESC" : k + " DESC, " + o + " DESC";
+    const std::string sel = "SELECT addr, d, " + k + ", " + (unique ? "0" : o) + " FROM " + r;
     switch (kind) {
         case Sql::Equal:
             return sel + " WHERE " + k + " = ?1 ORDER BY " + up + " LIMIT 1";
@@ -80,25 +83,29 @@ std::string Route::Text(Sql kind, int key) const {
             return sel + " WHERE " + k + " IS NOT NULL ORDER BY " + up + " LIMIT ?3";
         case Sql::Last:
             return sel + " WHERE " + k + " IS NOT NULL ORDER BY " + down + " LIMIT ?3";
-        // SQLite seeks an index on (key, address) by the key alone when the
+        // SQLite seeks an index on (key, place) by the key alone when the
         // condition is a row value, so the rest of a run of equal keys is read
-        // with an equality on the key and a range on the address.
+        // with an equality on the key and a range on the place.
         case Sql::NextSameKey:
-            return sel + " WHERE " + k + " = ?1 AND addr > ?2 ORDER BY " + up + " LIMIT ?3";
+            return sel + " WHERE " + k + " = ?1 AND " + o + " > ?2 ORDER BY " + up + " LIMIT ?3";
         case Sql::NextKeys:
             return sel + " WHERE " + k + " > ?1 ORDER BY " + up + " LIMIT ?3";
         case Sql::PrevSameKey:
-            return sel + " WHERE " + k + " = ?1 AND addr < ?2 ORDER BY " + down + " LIMIT ?3";
+            return sel + " WHERE " + k + " = ?1 AND " + o + " < ?2 ORDER BY " + down + " LIMIT ?3";
         case Sql::PrevKeys:
             return sel + " WHERE " + k + " < ?1 ORDER BY " + down + " LIMIT ?3";
+        case Sql::DirectKey:
+            return sel + " WHERE addr = ?2";
+        case Sql::LastPlace:
+            return "SELECT " + o + " FROM " + r + " WHERE " + k + " = ?1 ORDER BY " + o + " DESC LIMIT 1";
+        case Sql::AnyWithKey:
+            return "SELECT 1 FROM " + r + " WHERE " + k + " = ?1 LIMIT 1";
         case Sql::HighestKey: {
             const KeySpec& spec = spec_.keys[static_cast<size_t>(key)];
             const bool descending = !spec.segments.empty() && spec.segments[0].descending;
             return "SELECT " + k + " FROM " + r + " WHERE " + k + " IS NOT NULL ORDER BY " + k +
                    (descending ? " ASC" : " DESC") + " LIMIT 1";
         }
-        case Sql::CountDistinct:
-            return "SELECT count(*) FROM (SELECT DISTINCT " + k + " FROM " + r + " WHERE " + k + " IS NOT NULL)";
         case Sql::StepFirst:
             return "SELECT addr, d FROM " + r + " ORDER BY addr LIMIT ?3";
         case Sql::StepLast:
@@ -112,25 +119,43 @@ std::string Route::Text(Sql kind, int key) const {
         case Sql::Insert: {
             std::string cols = "d", vals = "?1";
             for (size_t i = 0; i < spec_.keys.size(); ++i) {
-                cols += ", " + Column(static_cast<int>(i));
-                vals += ", ?" + std::to_string(i + 2);
+                const int n = static_cast<int>(i);
+                cols += ", " + Column(n);
+                vals += ", ?" + std::to_string(KeyParam(n));
+                if (spec_.keys[i].duplicates) {
+                    cols += ", " + Place(n);
+                    vals += ", ?" + std::to_string(PlaceParam(n));
+                }
             }
             return "INSERT INTO " + r + " (" + cols + ") VALUES (" + vals + ")";
         }
         case Sql::Update: {
             std::string set = "d = ?1";
-            for (size_t i = 0; i < spec_.keys.size(); ++i)
-                set += ", " + Column(static_cast<int>(i)) + " = ?" + std::to_string(i + 2);
-            const size_t n = spec_.keys.size();
-            return "UPDATE " + r + " SET " + set + " WHERE addr = ?" + std::to_string(n + 2) + " AND d = ?" +
-                   std::to_string(n + 3);
+            for (size_t i = 0; i < spec_.keys.size(); ++i) {
+                const int n = static_cast<int>(i);
+                set += ", " + Column(n) + " = ?" + std::to_string(KeyParam(n));
+                if (spec_.keys[i].duplicates)
+                    set += ", " + Place(n) + " = coalesce(?" + std::to_string(PlaceParam(n)) + ", " + Place(n) + ")";
+            }
+            const int keys = static_cast<int>(spec_.keys.size());
+            return "UPDATE " + r + " SET " + set + " WHERE addr = ?" + std::to_string(KeyParam(keys)) + " AND d = ?" +
+                   std::to_string(PlaceParam(keys));
         }
         case Sql::Delete:
             return "DELETE FROM " + r + " WHERE addr = ?1 AND d = ?2";
-        case Sql::Exists:
-            return "SELECT 1 FROM " + r + " WHERE addr = ?1";
-        case Sql::Count:
-            return "SELECT count(*) FROM " + r;
+        case Sql::Counts: {
+            std::string cols = "records";
+            for (size_t i = 0; i < spec_.keys.size(); ++i) cols += ", " + Numbered('u', static_cast<int>(i));
+            return "SELECT " + cols + " FROM " + Quoted(schema_) + ".qv_count";
+        }
+        case Sql::AddCounts: {
+            std::string set = "records = records + ?1";
+            for (size_t i = 0; i < spec_.keys.size(); ++i) {
+                const std::string u = Numbered('u', static_cast<int>(i));
+                set += ", " + u + " = " + u + " + ?" + std::to_string(i + 2);
+            }
+            return "UPDATE " + Quoted(schema_) + ".qv_count SET " + set;
+        }
         case Sql::Reserve:
             return "DELETE FROM " + Quoted(schema_) + ".qv_spec WHERE 0";
         case Sql::Begin:
@@ -186,6 +211,30 @@ int StatusFor(int code) {
     }
 }
 
+std::vector<SchemaObject> SchemaOf(const FileSpec& spec) {
+    std::vector<SchemaObject> objects;
+    objects.push_back({"table", "qv_spec", "CREATE TABLE qv_spec (block BLOB NOT NULL)"});
+    std::string counts = "CREATE TABLE qv_count (records INTEGER NOT NULL";
+    std::string records = "CREATE TABLE r (addr INTEGER PRIMARY KEY, d BLOB NOT NULL";
+    for (size_t i = 0; i < spec.keys.size(); ++i) {
+        const int n = static_cast<int>(i);
+        counts += ", " + Numbered('u', n) + " INTEGER NOT NULL";
+        records += ", " + Column(n) + " BLOB";
+        if (spec.keys[i].duplicates) records += ", " + Place(n) + " INTEGER";
+    }
+    objects.push_back({"table", "qv_count", counts + ")"});
+    objects.push_back({"table", "r", records + ")"});
+    for (size_t i = 0; i < spec.keys.size(); ++i) {
+        const int n = static_cast<int>(i);
+        const std::string name = "r_" + Column(n);
+        if (spec.keys[i].duplicates)
+            objects.push_back({"index", name, "CREATE INDEX " + name + " ON r (" + Column(n) + ", " + Place(n) + ")"});
+        else
+            objects.push_back({"index", name, "CREATE UNIQUE INDEX " + name + " ON r (" + Column(n) + ")"});
+    }
+    return objects;
+}
+
 int WriteNewDatabase(const std::filesystem::path& path, const std::string& createBlock, const FileSpec& spec) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -196,18 +245,11 @@ int WriteNewDatabase(const std::filesystem::path& path, const std::string& creat
     }
     ConfigureConnection(db);
     std::string ddl = "PRAGMA page_size = 4096; PRAGMA application_id = " + std::to_string(kApplicationId) +
-                      "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
-                      "; BEGIN; CREATE TABLE qv_spec (block BLOB NOT NULL); CREATE TABLE r (addr INTEGER PRIMARY KEY, "
-                      "d BLOB NOT NULL";
-    for (size_t i = 0; i < spec.keys.size(); ++i) ddl += ", " + Numbered('k', static_cast<int>(i)) + " BLOB";
+                      "; PRAGMA user_version = " + std::to_string(kFormatVersion) + "; BEGIN;";
+    for (const SchemaObject& o : SchemaOf(spec)) ddl += " " + o.sql + ";";
+    ddl += " INSERT INTO qv_count VALUES (0";
+    for (size_t i = 0; i < spec.keys.size(); ++i) ddl += ", 0";
     ddl += ");";
-    for (size_t i = 0; i < spec.keys.size(); ++i) {
-        const std::string k = Numbered('k', static_cast<int>(i));
-        if (spec.keys[i].duplicates)
-            ddl += " CREATE INDEX r_" + k + " ON r (" + k + ", addr);";
-        else
-            ddl += " CREATE UNIQUE INDEX r_" + k + " ON r (" + k + ");";
-    }
     int status = StatusOk;
     if (sqlite3_exec(db, ddl.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) status = StatusFor(sqlite3_errcode(db));
     if (status == StatusOk) {
@@ -228,65 +270,62 @@ int WriteNewDatabase(const std::filesystem::path& path, const std::string& creat
 }
 
 int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec) {
-    auto scalar = [&](const char* sql, long long& out) -> int {
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW) {
-                out = sqlite3_column_int64(s, 0);
-                rc = SQLITE_OK;
-            }
-        }
+    // One statement: the header's marks, the journal mode, every definition the
+    // file holds and its layout.
+    static const char* const kRead =
+        "SELECT 'id', application_id, NULL FROM pragma_application_id"
+        " UNION ALL SELECT 'version', user_version, NULL FROM pragma_user_version"
+        " UNION ALL SELECT 'mode', journal_mode, NULL FROM pragma_journal_mode"
+        " UNION ALL SELECT type, name, sql FROM sqlite_schema"
+        " UNION ALL SELECT 'spec', NULL, block FROM qv_spec";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, kRead, -1, &s, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
-        return rc == SQLITE_OK ? StatusOk : StatusFor(rc != SQLITE_MISUSE ? sqlite3_errcode(db) : rc);
+        // Without our table of the layout it is somebody else's database.
+        return (rc & 0xFF) == SQLITE_ERROR ? StatusNotOurFile : StatusFor(rc);
+    }
+    auto text = [&](int column) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return std::string(p ? p : "");
     };
+    std::vector<SchemaObject> found;
     long long id = 0, version = 0;
-    if (int st = scalar("PRAGMA application_id", id); st != StatusOk) return st;
-    if (id != kApplicationId) return StatusNotOurFile;
-    if (int st = scalar("PRAGMA user_version", version); st != StatusOk) return st;
-    if (version != kFormatVersion) return StatusNotOurFile;
-
-    // The schema must be ours alone: anything more (a trigger, a view) would run
-    // or show through our statements.
-    std::set<std::string> names;
-    {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(s);
-            return StatusFor(sqlite3_errcode(db));
+    int blocks = 0;
+    bool wal = false;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const std::string what = text(0);
+        if (what == "id") {
+            id = sqlite3_column_int64(s, 1);
+        } else if (what == "version") {
+            version = sqlite3_column_int64(s, 1);
+        } else if (what == "mode") {
+            // Only a write-ahead log persists in the file as a journal mode; ours never use one.
+            wal = sqlite3_stricmp(text(1).c_str(), "wal") == 0;
+        } else if (what == "spec") {
+            ++blocks;
+            if (sqlite3_column_type(s, 2) == SQLITE_BLOB) {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
+                block.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            } else {
+                block.clear();
+            }
+        } else {
+            found.push_back({what, text(1), text(2)});
         }
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            names.insert(std::string(type ? type : "") + ":" + (name ? name : ""));
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) return StatusFor(rc);
     }
-    {
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT block FROM qv_spec", -1, &s, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(s);
-            return StatusIoError;
-        }
-        rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_BLOB) {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
-            block.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-            rc = sqlite3_step(s) == SQLITE_DONE ? SQLITE_OK : SQLITE_CORRUPT;
-        } else if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-            rc = SQLITE_CORRUPT;
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_OK) return StatusFor(rc);
-    }
-    if (ParseCreateBlock(block, spec) != StatusOk) return StatusIoError;
-    std::set<std::string> expected = {"table:qv_spec", "table:r"};
-    for (size_t i = 0; i < spec.keys.size(); ++i) expected.insert("index:r_k" + std::to_string(i));
-    if (names != expected) return StatusNotOurFile;
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return StatusFor(rc != SQLITE_MISUSE ? sqlite3_errcode(db) : rc);
+    if (id != kApplicationId || version != kFormatVersion || wal) return StatusNotOurFile;
+    if (blocks != 1 || ParseCreateBlock(block, spec) != StatusOk) return StatusIoError;
+    // The definitions must be exactly those the layout gives: another index, a
+    // different column or a unique key without its unique index would take
+    // records that cannot be read back in order, or duplicates where none may be.
+    std::vector<SchemaObject> expected = SchemaOf(spec);
+    auto byName = [](const SchemaObject& a, const SchemaObject& b) { return a.type + a.name < b.type + b.name; };
+    std::sort(found.begin(), found.end(), byName);
+    std::sort(expected.begin(), expected.end(), byName);
+    if (found != expected) return StatusNotOurFile;
     return StatusOk;
 }
 

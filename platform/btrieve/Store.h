@@ -1,12 +1,16 @@
 #pragma once
 // One data file as a SQLite database, and the SQL that reads and writes it.
 //
-// The database holds the file's create block (table qv_spec, one row) and the
-// records (table r): the record address (the rowid, handed out as the highest
-// address + 1, so among equal keys a lower address is an older record), the
-// record's bytes, and per key the stored key bytes (KeyCodec) with an index on
-// (key, address). A unique key's index is unique on the key alone; SQLite keeps
-// the rowid in every index entry, so its order is still (key, address).
+// The database holds the file's create block (table qv_spec, one row), its
+// counts (table qv_count, one row: the records, and per key the distinct values
+// it holds, kept as records change so that Stat costs the same for any size),
+// and the records (table r): the record address (the rowid, handed out as the
+// highest address + 1), the record's bytes, and per key the stored key bytes
+// (KeyCodec). A unique key has a unique index on its bytes. A key with
+// duplicates also stores each record's place among its equals (o<n>: higher
+// than every equal record's when the record takes that value, by insert or by
+// update) and has an index on (key, place), so that equal keys come back in the
+// order they arrived and keep their places through updates that leave them alone.
 //
 // A Route is one way of reaching a file's tables: the file's own connection
 // ("main"), or the process's transaction connection, where the file is attached
@@ -27,8 +31,10 @@ namespace btrieve::detail {
 
 // Marks our databases: "QVBT" in the header's application id.
 inline constexpr int kApplicationId = 0x51564254;
-inline constexpr int kFormatVersion = 1;
+inline constexpr int kFormatVersion = 2;
 
+// Statements whose rows are records of one key give the columns address,
+// record, key bytes and place among equal keys (0 for a unique key).
 enum class Sql : int {
     Equal,           // ?1 key
     Greater,         // ?1 key
@@ -37,23 +43,25 @@ enum class Sql : int {
     LessOrEqual,     // ?1 key
     First,           // ?3 limit
     Last,            // ?3 limit
-    NextSameKey,     // ?1 key, ?2 address, ?3 limit: equal keys at higher addresses
+    NextSameKey,     // ?1 key, ?2 place, ?3 limit: equal keys that came later
     NextKeys,        // ?1 key, ?3 limit: higher keys
-    PrevSameKey,     // ?1 key, ?2 address, ?3 limit
+    PrevSameKey,     // ?1 key, ?2 place, ?3 limit
     PrevKeys,        // ?1 key, ?3 limit
+    DirectKey,       // ?2 address: the record with this key's columns
+    LastPlace,       // ?1 key: the highest place among the records with the key (duplicates only)
+    AnyWithKey,      // ?1 key: a row when some record has the key
     HighestKey,      // the key's highest stored value
-    CountDistinct,
     KeyStatements,   // statements above exist per key
     StepFirst = KeyStatements,  // ?3 limit
     StepLast,        // ?3 limit
     StepNext,        // ?2 address, ?3 limit
     StepPrev,        // ?2 address, ?3 limit
     Direct,          // ?2 address
-    Insert,          // ?1 record, ?2.. keys
-    Update,          // ?1 record, ?2.. keys, then address, then the record as read
+    Insert,          // ?1 record; key k's bytes ?(2+2k) and place ?(3+2k)
+    Update,          // the same (a null place keeps the record's), then ?(2+2n) address, ?(3+2n) the record as read
     Delete,          // ?1 address, ?2 the record as read
-    Exists,          // ?1 address
-    Count,
+    Counts,          // the records, then each key's distinct values
+    AddCounts,       // ?1 added to the records, ?(2+k) to key k's distinct values
     Reserve,         // takes the file's write lock without changing it
     Begin,
     BeginImmediate,
@@ -61,6 +69,10 @@ enum class Sql : int {
     Rollback,
     FileStatements
 };
+
+// Parameter numbers of the insert and the update.
+inline int KeyParam(int key) { return 2 + 2 * key; }
+inline int PlaceParam(int key) { return 3 + 2 * key; }
 
 class Route {
 public:
@@ -116,9 +128,19 @@ int ConfigureConnection(sqlite3* db);
 // The status for a SQLite result code.
 int StatusFor(int sqliteCode);
 
+// The definitions a data file of this layout holds, as SQLite keeps them.
+struct SchemaObject {
+    std::string type, name, sql;
+    bool operator==(const SchemaObject&) const = default;
+};
+std::vector<SchemaObject> SchemaOf(const FileSpec& spec);
+
 // Writes a new empty data file at path (which must not be in use) from a checked layout.
 int WriteNewDatabase(const std::filesystem::path& path, const std::string& createBlock, const FileSpec& spec);
-// Checks that an open connection holds one of our files and reads its layout.
+// Checks that an open connection holds one of our files, with exactly the
+// definitions its layout gives and no write-ahead log, and reads its layout.
+// Reading is the connection's first look at the file, so it may wait on
+// another process's commit: the connection's busy handler must be in place.
 int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec);
 
 }  // namespace btrieve::detail

@@ -116,17 +116,22 @@ int Engine::End() {
     if (!tx_.active) return StatusNoTransaction;
     int status = StatusOk;
     if (tx_.db != nullptr && !tx_.joined.empty()) {
-        if (sqlite3_get_autocommit(tx_.db)) {
-            // SQLite gave the transaction up itself (a full disk, an I/O error).
-            status = StatusTransactionError;
-        } else {
+        // SQLite gives a transaction up by itself after a full disk or an I/O error.
+        if (sqlite3_get_autocommit(tx_.db)) status = StatusTransactionError;
+        // The counts the transaction changed go in with its records.
+        for (auto& f : tx_.joined) {
+            if (status != StatusOk || f->txCounts.empty()) continue;
+            const std::vector<std::int64_t> delta = std::move(f->txCounts);
+            f->txCounts.clear();
+            status = AddCounts(*f, *f->txRoute, delta, true);
+        }
+        if (status == StatusOk) {
             tx_.busy = BusyContext{nullptr, true, false, false, NowNs() + kReadWaitNs};
             const int rc = sqlite3_exec(tx_.db, "COMMIT", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                status = (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
-                sqlite3_exec(tx_.db, "ROLLBACK", nullptr, nullptr, nullptr);
-            }
+            if (rc != SQLITE_OK) status = (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
         }
+        if (status != StatusOk && !sqlite3_get_autocommit(tx_.db))
+            sqlite3_exec(tx_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     FinishTransaction();
     return status;
@@ -143,6 +148,7 @@ int Engine::Abort() {
 void Engine::FinishTransaction() {
     for (auto& f : tx_.joined) {
         f->txRoute = nullptr;
+        f->txCounts.clear();
         f->nextAuto.clear();
         ++f->localWrites;
     }

@@ -62,6 +62,48 @@ TEST_F(BtrieveFiles, FilesThatAreNotOursOrAreDamagedAnswerTheirStatus) {
              Sql(p, "PRAGMA journal_mode = WAL");
          },
          StatusNotOurFile, 0},
+        // Definitions other than the layout gives: each would take records it
+        // cannot give back in order, or duplicates where the key allows none.
+        {"ours with a unique key's index no longer unique",
+         [&](const std::string& p) {
+             stdfs::copy_file(good, p);
+             Sql(p, "DROP INDEX r_k2; CREATE INDEX r_k2 ON r (k2)");
+         },
+         StatusNotOurFile, 0},
+        {"ours with a key's index on another column",
+         [&](const std::string& p) {
+             stdfs::copy_file(good, p);
+             Sql(p, "DROP INDEX r_k1; CREATE INDEX r_k1 ON r (k3, o3)");
+         },
+         StatusNotOurFile, 0},
+        {"ours with a layout that makes a key of duplicates unique",
+         [&](const std::string& p) {
+             stdfs::copy_file(good, p);
+             FileSpec other = PeopleSpec();
+             other.keys[1].duplicates = false;
+             const std::string block = BuildCreateBlock(other);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+             sqlite3_stmt* s = nullptr;
+             sqlite3_prepare_v2(db, "UPDATE qv_spec SET block = ?1", -1, &s, nullptr);
+             sqlite3_bind_blob(s, 1, block.data(), static_cast<int>(block.size()), SQLITE_STATIC);
+             EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+             sqlite3_finalize(s);
+             sqlite3_close(db);
+         },
+         StatusNotOurFile, 0},
+        {"ours with a column less in its records",
+         [&](const std::string& p) {
+             stdfs::copy_file(good, p);
+             Sql(p, "DROP INDEX r_k3; ALTER TABLE r DROP COLUMN o3; CREATE INDEX r_k3 ON r (k3)");
+         },
+         StatusNotOurFile, 0},
+        {"ours without its counts",
+         [&](const std::string& p) {
+             stdfs::copy_file(good, p);
+             Sql(p, "DROP TABLE qv_count");
+         },
+         StatusNotOurFile, 0},
         {"ours with a damaged create block",
          [&](const std::string& p) {
              stdfs::copy_file(good, p);
