@@ -84,6 +84,9 @@ UINT RegisterWindowMessage(std::string_view name) {
             if (SameName(Unescape(lines[i]), name)) return kFirstRegisteredMessage + static_cast<UINT>(i);
         return 0;
     };
+    // Readers without the lock check the folders too: a table in a folder that is not
+    // ours says nothing.
+    if (!detail::EnsureFolders()) return 0;
     if (auto lines = detail::ReadLines(MessageTable()))
         if (const UINT known = find(*lines)) return known;
 
@@ -122,7 +125,7 @@ ATOM GlobalAddAtom(std::string_view name) {
 
 ATOM GlobalFindAtom(std::string_view name) {
     if (const int integer = IntegerAtom(name)) return integer > 0 ? static_cast<ATOM>(integer) : 0;
-    if (!UsableName(name)) return 0;
+    if (!UsableName(name) || !detail::EnsureFolders()) return 0;
     const std::optional<std::vector<std::string>> lines = detail::ReadLines(AtomTable());
     if (!lines) return 0;
     const std::optional<std::size_t> found = FindAtom(ParseAtoms(*lines), name);
@@ -145,6 +148,7 @@ ATOM GlobalDeleteAtom(ATOM atom) {
 std::optional<std::string> GlobalGetAtomName(ATOM atom) {
     if (atom == 0) return std::nullopt;
     if (atom < MAXINTATOM) return "#" + std::to_string(atom);
+    if (!detail::EnsureFolders()) return std::nullopt;
     const std::optional<std::vector<std::string>> lines = detail::ReadLines(AtomTable());
     if (!lines) return std::nullopt;
     const std::size_t index = atom - MAXINTATOM;

@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,18 @@ namespace bus {
 namespace stdfs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// A sender's connection to a window, from its accept until its request is whole.
+struct Connection {
+    int fd = -1;  // -1 once it is closed
+    std::string in;
+    Clock::time_point deadline;  // by which the request must have come
+    QSocketNotifier* notifier = nullptr;
+};
+
+}  // namespace
+
 struct Window::State {
     HWND hwnd = 0;
     stdfs::path folder;  // the windows folder of the workstation it was registered on
@@ -40,11 +53,15 @@ struct Window::State {
     QSocketNotifier* notifier = nullptr;
     int inNotifier = 0;  // depth of deliveries that came through the notifier
     bool closed = false;
+    // Connections whose request has not all come yet, each read as its bytes arrive, so
+    // that a sender that stalls holds up nobody else.
+    std::vector<std::shared_ptr<Connection>> pending;
 };
 
 namespace {
 
 using StatePtr = std::shared_ptr<Window::State>;
+using ConnectionPtr = std::shared_ptr<Connection>;
 
 // ---- This process's windows ------------------------------------------------------------
 
@@ -111,23 +128,13 @@ void RemoveFiles(const stdfs::path& folder, HWND h) {
     ::unlink(LockFile(folder, h).c_str());
 }
 
-// A window lives while its process holds its lock file. One that nobody holds belongs
-// to a process that has died: its files go, under that lock, so two processes that
-// notice at once do not trip over each other.
+// A window lives while its process holds its lock file. One whose lock nobody holds (or
+// that has none: half made or half removed) belongs to a process that has died, or never
+// lived: its files go, under that lock, so that two processes that notice at once trip
+// over neither each other nor a new window that takes the handle.
 bool AliveOrDrop(const stdfs::path& folder, HWND h) {
-    const int fd = ::open(LockFile(folder, h).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) RemoveFiles(folder, h);  // half made or half removed, never to live
-        return false;
-    }
-    int r;
-    do {
-        r = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        ::close(fd);
-        return true;
-    }
+    const int fd = detail::OpenLocked(LockFile(folder, h), false);
+    if (fd < 0) return errno == EWOULDBLOCK;
     RemoveFiles(folder, h);
     ::close(fd);
     return false;
@@ -136,20 +143,20 @@ bool AliveOrDrop(const stdfs::path& folder, HWND h) {
 // The registry's windows in handle order, the dead ones dropped on the way.
 std::optional<std::vector<WindowInfo>> ListWindows(std::string* error) {
     const stdfs::path folder = detail::WindowsFolder();
-    std::error_code ec;
-    if (!stdfs::exists(folder, ec)) {
-        if (!ec) return std::vector<WindowInfo>{};
+    std::string why;
+    if (!detail::EnsureFolders(&why)) {
+        if (error) *error = "The list of windows cannot be read (" + why + ").";
+        return std::nullopt;
     }
+    std::error_code ec;
     std::vector<HWND> handles;
-    if (!ec) {
-        stdfs::directory_iterator it(folder, ec), end;
-        for (; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".win") != 0) continue;
-            const std::string digits = name.substr(0, name.size() - 4);
-            if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 10) continue;
-            handles.push_back(static_cast<HWND>(std::stoul(digits)));
-        }
+    stdfs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".win") != 0) continue;
+        const std::string digits = name.substr(0, name.size() - 4);
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 10) continue;
+        handles.push_back(static_cast<HWND>(std::stoul(digits)));
     }
     if (ec) {
         if (error) *error = "The list of windows cannot be read (" + folder.string() + ": " + ec.message() + ").";
@@ -164,17 +171,31 @@ std::optional<std::vector<WindowInfo>> ListWindows(std::string* error) {
     return out;
 }
 
-HWND NextHandle() {
+// A handle for a new window, with its lock held in lockFd. The counter only says where
+// to begin: a handle is taken when its lock is obtained, which no live window's is, so a
+// counter that was lost or damaged costs a few tries, never a live window's handle.
+HWND TakeHandle(const stdfs::path& folder, int& lockFd) {
     constexpr unsigned long kFirst = 0x10000;
+    constexpr unsigned long kEnd = 0xFFFFFF00ul;
+    constexpr int kTries = 4096;
     detail::TableLock lock;
     if (!lock.Held()) return 0;
-    const stdfs::path file = detail::BusFolder() / "handles";
-    const std::optional<std::vector<std::string>> lines = detail::ReadLines(file);
-    if (!lines) return 0;
-    unsigned long next = lines->empty() ? kFirst : std::strtoul((*lines)[0].c_str(), nullptr, 10);
-    if (next < kFirst || next >= 0xFFFFFF00ul) next = kFirst;
-    if (!detail::WriteLines(file, {std::to_string(next + 1)})) return 0;
-    return static_cast<HWND>(next);
+    const stdfs::path counter = detail::BusFolder() / "handles";
+    const std::optional<std::vector<std::string>> lines = detail::ReadLines(counter);
+    unsigned long next = lines && !lines->empty() ? std::strtoul((*lines)[0].c_str(), nullptr, 10) : kFirst;
+    for (int tried = 0; tried < kTries; ++tried, ++next) {
+        if (next < kFirst || next >= kEnd) next = kFirst;
+        const HWND h = static_cast<HWND>(next);
+        const int fd = detail::OpenLocked(LockFile(folder, h), false);
+        if (fd < 0) continue;  // a live window's
+        // Whatever else is left under the handle belonged to a window that has died.
+        ::unlink(EntryFile(folder, h).c_str());
+        ::unlink(SocketFile(folder, h).c_str());
+        detail::WriteLines(counter, {std::to_string(next + 1)});  // a hint: no harm when it fails
+        lockFd = fd;
+        return h;
+    }
+    return 0;
 }
 
 // ---- Sockets -------------------------------------------------------------------------------
@@ -211,7 +232,8 @@ int MillisecondsLeft(Clock::time_point deadline) {
     return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
-bool SendAll(int fd, const char* data, std::size_t size) {
+// waitMs: how long to wait each time the peer's side is full; 0 for not at all.
+bool SendAll(int fd, const char* data, std::size_t size, int waitMs) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
@@ -220,28 +242,12 @@ bool SendAll(int fd, const char* data, std::size_t size) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitMs > 0) {
             pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 2000) <= 0) return false;
+            if (::poll(&p, 1, waitMs) <= 0) return false;
             continue;
         }
         return false;
-    }
-    return true;
-}
-
-bool ReadFull(int fd, char* data, std::size_t size, int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::size_t done = 0;
-    while (done < size) {
-        pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, MillisecondsLeft(deadline));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        const ssize_t n = ::recv(fd, data + done, size - done, 0);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -251,6 +257,10 @@ bool ReadFull(int fd, char* data, std::size_t size, int timeoutMs) {
 // to handle it and then 'R' with the 8-byte result, or 'N' when the window is not its.
 enum Kind : std::uint32_t { kMessage = 1, kRestore = 2 };
 constexpr std::size_t kRequestSize = 32;
+constexpr std::string_view kMagic = "QVB1";
+// The sender writes its request as soon as it is connected; a connection whose request
+// has not come within this time is dropped.
+constexpr int kRequestWaitMs = 2000;
 
 struct Request {
     std::uint32_t kind = kMessage;
@@ -261,7 +271,7 @@ struct Request {
 };
 
 void Encode(const Request& r, char* out) {
-    std::memcpy(out, "QVB1", 4);
+    std::memcpy(out, kMagic.data(), kMagic.size());
     std::memcpy(out + 4, &r.kind, 4);
     std::memcpy(out + 8, &r.target, 4);
     std::memcpy(out + 12, &r.message, 4);
@@ -270,7 +280,7 @@ void Encode(const Request& r, char* out) {
 }
 
 bool Decode(const char* in, Request& r) {
-    if (std::memcmp(in, "QVB1", 4) != 0) return false;
+    if (std::memcmp(in, kMagic.data(), kMagic.size()) != 0) return false;
     std::memcpy(&r.kind, in + 4, 4);
     std::memcpy(&r.target, in + 8, 4);
     std::memcpy(&r.message, in + 12, 4);
@@ -297,43 +307,157 @@ LRESULT Deliver(const StatePtr& s, const Request& r) {
     }
 }
 
-void ServeConnection(int fd, const StatePtr& s) {
-    char buffer[kRequestSize];
-    Request r;
-    // The sender writes its request as soon as it is connected.
-    if (!ReadFull(fd, buffer, kRequestSize, 2000) || !Decode(buffer, r)) {
-        ::close(fd);
-        return;
-    }
+// Answers a whole request; the caller closes the connection. The receiver never waits
+// on a sender: the few bytes of an answer fit where a sender that is reading takes them.
+void Answer(const StatePtr& s, int fd, const Request& r) {
     if (s->closed || r.target != s->hwnd) {
-        SendAll(fd, "N", 1);
-        ::close(fd);
+        SendAll(fd, "N", 1, 0);
         return;
     }
     // A sender that has given up meanwhile is not answered, and its message not handled:
     // the atom it carried is gone by now.
-    if (!SendAll(fd, "S", 1)) {
-        ::close(fd);
-        return;
-    }
+    if (!SendAll(fd, "S", 1, 0)) return;
     const LRESULT result = Deliver(s, r);
     char reply[9];
     reply[0] = 'R';
     std::memcpy(reply + 1, &result, 8);
-    SendAll(fd, reply, sizeof reply);
+    SendAll(fd, reply, sizeof reply, 0);
+}
+
+void StopWatching(Connection& c) {
+    if (!c.notifier) return;
+    c.notifier->setEnabled(false);
+    c.notifier->deleteLater();  // it may be the one whose signal is running
+    c.notifier = nullptr;
+}
+
+void Unlist(Window::State& s, const ConnectionPtr& c) {
+    s.pending.erase(std::remove(s.pending.begin(), s.pending.end(), c), s.pending.end());
+}
+
+void Drop(Window::State& s, const ConnectionPtr& c) {
+    Unlist(s, c);
+    StopWatching(*c);
+    if (c->fd >= 0) ::close(c->fd);
+    c->fd = -1;
+}
+
+void DropExpired(Window::State& s) {
+    const auto now = Clock::now();
+    for (const ConnectionPtr& c : std::vector<ConnectionPtr>(s.pending))
+        if (c->deadline <= now) Drop(s, c);
+}
+
+// Reads what a connection has sent so far, without waiting for more, and handles its
+// request once it is whole. A connection that closes, or sends what is no request, goes.
+void ReadRequest(const StatePtr& s, const ConnectionPtr& c) {
+    while (c->fd >= 0 && c->in.size() < kRequestSize) {
+        char buffer[kRequestSize];
+        const ssize_t n = ::recv(c->fd, buffer, kRequestSize - c->in.size(), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Garbage shows in its first bytes: it need not wait for the rest.
+            if (kMagic.substr(0, c->in.size()) != std::string_view(c->in).substr(0, kMagic.size())) Drop(*s, c);
+            return;
+        }
+        if (n <= 0) {
+            Drop(*s, c);
+            return;
+        }
+        c->in.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (c->fd < 0) return;  // dropped meanwhile
+    // Off the list before the handler runs: it may run an event loop, or sends of its
+    // own, which go on reading the other connections.
+    Unlist(*s, c);
+    StopWatching(*c);
+    const int fd = c->fd;
+    c->fd = -1;
+    Request r;
+    if (Decode(c->in.data(), r)) Answer(s, fd, r);
     ::close(fd);
 }
 
-// Handles every connection waiting on a window's socket.
-void ServeListener(const StatePtr& s) {
+// From the event loop, a connection is read whenever it has something to read, and
+// dropped when its time is up.
+void Watch(const StatePtr& s, const ConnectionPtr& c) {
+    c->notifier = new QSocketNotifier(static_cast<qintptr>(c->fd), QSocketNotifier::Read);
+    const std::weak_ptr<Window::State> weakState = s;
+    const std::weak_ptr<Connection> weakConnection = c;
+    QObject::connect(c->notifier, &QSocketNotifier::activated, [weakState, weakConnection] {
+        const StatePtr state = weakState.lock();
+        const ConnectionPtr connection = weakConnection.lock();
+        if (state && connection && !state->closed) ReadRequest(state, connection);
+    });
+    // The notifier carries the timer: once the connection is done with, so is its timer.
+    QTimer::singleShot(kRequestWaitMs, c->notifier, [weakState, weakConnection] {
+        const StatePtr state = weakState.lock();
+        const ConnectionPtr connection = weakConnection.lock();
+        if (state && connection) Drop(*state, connection);
+    });
+}
+
+// Takes every connection waiting on a window's socket and reads what each has sent.
+void AcceptConnections(const StatePtr& s) {
     while (!s->closed) {
-        const int fd = ::accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = ::accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        ServeConnection(fd, s);
+        auto c = std::make_shared<Connection>();
+        c->fd = fd;
+        c->deadline = Clock::now() + std::chrono::milliseconds(kRequestWaitMs);
+        s->pending.push_back(c);
+        ReadRequest(s, c);
+        if (c->fd >= 0 && s->notifier && s->notifier->thread() == QThread::currentThread()) Watch(s, c);
     }
+}
+
+// Waits up to timeout ms (-1: for ever) for extra, when given, while this process's own
+// windows go on answering what they are sent (when serve). Below 0 on failure, else 1
+// when extra is ready and 0 when it is not.
+int WaitServing(bool serve, pollfd* extra, int timeout) {
+    struct Watched {
+        StatePtr window;
+        ConnectionPtr connection;  // none for the window's own socket
+    };
+    std::vector<StatePtr> own;
+    std::vector<Watched> watched;
+    std::vector<pollfd> fds;
+    if (extra) fds.push_back(*extra);
+    if (serve) {
+        for (const StatePtr& s : OwnWindows()) {
+            if (s->closed || s->listenFd < 0) continue;
+            own.push_back(s);
+            watched.push_back({s, nullptr});
+            fds.push_back(pollfd{s->listenFd, POLLIN, 0});
+            for (const ConnectionPtr& c : s->pending) {
+                watched.push_back({s, c});
+                fds.push_back(pollfd{c->fd, POLLIN, 0});
+                // Woken in time to drop it.
+                const int left = MillisecondsLeft(c->deadline);
+                timeout = timeout < 0 ? left : std::min(timeout, left);
+            }
+        }
+    }
+    int n;
+    do {
+        n = ::poll(fds.data(), fds.size(), timeout);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return n;
+    const std::size_t first = extra ? 1 : 0;
+    if (extra) extra->revents = fds[0].revents;
+    for (std::size_t i = first; i < fds.size(); ++i) {
+        if (fds[i].revents == 0) continue;
+        const Watched& w = watched[i - first];
+        if (w.connection)
+            ReadRequest(w.window, w.connection);
+        else
+            AcceptConnections(w.window);
+    }
+    for (const StatePtr& s : own) DropExpired(*s);
+    return extra && extra->revents != 0 ? 1 : 0;
 }
 
 // ---- Sending --------------------------------------------------------------------------------
@@ -342,31 +466,9 @@ enum class Outcome { Answered, Unreachable, TimedOut };
 
 Outcome SendRemote(const stdfs::path& folder, const Request& request, unsigned timeoutMs, LRESULT& result) {
     const HWND h = request.target;
+    if (!detail::EnsureFolders()) return Outcome::Unreachable;
     const bool serve = OnOwnerThread();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-
-    // While waiting, this process's own windows go on answering what they are sent.
-    auto waitServing = [&](pollfd* extra, int timeout) -> int {
-        std::vector<StatePtr> own;
-        std::vector<pollfd> fds;
-        if (extra) fds.push_back(*extra);
-        if (serve)
-            for (const StatePtr& s : OwnWindows())
-                if (!s->closed && s->listenFd >= 0) {
-                    own.push_back(s);
-                    fds.push_back(pollfd{s->listenFd, POLLIN, 0});
-                }
-        int n;
-        do {
-            n = ::poll(fds.data(), fds.size(), timeout);
-        } while (n < 0 && errno == EINTR);
-        if (n <= 0) return n;
-        const std::size_t first = extra ? 1 : 0;
-        if (extra) extra->revents = fds[0].revents;
-        for (std::size_t i = first; i < fds.size(); ++i)
-            if (fds[i].revents & POLLIN) ServeListener(own[i - first]);
-        return n;
-    };
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return Outcome::Unreachable;
@@ -381,7 +483,7 @@ Outcome SendRemote(const stdfs::path& folder, const Request& request, unsigned t
                 ::close(fd);
                 return Outcome::TimedOut;
             }
-            waitServing(nullptr, std::min(10, MillisecondsLeft(deadline)));
+            WaitServing(serve, nullptr, std::min(10, MillisecondsLeft(deadline)));
             continue;
         }
         ::close(fd);
@@ -390,7 +492,7 @@ Outcome SendRemote(const stdfs::path& folder, const Request& request, unsigned t
     }
     char frame[kRequestSize];
     Encode(request, frame);
-    if (!SendAll(fd, frame, sizeof frame)) {
+    if (!SendAll(fd, frame, sizeof frame, kRequestWaitMs)) {
         ::close(fd);
         AliveOrDrop(folder, h);
         return Outcome::Unreachable;
@@ -400,7 +502,7 @@ Outcome SendRemote(const stdfs::path& folder, const Request& request, unsigned t
     bool started = false;
     for (;;) {
         pollfd reply{fd, POLLIN, 0};
-        const int n = waitServing(&reply, started ? -1 : MillisecondsLeft(deadline));
+        const int n = WaitServing(serve, &reply, started ? -1 : MillisecondsLeft(deadline));
         if (n < 0) {
             ::close(fd);
             return Outcome::Unreachable;
@@ -483,9 +585,14 @@ Window::Window(std::string_view className, std::string_view caption, Handler han
     s.caption = std::string(caption);
     s.hasChildren = hasChildren;
     s.handler = std::move(handler);
-    if (!detail::EnsureFolders()) return;
+    std::string why;
+    if (!detail::EnsureFolders(&why)) {
+        qWarning("bus: the window %s is not registered: %s", detail::Escape(s.className).c_str(), why.c_str());
+        return;
+    }
     s.folder = detail::WindowsFolder();
-    const HWND h = NextHandle();
+    // The handle comes with its lock held: from here on its files are ours.
+    const HWND h = TakeHandle(s.folder, s.lockFd);
     if (h == 0) return;
 
     auto fail = [&] {
@@ -494,22 +601,17 @@ Window::Window(std::string_view className, std::string_view caption, Handler han
         if (s.lockFd >= 0) ::close(s.lockFd);
         s.listenFd = s.lockFd = -1;
     };
-    // The lock first: from the moment the description exists, its process holds it.
-    s.lockFd = ::open(LockFile(s.folder, h).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (s.lockFd < 0 || ::flock(s.lockFd, LOCK_EX | LOCK_NB) != 0) {
-        fail();
-        return;
-    }
     s.listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (s.listenFd < 0) {
         fail();
         return;
     }
-    ::unlink(SocketFile(s.folder, h).c_str());
-    const int bound = WithAddress(SocketFile(s.folder, h), [&s](const sockaddr* a, socklen_t len) {
+    const stdfs::path socketFile = SocketFile(s.folder, h);
+    const int bound = WithAddress(socketFile, [&s](const sockaddr* a, socklen_t len) {
         return ::bind(s.listenFd, a, len);
     });
-    if (bound != 0 || ::listen(s.listenFd, SOMAXCONN) != 0) {
+    // bind leaves the socket the mode the umask allows; only this user may send to it.
+    if (bound != 0 || ::chmod(socketFile.c_str(), 0600) != 0 || ::listen(s.listenFd, SOMAXCONN) != 0) {
         fail();
         return;
     }
@@ -532,7 +634,7 @@ Window::Window(std::string_view className, std::string_view caption, Handler han
             const StatePtr state = weak.lock();
             if (!state || state->closed) return;
             ++state->inNotifier;
-            ServeListener(state);
+            AcceptConnections(state);
             --state->inNotifier;
         });
     }
@@ -555,6 +657,7 @@ Window::~Window() {
             delete s.notifier;
         s.notifier = nullptr;
     }
+    for (const ConnectionPtr& c : std::vector<ConnectionPtr>(s.pending)) Drop(s, c);
     // The description goes first, so that nobody new finds the window; a sender already
     // connected finds the socket closed.
     ::unlink(EntryFile(s.folder, s.hwnd).c_str());
@@ -619,7 +722,8 @@ bool EnumWindows(const std::function<bool(const WindowInfo&)>& callback, std::st
 
 std::optional<WindowInfo> GetWindowInfo(HWND hwnd) {
     const stdfs::path folder = detail::WindowsFolder();
-    if (hwnd == 0 || (!FindOwn(folder, hwnd) && !AliveOrDrop(folder, hwnd))) return std::nullopt;
+    if (hwnd == 0 || !detail::EnsureFolders()) return std::nullopt;
+    if (!FindOwn(folder, hwnd) && !AliveOrDrop(folder, hwnd)) return std::nullopt;
     return ReadEntry(folder, hwnd);
 }
 

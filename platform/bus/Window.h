@@ -21,7 +21,9 @@
 // modal form may be open inside it), unless the process dies, which ends the wait at
 // once. A window whose process has died is dropped from the registry by whoever
 // notices first: a refused socket, a broken connection, or an enumeration, which finds
-// the window's lock file no longer held.
+// the window's lock file no longer held. A receiver reads each connection as its bytes
+// come and never waits on one, so a connection that stalls before its request is whole,
+// or sends garbage, holds up no other sender; it is dropped.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -65,8 +67,9 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // 0 when the window could not be registered (no run folder, say); it then receives
-    // nothing and nobody finds it.
+    // 0 when the window could not be registered (no run folder, say, or one that is not
+    // this user's alone: the reason goes to the warning log); it then receives nothing
+    // and nobody finds it.
     HWND Handle() const;
     const std::string& ClassName() const;
     std::string Caption() const;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QWidget>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -85,6 +89,11 @@ private:
     HWND hwnd_;
 };
 
+// A peer that, asked to add a department, broadcasts that it is done before it answers.
+const char* const kAnswersWithABroadcast =
+    "on QV_Message_AddDept|broadcast|QV_Message_AddDept_Complete|Done adding department code\n"
+    "on QV_Message_AddDept|reply|1\n";
+
 // A window of this process that notes what it is sent.
 struct Own {
     struct Got {
@@ -119,6 +128,54 @@ struct Own {
     bool sending = false;
     LRESULT answer = 0;
     Window window;
+};
+
+// A connection to a window's socket that says no more than the test makes it say.
+class RawConnection {
+public:
+    explicit RawConnection(HWND to) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const std::string path = (fs::RunFolder() / "bus" / "windows" / (std::to_string(to) + ".sock")).string();
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (fd_ < 0 || path.size() >= sizeof addr.sun_path) throw std::runtime_error("no socket for " + path);
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
+            throw std::runtime_error("cannot connect to " + path);
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    void Write(const std::string& bytes) {
+        if (::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("cannot write");
+    }
+    // The window has closed its end without a word.
+    bool HungUp() const {
+        char c;
+        return ::recv(fd_, &c, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Senders that connect to a window and then stall: several say nothing at all, one
+// sends half a request, one sends garbage.
+struct Stallers {
+    explicit Stallers(HWND to) {
+        for (int i = 0; i < 4; ++i) all.push_back(std::make_unique<RawConnection>(to));
+        all.push_back(std::make_unique<RawConnection>(to));
+        all.back()->Write(std::string("QVB1\x01\0\0\0", 8));
+        all.push_back(std::make_unique<RawConnection>(to));
+        all.back()->Write(std::string(32, 'x'));
+    }
+    bool AllHungUp() const {
+        for (const auto& c : all)
+            if (!c->HungUp()) return false;
+        return true;
+    }
+    std::vector<std::unique_ptr<RawConnection>> all;
 };
 
 class WindowTest : public ::testing::Test {
@@ -206,9 +263,7 @@ TEST_F(WindowTest, ABroadcastReachesEveryWindowAndReturnsWhenEachHasHandledIt) {
 
 TEST_F(WindowTest, ARequestAnsweredWithACompletionBroadcastDoesNotDeadlock) {
     Own a("TQvlMainF");
-    Peer b(machine_, "Entrovo", "TEntrovoMainF",
-           "on QV_Message_AddDept|broadcast|QV_Message_AddDept_Complete|Done adding department code\n"
-           "on QV_Message_AddDept|reply|1\n");
+    Peer b(machine_, "Entrovo", "TEntrovoMainF", kAnswersWithABroadcast);
     ASSERT_NE(b.Hwnd(), 0u);
 
     EXPECT_EQ(a.Send(b.Hwnd(), "QV_Message_AddDept", "Add a department"), 1);
@@ -322,6 +377,68 @@ TEST_F(WindowTest, AnotherProcessReachesUsWhileWeWaitInTheEventLoop) {
         standin::ReadRecord(standin::RecordFile(machine_.ProgramFolder(), "Ingestra"));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].Events("sent"), std::vector<std::string>{"99"});
+}
+
+TEST_F(WindowTest, SendersThatStallHoldUpNoOtherSender) {
+    Own a("TQvlMainF");
+    a.answer = 99;
+    const Stallers stalled(a.window.Handle());
+    // Another program sends, with the usual time-out, while they are all still connected.
+    standin::Install(machine_.ProgramFolder(), "Ingestra", "send TQvlMainF|QV_Test_Hello|past the stalled ones\n");
+    win::Process p = win::StartProgram("Ingestra.exe", {});
+    ASSERT_EQ(win::WaitForProgram(p), win::WaitResult::Ended);
+    const std::vector<standin::Run> runs =
+        standin::ReadRecord(standin::RecordFile(machine_.ProgramFolder(), "Ingestra"));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Events("sent"), std::vector<std::string>{"99"});
+    ASSERT_EQ(a.got.size(), 1u);
+    EXPECT_EQ(a.got[0].atom, "past the stalled ones");
+    EXPECT_TRUE(Eventually([&] { return stalled.AllHungUp(); })) << "each of them is dropped in the end";
+}
+
+TEST_F(WindowTest, SendersThatStallHoldUpNothingWhileWeWaitInASendOfOurOwn) {
+    Own a("TQvlMainF");
+    Peer b(machine_, "Entrovo", "TEntrovoMainF", kAnswersWithABroadcast);
+    ASSERT_NE(b.Hwnd(), 0u);
+    const Stallers stalled(a.window.Handle());
+
+    EXPECT_EQ(a.Send(b.Hwnd(), "QV_Message_AddDept", "Add a department"), 1);
+    ASSERT_EQ(a.got.size(), 1u) << "B's broadcast reached A inside A's send, past the stalled senders";
+    EXPECT_EQ(a.got[0].message, "QV_Message_AddDept_Complete");
+    EXPECT_TRUE(a.got[0].duringSend);
+    EXPECT_EQ(b.Events("broadcast"), std::vector<std::string>{"0"});
+    EXPECT_TRUE(Eventually([&] { return stalled.AllHungUp(); }));
+}
+
+TEST_F(WindowTest, ALostOrDamagedHandleCounterNeverHandsOutALiveWindowsHandle) {
+    Peer b(machine_, "Patronet", "TPatronetMainF", "on QV_Test_Ping|reply|42\n");
+    ASSERT_NE(b.Hwnd(), 0u);
+    const stdfs::path windows = fs::RunFolder() / "bus" / "windows";
+    const stdfs::path counter = fs::RunFolder() / "bus" / "handles";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    } cases[] = {
+        {"lost", [&] { stdfs::remove(counter); }},
+        {"damaged", [&] { std::ofstream(counter) << "garbage\n"; }},
+        {"set back to a live window", [&] { std::ofstream(counter) << b.Hwnd() << "\n"; }},
+    };
+    std::vector<std::unique_ptr<Window>> made;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        made.push_back(std::make_unique<Window>("TQvlTestF", c.what));
+        const HWND h = made.back()->Handle();
+        EXPECT_NE(h, 0u);
+        EXPECT_NE(h, b.Hwnd());
+        for (std::size_t i = 0; i + 1 < made.size(); ++i) EXPECT_NE(h, made[i]->Handle());
+        for (const char* file : {".win", ".sock", ".lock"})
+            EXPECT_TRUE(stdfs::exists(windows / (std::to_string(b.Hwnd()) + file))) << file;
+        EXPECT_EQ(FindWindow("TPatronetMainF", std::nullopt), b.Hwnd());
+        EXPECT_EQ(FindWindow("TQvlTestF", c.what), h);
+    }
+    Own a;
+    EXPECT_EQ(a.Send(b.Hwnd(), "QV_Test_Ping", "still there?"), 42);
 }
 
 TEST_F(WindowTest, AWindowAskedToRestoreItselfDoesSo) {
