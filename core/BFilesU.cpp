@@ -34,7 +34,8 @@ void Read(int slot, int operation, TDynCharArr& buffer, bool& eof) {
         CheckDataBuffer(buffer);
         return ReadAtPosition(engine, operation, buffer, eof);
     };
-    if (once() && !RetryWhileLocked(Deadline, RecordLockQuestion, once)) throw ESilentAbort(RecordLockRefused);
+    if (once() && !RetryWhileLocked(EngineOf(slot), Deadline, RecordLockQuestion, once))
+        throw ESilentAbort(RecordLockRefused);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ bool InitBtrieve(std::string& message) {
 }
 
 bool CheckFileNum(int slot) {
-    if (BtrLoaded && ValidSlot(slot) && Slot(slot).BtrFileEngine) return true;
+    if (BtrLoaded && ValidSlot(slot) && UsableEngine(Slot(slot).BtrFileEngine)) return true;
     throw ESilentAbort(BtrLoaded ? "Filenumber " + rtl::IntToStr(slot) + " is not valid!" : LibraryNotLoaded);
 }
 
@@ -76,6 +77,7 @@ void OpenBtrFile(int slot, const std::string& path, int openMode) {
 void CloseBtrFile(int slot) {
     if (!ValidSlot(slot)) return;
     TBtrFile& file = Slot(slot);
+    if (file.BtrFileEngine) CheckFileNum(slot);  // refuses a slot whose operation waits
     CloseSlotEngine(file.BtrFileEngine, file.BtrFileName);
 }
 

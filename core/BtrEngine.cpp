@@ -165,24 +165,32 @@ void OpenRetryingFileLocks(TBtrEngine& engine, const std::string& path, int open
     const auto fileLock = [](int s) { return s == btrieve::StatusFileLocked || s == btrieve::StatusIncompatibleMode; };
     int status = engine.Open(path, openMode);
     if (fileLock(status))
-        RetryWhileLocked(deadline, FileLockQuestion(shownName), [&] {
+        RetryWhileLocked(engine, deadline, FileLockQuestion(shownName), [&] {
             status = engine.Open(path, openMode);
             return fileLock(status);
         });
     if (status != btrieve::StatusOk) throw rtl::ESilentAbort(OpenFailureText(shownName, status));
 }
 
-bool RetryWhileLocked(const std::function<std::uint64_t()>& deadline, const std::string& question,
-                      const std::function<bool()>& tryAgain) {
-    TLockClock& clock = LockClock();
+bool RetryWhileLocked(TBtrEngine& engine, const std::function<std::uint64_t()>& deadline,
+                      const std::string& question, const std::function<bool()>& tryAgain) {
+    const auto waiting = [&engine](const auto& wait) {
+        struct Mark {
+            TBtrEngine& e;
+            explicit Mark(TBtrEngine& marked) : e(marked) { e.waiting_ = true; }
+            ~Mark() { e.waiting_ = false; }
+        } mark(engine);
+        return wait();
+    };
     for (;;) {
         // Compared on a clock that never wraps, so a period that spans the 32-bit
         // tick count's wrap neither ends at once nor lasts 49 days.
         const std::uint64_t until = deadline();
-        while (clock.NowMs() <= until) {
-            clock.Pause(LockRetryPauseMs);
+        while (LockClock().NowMs() <= until) {
+            if (!waiting([] { return titan::PauseBeforeRetry(); })) return false;
             if (!tryAgain()) return true;
         }
-        if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return false;
+        if (!waiting([&] { return ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes; }))
+            return false;
     }
 }

@@ -53,14 +53,25 @@ public:
     int RecordLength() const { return recordLength_; }
     int KeyCount() const { return keyCount_; }
 
+    // Set while a lock retry on this engine waits (see RetryWhileLocked).
+    bool Waiting() const { return waiting_; }
+
 private:
+    friend bool RetryWhileLocked(TBtrEngine& engine, const std::function<std::uint64_t()>& deadline,
+                                 const std::string& question, const std::function<bool()>& tryAgain);
+
     std::array<unsigned char, btrieve::PositionBlockSize> pb_{};
     TKeyBuffer key_{};
     int keyNumber_ = 0;
     int recordLength_ = 0;
     int keyCount_ = 0;
     bool open_ = false;
+    bool waiting_ = false;
 };
+
+// The engine a slot holds, when it may be used: a slot whose operation waits for a
+// lock is left alone until the wait is over.
+inline bool UsableEngine(const std::unique_ptr<TBtrEngine>& engine) { return engine && !engine->Waiting(); }
 
 // Every record-manager call of the layers goes through here. A hook replaces the
 // call for the test that needs the call itself to fail (throw); null restores BTRV.
@@ -99,19 +110,23 @@ inline bool IsLockStatus(int status) {
 using TLockClock = titan::TClock;
 using TManualLockClock = titan::TManualClock;
 inline TLockClock& LockClock() { return titan::Clock(); }
-// Null brings back the machine's monotonic clock and a real sleep.
+// Null brings back the machine's monotonic clock and its pause.
 inline void SetLockClock(std::shared_ptr<TLockClock> clock) { titan::SetClock(std::move(clock)); }
 
-// The pause after every try that met a lock: the record manager answers a lock at
-// once, and another station needs the processor to let go of it.
-inline constexpr std::uint32_t LockRetryPauseMs = 20;
+// The pause after every try that met a lock (titan::PauseBeforeRetry).
+inline constexpr std::uint32_t LockRetryPauseMs = titan::RetryPauseMs;
 
 // Tries again, after a pause each time, while tryAgain() reports a lock and the
 // deadline has not passed; then asks question (Yes/No). Yes sets a new deadline.
-// Returns true once a try met no lock, false when the user said No. deadline() gives
-// LockClock().NowMs() plus the layer's retry period.
-bool RetryWhileLocked(const std::function<std::uint64_t()>& deadline, const std::string& question,
-                      const std::function<bool()>& tryAgain);
+// Returns true once a try met no lock, false when the user said No or the program is
+// ending. deadline() gives LockClock().NowMs() plus the layer's retry period.
+//
+// The pauses and the question let the event loop run, and a handler may reach the
+// layers meanwhile: engine, the one the tries use, is marked waiting until the next
+// try, and the layers refuse its slot to everyone else (a read would move its
+// position, a new index change its key, a close free it under the operation).
+bool RetryWhileLocked(TBtrEngine& engine, const std::function<std::uint64_t()>& deadline,
+                      const std::string& question, const std::function<bool()>& tryAgain);
 
 // Opens a file on the engine, retrying while another holder keeps it locked or opened
 // in a way that bars this open (85, 88); then asks the file-lock question about

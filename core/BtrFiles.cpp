@@ -36,8 +36,9 @@ TBtrEngine& EngineOf(int slot) {
 }
 
 // A lock that outlasted its retries and the user's patience ends the operation.
-void RetryLocked(const std::function<bool()>& tryAgain) {
-    if (!RetryWhileLocked(LockRetryDeadline, RecordLockQuestion, tryAgain)) throw ESilentAbort(RecordLockRefused);
+void RetryLocked(TBtrEngine& engine, const std::function<bool()>& tryAgain) {
+    if (!RetryWhileLocked(engine, LockRetryDeadline, RecordLockQuestion, tryAgain))
+        throw ESilentAbort(RecordLockRefused);
 }
 
 int LockBias(int lockRequest) { return (lockRequest & 127) * 200; }
@@ -48,7 +49,7 @@ void PositionalRead(int slot, int operation, TDynCharArr& buffer, bool& eof, int
         CheckDataBuffer(buffer);
         return ReadAtPosition(engine, operation + LockBias(lockRequest), buffer, eof);
     };
-    if (once()) RetryLocked(once);
+    if (once()) RetryLocked(EngineOf(slot), once);
 }
 
 // One keyed read: found, or not found with locked or eof telling why.
@@ -83,7 +84,7 @@ bool KeyedRead(int slot, int operation, const std::string& key, TDynCharArr& buf
     bool locked = false;
     bool found = BtrKeyOp(slot, operation, key, buffer, locked, eof);
     if (!found && locked)
-        RetryLocked([&] {
+        RetryLocked(EngineOf(slot), [&] {
             found = BtrKeyOp(slot, operation, key, buffer, locked, eof);
             return locked;
         });
@@ -91,10 +92,10 @@ bool KeyedRead(int slot, int operation, const std::string& key, TDynCharArr& buf
 }
 
 // A write retried while it meets a lock; any other failure raises failureText.
-void LockedWrite(const std::function<int()>& write, const std::string& failureText) {
+void LockedWrite(TBtrEngine& engine, const std::function<int()>& write, const std::string& failureText) {
     int status = write();
     if (IsLockStatus(status))
-        RetryLocked([&] {
+        RetryLocked(engine, [&] {
             status = write();
             return IsLockStatus(status);
         });
@@ -135,7 +136,7 @@ std::uint64_t LockRetryDeadline() {
 }
 
 bool CheckFileNum(int slot) {
-    if (BtrLoaded && ValidSlot(slot) && Slot(slot).BtrFileEngine) return true;
+    if (BtrLoaded && ValidSlot(slot) && UsableEngine(Slot(slot).BtrFileEngine)) return true;
     throw ESilentAbort(BtrLoaded ? "Filenumber is not valid!" : LibraryNotLoaded);
 }
 
@@ -176,6 +177,7 @@ void OpenBtrFile(int slot, const std::string& specification, int openMode) {
 void CloseBtrFile(int slot) {
     if (!ValidSlot(slot)) return;
     TBtrFile& file = Slot(slot);
+    if (file.BtrFileEngine) CheckFileNum(slot);  // refuses a slot whose operation waits
     CloseSlotEngine(file.BtrFileEngine, file.BtrFileName);
 }
 
@@ -286,6 +288,7 @@ void UpdateRec(int slot, const std::string& data, const TDynCharArr& buffer) {
     if (buffer.Length() < AutoIncPrefix.size()) throw ESilentAbort(DatabufferInvalid);
     const std::string record = buffer.Copy(1, 4) + data;
     LockedWrite(
+        engine,
         [&] {
             std::string bytes = record;
             int length = static_cast<int>(bytes.size());
@@ -297,6 +300,7 @@ void UpdateRec(int slot, const std::string& data, const TDynCharArr& buffer) {
 void DeleteRec(int slot) {
     TBtrEngine& engine = EngineOf(slot);
     LockedWrite(
+        engine,
         [&] {
             char none[1] = {0};
             int length = 0;

@@ -1,9 +1,8 @@
 #include "platform/titan/Clock.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
+#include "platform/ui/Application.h"
 #include "platform/win/Tick.h"
 
 namespace titan {
@@ -12,7 +11,7 @@ namespace {
 class TMachineClock : public TClock {
 public:
     std::uint64_t NowMs() override { return win::GetTickCount64(); }
-    void Pause(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    bool Pause(std::uint32_t ms) override { return ui::Pause(static_cast<int>(ms)); }
 };
 
 std::shared_ptr<TClock>& Installed() {
@@ -28,9 +27,17 @@ void SetClock(std::shared_ptr<TClock> clock) {
     Installed() = clock ? std::move(clock) : std::make_shared<TMachineClock>();
 }
 
-void TManualClock::Pause(std::uint32_t ms) {
+bool PauseBeforeRetry() {
+    if (ui::Terminated()) return false;
+    // Held for the pause: what runs meanwhile may install another clock.
+    const std::shared_ptr<TClock> clock = Installed();
+    return clock->Pause(RetryPauseMs) && !ui::Terminated();
+}
+
+bool TManualClock::Pause(std::uint32_t ms) {
     ++pauses_;
     Advance(ms);
+    return true;
 }
 
 void TManualClock::Advance(std::uint64_t ms) {

@@ -279,6 +279,7 @@ void TField::RangeError() const {
 void TField::Store(const std::string& bytes) {
     TTable& t = *table_;
     t.CheckActive();
+    t.CheckNotWaiting();
     if (t.state_ != TDataSetState::dsEdit && t.state_ != TDataSetState::dsInsert)
         t.ComponentError("Dataset not in edit or insert mode");
     t.record_.replace(static_cast<std::size_t>(offset_), bytes.size(), bytes);

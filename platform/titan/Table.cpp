@@ -66,8 +66,13 @@ void TTable::CheckModifiable() const {
     if (ReadOnly) ComponentError("Cannot modify a read-only dataset");
 }
 
+void TTable::CheckNotWaiting() const {
+    if (waiting_) ComponentError("Cannot perform this operation while the dataset waits for a lock");
+}
+
 void TTable::CheckBrowseMode() {
     CheckActive();
+    CheckNotWaiting();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) {
         if (modified_)
             Post();
@@ -90,6 +95,13 @@ void TTable::Fire(const TDataSetNotifyEvent& event) {
 
 template <class Op>
 void TTable::WithErrorEvent(const TDataSetErrorEvent& handler, Op operation) {
+    // The handler's question and the pause both let the event loop run; the operation's
+    // state (position, record, mode) must be as it left it when it tries again.
+    struct Waiting {
+        bool& flag;
+        explicit Waiting(bool& waiting) : flag(waiting) { flag = true; }
+        ~Waiting() { flag = false; }
+    };
     for (;;) {
         try {
             operation();
@@ -97,11 +109,16 @@ void TTable::WithErrorEvent(const TDataSetErrorEvent& handler, Op operation) {
         } catch (const EDatabaseError& e) {
             if (!handler) throw;
             TDataAction action = daFail;
-            handler(*this, e, action);
+            {
+                const Waiting waiting(waiting_);
+                handler(*this, e, action);
+            }
             if (action == daFail) throw;
             if (action == daAbort) throw EAbort();
         }
-        Clock().Pause(RetryPauseMs);
+        const Waiting waiting(waiting_);
+        // The program's end stops the retry as a cancelled question would.
+        if (!PauseBeforeRetry()) throw EAbort();
     }
 }
 
@@ -256,6 +273,7 @@ void TTable::Open() {
 
 void TTable::Close() {
     if (!Active()) return;
+    CheckNotWaiting();
     // Closing the file lets go of a lock an edit holds; the edit is dropped.
     std::string none;
     const int status = Call(OpClose, none, 0);
@@ -522,6 +540,8 @@ int TTable::RecordCount() {
         if (const int status = ParseStatBlock(block, stat); status != StatusOk) BtrieveError(status);
         return static_cast<int>(stat.recordCount);
     }
+    // Counting by walking moves the handle a waiting operation stands on.
+    CheckNotWaiting();
     // The records shown by the fields (perhaps being edited) come back afterwards.
     const std::string shown = record_;
     int count = 0;
@@ -575,6 +595,7 @@ void TTable::Refresh() {
 
 void TTable::SetFiltered(bool filtered) {
     if (filtered == filtered_) return;
+    CheckNotWaiting();
     filtered_ = filtered;
     if (!Active()) return;
     CheckBrowseMode();
@@ -676,6 +697,7 @@ void TTable::Append() { Insert(); }
 
 void TTable::Edit() {
     CheckActive();
+    CheckNotWaiting();
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return;
     CheckModifiable();
     if (!hasCurrent_) {
@@ -704,6 +726,7 @@ void TTable::Edit() {
 
 void TTable::Post() {
     CheckActive();
+    CheckNotWaiting();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
         ComponentError("Dataset not in edit or insert mode");
     Fire(BeforePost);
@@ -733,6 +756,7 @@ void TTable::Post() {
 
 void TTable::Cancel() {
     CheckActive();
+    CheckNotWaiting();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert) return;
     Fire(BeforeCancel);
     if (state_ == TDataSetState::dsEdit) {
@@ -749,6 +773,7 @@ void TTable::Cancel() {
 
 void TTable::Delete() {
     CheckActive();
+    CheckNotWaiting();
     CheckModifiable();
     if (state_ == TDataSetState::dsInsert) {
         Cancel();

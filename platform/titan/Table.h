@@ -20,7 +20,11 @@
 // and Cancel let the lock go. A failed Edit, Post or Delete goes to OnEditError,
 // OnPostError or OnDeleteError, which decide by their action: daFail raises the
 // error, daAbort ends the operation silently (EAbort), daRetry repeats it after
-// RetryPauseMs. TLockRetry (LockRetry.h) is the lock policy such handlers share.
+// RetryPauseMs. TLockRetry (LockRetry.h) is the lock policy such handlers share. While
+// the handler decides and the pause runs, the event loop runs too (the window repaints,
+// messages are answered), so until the operation tries again the table refuses whatever
+// would move it, change its record or close it; reading its fields stays allowed. The
+// program's end during the pause ends the operation as daAbort would.
 //
 // A table belongs to the user-interface thread.
 #include <cstdint>
@@ -300,6 +304,7 @@ private:
     void CheckActive() const;
     void CheckBrowseMode();
     void CheckModifiable() const;
+    void CheckNotWaiting() const;
     [[noreturn]] void ComponentError(const std::string& message) const;
     void Notify(TDataEvent event, const TField* field = nullptr);
     void Fire(const TDataSetNotifyEvent& event);
@@ -352,6 +357,8 @@ private:
 
     std::vector<TDataObserver*> observers_;
     int controlsDisabled_ = 0;
+    // An operation waits to try again after an error (see WithErrorEvent).
+    bool waiting_ = false;
 };
 
 }  // namespace titan

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <exception>
+#include <thread>
 
 #include "platform/rtl/Errors.h"
 #include "platform/ui/Seam.h"
@@ -15,6 +18,16 @@ namespace ui {
 namespace {
 
 std::atomic<bool> gTerminated{false};
+
+bool Ending() { return Terminated() || QCoreApplication::closingDown(); }
+
+// Runs loop until one of its slots quits it or the application ends: exec() returns at
+// once when the application has been asked to quit, and ends when it is asked during
+// the loop (Terminate() asks it through a queued call).
+void RunLocalLoop(QCoreApplication& app, QEventLoop& loop, QEventLoop::ProcessEventsFlags flags) {
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    loop.exec(flags);
+}
 
 }  // namespace
 
@@ -60,7 +73,7 @@ bool Guarded(const std::function<void()>& handler) noexcept {
 bool WaitFor(const std::function<bool()>& done, int pollMs) {
     if (done()) return true;
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || Terminated() || QCoreApplication::closingDown()) return false;
+    if (!app || Ending()) return false;
 
     QEventLoop loop;
     bool held = false;
@@ -74,12 +87,31 @@ bool WaitFor(const std::function<bool()>& done, int pollMs) {
             loop.quit();
         }
     });
-    QObject::connect(app, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
     poll.start();
-    // exec() returns at once when the application has been asked to quit, and ends when
-    // it is asked during the wait.
-    loop.exec();
+    RunLocalLoop(*app, loop, QEventLoop::AllEvents);
     return held || done();
+}
+
+bool Pause(int ms) {
+    if (Ending()) return false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? ms : 0));
+        return !Terminated();
+    }
+
+    QEventLoop loop;
+    bool elapsed = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        elapsed = true;
+        loop.quit();
+    });
+    timer.start(ms > 0 ? ms : 0);
+    RunLocalLoop(*app, loop, QEventLoop::ExcludeUserInputEvents);
+    // A loop that ended before its timer was ended by the application's end.
+    return elapsed && !Ending();
 }
 
 void ProcessMessages() {

@@ -42,6 +42,14 @@ auto GuardedSlot(F handler) {
 // main loop asked to quit, or no application at all) before it did.
 bool WaitFor(const std::function<bool()>& done, int pollMs);
 
+// A pause of ms milliseconds that keeps the window alive. On the application's thread the
+// event loop runs meanwhile, without user input (held until a loop takes it again):
+// windows repaint, timers fire and messages from other programs are answered, so the
+// caller must expect to be entered again from them. Elsewhere, or without an
+// application, the thread sleeps. False when the application is ending (Terminate(),
+// the main loop asked to quit) before or during the pause, which then ends at once.
+bool Pause(int ms);
+
 // Handles the events waiting now (repaints, posted calls) and returns.
 void ProcessMessages();
 

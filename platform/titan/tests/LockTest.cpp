@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/btrieve/Btrieve.h"
 #include "platform/titan/Clock.h"
 #include "platform/titan/tests/TitanKit.h"
+#include "platform/ui/Application.h"
+#include "testsupport/EventOrder.h"
+#include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
 
@@ -238,6 +242,109 @@ TEST(LockPolicy, TheDecisionFollowsTheClock) {
     EXPECT_EQ(retry.RetryMs(), 5000);
     EXPECT_EQ(retry.Question(), TLockRetry::GenericLockQuestion);
     SetClock(nullptr);
+}
+
+// ---- On the machine's clock ------------------------------------------------------------
+
+using testsupport::Outcome;
+using testsupport::PostedWork;
+
+// Only against a hang: no retry below lasts this long unless the event loop stands still.
+constexpr std::int32_t kGuardMs = 60000;
+
+class WaitingLocks : public Locks {
+protected:
+    void SetUp() override {
+        Locks::SetUp();
+        testsupport::QtApp();
+        SetClock(nullptr);  // real pauses
+        retry_.Attach(table_);
+        retry_.SetRetryValues(kGuardMs, "Still locked.");
+        // Should the guard run out, the question ends the retry.
+        for (int i = 0; i < 4; ++i) ui_->PushAnswer(ui::mrCancel);
+        ui_.AllowUnusedAnswers();
+    }
+
+    testsupport::ScriptedUi ui_;
+    TLockRetry retry_;
+    std::vector<std::string> events_;
+};
+
+TEST_F(WaitingLocks, TheEventLoopRunsWhileAnEditOrAPostWaitsAndTheTableIsLeftAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> hold;  // the peer's commands that make the operation wait
+        std::string release;
+        std::function<void()> prepare, operation;
+        std::string code;  // of the record the operation works on
+    };
+    const Case cases[] = {
+        {"an edit meets a record lock", {"lock 1 BBBBB"}, "unlock",
+         [&] { ASSERT_TRUE(table_.FindKey({"BBBBB"})); }, [&] { table_.Edit(); }, "BBBBB"},
+        {"a post meets another station's transaction", {"begin", "first", "update"}, "end",
+         [&] {
+             table_.Insert();
+             table_.FieldByName("RelationCode").SetAsString("DDDDD");
+             table_.FieldByName("Description").SetAsString("as typed");
+         },
+         [&] { table_.Post(); }, "DDDDD"},
+    };
+    const std::string refused = "RelatTB: Cannot perform this operation while the dataset waits for a lock";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events_.clear();
+        c.prepare();
+        for (const std::string& command : c.hold) ASSERT_EQ(peer_.Status(command), btrieve::StatusOk);
+        PostedWork handler([&] {
+            // What would move the table, change its record or close it waits its turn...
+            events_.push_back(Outcome([&] { table_.Next(); }));
+            events_.push_back(Outcome([&] { table_.Cancel(); }));
+            events_.push_back(Outcome([&] { table_.FieldByName("Description").SetAsString("changed"); }));
+            events_.push_back(Outcome([&] { table_.Close(); }));
+            // ...what only shows it does not.
+            events_.push_back("shows " + table_.FieldByName("RelationCode").AsString());
+            events_.push_back(peer_.Status(c.release) == btrieve::StatusOk ? "let go" : "still held");
+        });
+        events_.push_back(Outcome(c.operation));
+        EXPECT_EQ(events_, (std::vector<std::string>{refused, refused, refused, refused, "shows " + c.code, "let go",
+                                                    "done"}));
+        EXPECT_TRUE(ui_->Shown().empty());
+        EXPECT_TRUE(table_.Active());
+        EXPECT_EQ(table_.FieldByName("RelationCode").AsString(), c.code);
+        if (table_.State() == TDataSetState::dsEdit) table_.Cancel();
+    }
+    ASSERT_TRUE(table_.FindKey({"DDDDD"}));
+    EXPECT_EQ(table_.FieldByName("Description").AsString(), "as typed");
+}
+
+TEST_F(WaitingLocks, TheProgramsEndStopsAWaitingEditAtOnce) {
+    ASSERT_EQ(peer_.Status("lock 1 BBBBB"), btrieve::StatusOk);
+    ASSERT_TRUE(table_.FindKey({"BBBBB"}));
+    bool ended = false;
+    int decisionsAfterEnd = 0;
+    table_.OnEditError = [&](TTable& t, const EDatabaseError& e, TDataAction& action) {
+        if (ended) ++decisionsAfterEnd;
+        retry_.EditError(t, e, action);
+    };
+    for (const testsupport::ProgramEnd& end : testsupport::ProgramEnds) {
+        SCOPED_TRACE(end.name);
+        events_.clear();
+        ended = false;
+        decisionsAfterEnd = 0;
+        const ui::LoopEnd loopEnd = testsupport::EndWhileWaiting(
+            end,
+            [&] {
+                ended = true;
+                events_.push_back("end");
+            },
+            [&] { events_.push_back(Outcome([&] { table_.Edit(); })); });
+        EXPECT_EQ(loopEnd.terminated, end.terminated);
+        EXPECT_EQ(events_, (std::vector<std::string>{"end", "Operation aborted"}));
+        EXPECT_EQ(decisionsAfterEnd, 0);
+        EXPECT_EQ(table_.State(), TDataSetState::dsBrowse);
+        EXPECT_TRUE(ui_->Shown().empty());
+    }
+    EXPECT_EQ(peer_.Status("unlock"), btrieve::StatusOk);
 }
 
 }  // namespace

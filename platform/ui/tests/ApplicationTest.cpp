@@ -4,12 +4,16 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/rtl/Errors.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScriptedSeam.h"
+#include "testsupport/EventOrder.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 
@@ -217,6 +221,34 @@ TEST(WaitFor, ReturnsFalseWhenTerminated) {
     EXPECT_TRUE(RunEventLoop(app).terminated);
     EXPECT_EQ(waited, false);
     EXPECT_FALSE(WaitFor([] { return false; }, 5));
+}
+
+TEST(Pause, RunsTheEventLoopOnTheApplicationsThreadOnly) {
+    testsupport::QtApp();
+    std::vector<std::string> events;
+    QObject receiver;
+    QMetaObject::invokeMethod(&receiver, [&] { events.push_back("posted"); }, Qt::QueuedConnection);
+    std::thread worker([&] { events.push_back(Pause(1) ? "worker slept" : "worker cut short"); });
+    worker.join();
+    EXPECT_TRUE(Pause(1));
+    events.push_back("paused");
+    EXPECT_EQ(events, (std::vector<std::string>{"worker slept", "posted", "paused"}));
+}
+
+TEST(Pause, TheApplicationsEndCutsItShort) {
+    for (const testsupport::ProgramEnd& end : testsupport::ProgramEnds) {
+        SCOPED_TRACE(end.name);
+        testsupport::ScriptedUi script;
+        std::vector<std::string> events;
+        testsupport::EndWhileWaiting(
+            end, [&] { events.push_back("end"); },
+            [&] {
+                // Long enough that only the end can stop it.
+                events.push_back(Pause(60000) ? "paused" : "cut short");
+                events.push_back(Pause(60000) ? "paused again" : "not begun");
+            });
+        EXPECT_EQ(events, (std::vector<std::string>{"end", "cut short", "not begun"}));
+    }
 }
 
 TEST(ProcessMessages, RunsWhatIsWaiting) {
