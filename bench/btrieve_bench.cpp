@@ -1,22 +1,35 @@
 // The record manager against hand-written SQLite doing the same work on the same
-// schema, in the same run; each pair prints its ratio at the end.
+// schema, in the same run. Every measure runs five times, the repetitions of all
+// measures in random order (--benchmark_repetitions and
+// --benchmark_enable_random_interleaving change that), and the summary at the end
+// compares the medians.
 //
 // Records of 80 bytes with 5 keys:
-//   1-4    autoincrement number            key 0
+//   1-4    autoincrement number            key 0 (its order is the address order)
 //   5-12   code, unique                    key 1
 //   13-20  group, duplicates (1000 values) key 2
-//   21-40  name, duplicates, case-insensitive key 3
+//   21-40  name, duplicates, case-insensitive key 3 (its order jumps about the addresses)
 //   41-46  date, duplicates                key 4
+//
+// Every SQLite file of the process goes through a VFS that counts syncs, so each
+// commit shows how many syncs it waits for; times one sync measured on the same
+// disk, that is the floor under the commit.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,10 +41,141 @@ namespace {
 using namespace btrieve;
 namespace stdfs = std::filesystem;
 
-constexpr int kRecords = 100000;
+constexpr int kRecords = 100000;    // the file the reads and the opens work on
+constexpr int kSmallFile = 1000;    // Stat's small file; the file single writes change
+constexpr int kLargeFile = 500000;  // Stat's large file
+constexpr int kSingleWrites = 200;  // writes outside a transaction per repetition
+constexpr int kFiveFileCommits = 60;
 constexpr int kLength = 80;
+constexpr int kKeys = 5;
 
 stdfs::path gFolder;
+
+void Require(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "btrieve_bench: %s failed\n", what);
+    std::abort();
+}
+
+// --- syncs ---------------------------------------------------------------------
+
+// Syncs asked of the disk by every SQLite connection of the process. A file's own
+// syncs pass through the counting VFS; the unix VFS also syncs a folder (after
+// creating a journal in it, after deleting a super-journal), and it opens a folder
+// for nothing else, so its folder opens count those.
+std::uint64_t gSyncs = 0;
+
+sqlite3_vfs* gUnix = nullptr;
+sqlite3_vfs gCounting;
+sqlite3_syscall_ptr gOpenDirectory = nullptr;
+
+struct CountedFile {
+    sqlite3_file base;
+    sqlite3_file* real;  // the unix VFS's own file, right behind this one
+};
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
+const sqlite3_io_methods& Methods(sqlite3_file* f) { return *Real(f)->pMethods; }
+
+const sqlite3_io_methods kCountedMethods = {
+    3,
+    [](sqlite3_file* f) { return Methods(f).xClose(Real(f)); },
+    [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Methods(f).xRead(Real(f), p, n, at); },
+    [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) { return Methods(f).xWrite(Real(f), p, n, at); },
+    [](sqlite3_file* f, sqlite3_int64 size) { return Methods(f).xTruncate(Real(f), size); },
+    [](sqlite3_file* f, int flags) {
+        ++gSyncs;
+        return Methods(f).xSync(Real(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* size) { return Methods(f).xFileSize(Real(f), size); },
+    [](sqlite3_file* f, int level) { return Methods(f).xLock(Real(f), level); },
+    [](sqlite3_file* f, int level) { return Methods(f).xUnlock(Real(f), level); },
+    [](sqlite3_file* f, int* out) { return Methods(f).xCheckReservedLock(Real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return Methods(f).xFileControl(Real(f), op, arg); },
+    [](sqlite3_file* f) { return Methods(f).xSectorSize(Real(f)); },
+    [](sqlite3_file* f) { return Methods(f).xDeviceCharacteristics(Real(f)); },
+    [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+        return Methods(f).xShmMap(Real(f), region, size, extend, p);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) { return Methods(f).xShmLock(Real(f), offset, n, flags); },
+    [](sqlite3_file* f) { Methods(f).xShmBarrier(Real(f)); },
+    [](sqlite3_file* f, int deleteFlag) { return Methods(f).xShmUnmap(Real(f), deleteFlag); },
+    [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) { return Methods(f).xFetch(Real(f), at, n, p); },
+    [](sqlite3_file* f, sqlite3_int64 at, void* p) { return Methods(f).xUnfetch(Real(f), at, p); },
+};
+
+int CountedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* counted = reinterpret_cast<CountedFile*>(f);
+    counted->real = reinterpret_cast<sqlite3_file*>(counted + 1);
+    const int rc = gUnix->xOpen(gUnix, name, counted->real, flags, outFlags);
+    counted->base.pMethods = counted->real->pMethods ? &kCountedMethods : nullptr;
+    return rc;
+}
+
+int CountedOpenDirectory(const char* path, int* fd) {
+    const int rc = reinterpret_cast<int (*)(const char*, int*)>(gOpenDirectory)(path, fd);
+    if (rc == SQLITE_OK) ++gSyncs;
+    return rc;
+}
+
+// Before the first connection of the process. The unix VFS's other methods do
+// not look at the VFS they are called through, so they serve as they are.
+void CountSyncs() {
+    gUnix = sqlite3_vfs_find(nullptr);
+    gCounting = *gUnix;
+    gCounting.zName = "qv-counting";
+    gCounting.szOsFile = static_cast<int>(sizeof(CountedFile)) + gUnix->szOsFile;
+    gCounting.xOpen = CountedOpen;
+    sqlite3_vfs_register(&gCounting, 1);
+    gOpenDirectory = gUnix->xGetSystemCall(gUnix, "openDirectory");
+    if (gOpenDirectory)
+        gUnix->xSetSystemCall(gUnix, "openDirectory", reinterpret_cast<sqlite3_syscall_ptr>(CountedOpenDirectory));
+}
+
+// Times the part of an iteration a measure is about and counts the syncs it asks
+// for; positioning and setting up stay off the clock.
+class Stopwatch {
+public:
+    template <class Work>
+    double operator()(Work&& work) {
+        const std::uint64_t syncs = gSyncs;
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        syncs_ += gSyncs - syncs;
+        return took.count();
+    }
+    // For measures that commit once per iteration: the syncs of one commit.
+    void Report(benchmark::State& state) const {
+        if (state.iterations() > 0)
+            state.counters["syncs"] = static_cast<double>(syncs_) / static_cast<double>(state.iterations());
+    }
+
+private:
+    std::uint64_t syncs_ = 0;
+};
+
+// One sync on the benchmark folder's disk as SQLite asks for it on Linux: an
+// fdatasync after a 4 KiB block of the file was overwritten.
+void Sync_Disk(benchmark::State& state) {
+    const stdfs::path p = gFolder / "sync.tmp";
+    const int fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    Require(fd >= 0, "open of the sync file");
+    std::string block(4096, 'x');
+    const auto size = static_cast<ssize_t>(block.size());
+    Require(::pwrite(fd, block.data(), block.size(), 0) == size && ::fdatasync(fd) == 0, "first sync");
+    Stopwatch clock;
+    int i = 0;
+    for (auto _ : state) {
+        block[0] = static_cast<char>('a' + i++ % 26);
+        Require(::pwrite(fd, block.data(), block.size(), 0) == size, "write");
+        state.SetIterationTime(clock([&] { Require(::fdatasync(fd) == 0, "fdatasync"); }));
+    }
+    ::close(fd);
+    stdfs::remove(p);
+}
+
+// --- data files ----------------------------------------------------------------
 
 FileSpec BenchSpec() {
     FileSpec spec;
@@ -48,6 +192,13 @@ FileSpec BenchSpec() {
     return spec;
 }
 
+std::string Code(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "C%07d", i);
+    return std::string(buf, 8);
+}
+
+// Record i, its number zero: an insert gives it the next one.
 std::string MakeRecord(int i) {
     static const char* names[] = {"Anderson", "baker", "Clark", "davis", "Evans", "fischer", "Garcia", "hughes"};
     char buf[kLength + 1];
@@ -58,8 +209,14 @@ std::string MakeRecord(int i) {
     return r;
 }
 
+// The record as an update changes it: a byte outside every key.
+std::string Changed(std::string rec, int i) {
+    rec[60] = static_cast<char>('a' + i % 26);
+    return rec;
+}
+
 std::string KeyBuf(std::string_view key) {
-    std::string k(256, '\0');
+    std::string k(std::max<size_t>(256, key.size() + 1), '\0');
     std::memcpy(k.data(), key.data(), key.size());
     return k;
 }
@@ -69,8 +226,136 @@ int Tx(int op) {
     return BTRV(op, nullptr, nullptr, &len, nullptr, 0);
 }
 
+// A name not used before in this run.
+stdfs::path NewPath(const std::string& stem) {
+    static int serial = 0;
+    return gFolder / (stem + std::to_string(serial++) + ".lf");
+}
+
+// The same file by a name in another case than on disk.
+stdfs::path OtherCase(const stdfs::path& p) {
+    std::string name = p.filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return p.parent_path() / name;
+}
+
+struct Open {
+    unsigned char pb[PositionBlockSize] = {};
+    explicit Open(const stdfs::path& p) {
+        std::string key = KeyBuf(p.string());
+        int len = 0;
+        Require(BTRV(OpOpen, pb, nullptr, &len, key.data(), OpenNormal) == StatusOk, "open");
+    }
+    ~Open() {
+        int len = 0;
+        BTRV(OpClose, pb, nullptr, &len, nullptr, 0);
+    }
+    Open(const Open&) = delete;
+    Open& operator=(const Open&) = delete;
+};
+
+int Insert(Open& f, std::string& rec) {
+    static unsigned char key[256];
+    int len = kLength;
+    return BTRV(OpInsert, f.pb, rec.data(), &len, key, 0);
+}
+
+// A new data file of records 0 to n - 1, written in one transaction.
+stdfs::path MakeFile(const std::string& stem, int n) {
+    const stdfs::path p = NewPath(stem);
+    std::string block = BuildCreateBlock(BenchSpec());
+    std::string key = KeyBuf(p.string());
+    unsigned char pb[PositionBlockSize] = {};
+    int len = static_cast<int>(block.size());
+    Require(BTRV(OpCreate, pb, block.data(), &len, key.data(), 0) == StatusOk, "create");
+    if (n > 0) {
+        Open f(p);
+        Require(Tx(OpBeginTransaction) == StatusOk, "begin");
+        for (int i = 0; i < n; ++i) {
+            std::string rec = MakeRecord(i);
+            Require(Insert(f, rec) == StatusOk, "insert");
+        }
+        Require(Tx(OpEndTransaction) == StatusOk, "end");
+    }
+    return p;
+}
+
+// The files of n records that reads, opens and Stat work on, each made once.
+const stdfs::path& FileOf(int n) {
+    static std::map<int, stdfs::path> made;
+    auto it = made.find(n);
+    if (it == made.end()) it = made.emplace(n, MakeFile("records" + std::to_string(n) + "-", n)).first;
+    return it->second;
+}
+
+void Discard(const stdfs::path& p) { Require(DeleteDataFile(p.string()) == StatusOk, "delete of a data file"); }
+
+std::vector<std::string> RandomCodes() {
+    std::mt19937 rng(42);
+    std::vector<std::string> codes;
+    for (int i = 0; i < 4096; ++i) codes.push_back(Code(static_cast<int>(rng() % kRecords)));
+    return codes;
+}
+
+// --- hand-written SQLite ---------------------------------------------------------
+
+// Declared before its statements, so that it closes after them.
+class Connection {
+public:
+    explicit Connection(const stdfs::path& p) {
+        Require(sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK,
+                "sqlite3_open_v2");
+    }
+    ~Connection() { sqlite3_close(db_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    operator sqlite3*() const { return db_; }
+
+    void Exec(const std::string& sql) const {
+        Require(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK, sql.c_str());
+    }
+    // What a program that writes sets, as the record manager does.
+    void FullSync() const { Exec("PRAGMA synchronous = FULL"); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql) {
+        Require(sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s_, nullptr) == SQLITE_OK,
+                sql.c_str());
+    }
+    Statement(Statement&& other) noexcept : s_(other.s_) { other.s_ = nullptr; }
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+    operator sqlite3_stmt*() const { return s_; }
+
+    // Steps a statement that returns no rows, and resets it.
+    void Run(const char* what) const {
+        const int rc = sqlite3_step(s_);
+        sqlite3_reset(s_);
+        Require(rc == SQLITE_DONE, what);
+    }
+
+private:
+    sqlite3_stmt* s_ = nullptr;
+};
+
+void BindBytes(sqlite3_stmt* s, int index, std::string_view bytes) {
+    sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+}
+
+std::string ColumnBytes(sqlite3_stmt* s, int column) {
+    return std::string(static_cast<const char*>(sqlite3_column_blob(s, column)),
+                       static_cast<size_t>(sqlite3_column_bytes(s, column)));
+}
+
 // The stored key bytes as a hand-written program would build them for this schema.
-void StoredKeys(const std::string& rec, std::int32_t number, std::string keys[5]) {
+void StoredKeys(const std::string& rec, std::int32_t number, std::string (&keys)[kKeys]) {
     const auto n = static_cast<std::uint32_t>(number) ^ 0x80000000u;
     keys[0] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
     keys[1].assign(rec, 4, 8);
@@ -81,68 +366,87 @@ void StoredKeys(const std::string& rec, std::int32_t number, std::string keys[5]
     keys[4].assign(rec, 40, 6);
 }
 
-sqlite3* OpenPlain(const stdfs::path& p) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    return db;
+// Binds ?1 to the record and ?2 to ?6 to its stored keys, the columns both the
+// insert and the update write. The keys stay bound until the next call.
+void BindRow(sqlite3_stmt* s, const std::string& rec, std::string (&keys)[kKeys]) {
+    std::int32_t number;
+    std::memcpy(&number, rec.data(), 4);
+    StoredKeys(rec, number, keys);
+    BindBytes(s, 1, rec);
+    for (int k = 0; k < kKeys; ++k) BindBytes(s, k + 2, keys[k]);
 }
 
-int CreateFile(const stdfs::path& p) {
-    std::string block = BuildCreateBlock(BenchSpec());
-    std::string key = KeyBuf(p.string());
-    unsigned char pb[PositionBlockSize] = {};
-    int len = static_cast<int>(block.size());
-    return BTRV(OpCreate, pb, block.data(), &len, key.data(), 0);
-}
+// One data file as a hand-written program writes it: the next number from the
+// highest stored one (as the record manager must find it), then the row.
+class PlainFile {
+public:
+    PlainFile(sqlite3* db, const std::string& schema)
+        : highest_(db, "SELECT k0 FROM " + schema + ".r WHERE k0 IS NOT NULL ORDER BY k0 DESC LIMIT 1"),
+          insert_(db, "INSERT INTO " + schema + ".r (d, k0, k1, k2, k3, k4) VALUES (?1, ?2, ?3, ?4, ?5, ?6)") {}
 
-struct Open {
-    unsigned char pb[PositionBlockSize] = {};
-    explicit Open(const stdfs::path& p) {
-        std::string key = KeyBuf(p.string());
-        int len = 0;
-        if (BTRV(OpOpen, pb, nullptr, &len, key.data(), 0) != StatusOk) std::abort();
+    std::int32_t NextNumber() const {
+        std::uint32_t n = 0x80000000u;
+        if (sqlite3_step(highest_) == SQLITE_ROW) {
+            const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(highest_, 0));
+            n = static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+                static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+        }
+        sqlite3_reset(highest_);
+        return static_cast<std::int32_t>(n ^ 0x80000000u) + 1;
     }
-    ~Open() {
-        int len = 0;
-        BTRV(OpClose, pb, nullptr, &len, nullptr, 0);
+
+    void Insert(std::string& rec, std::int32_t number) {
+        std::memcpy(rec.data(), &number, 4);
+        BindRow(insert_, rec, keys_);
+        insert_.Run("insert");
     }
+
+private:
+    Statement highest_, insert_;
+    std::string keys_[kKeys];
 };
 
-// One file of kRecords records for the reads, made once.
-const stdfs::path& ReadFile() {
-    static const stdfs::path path = [] {
-        const stdfs::path p = gFolder / "reads.lf";
-        if (CreateFile(p) != StatusOk) std::abort();
-        Open f(p);
-        Tx(OpBeginTransaction);
-        for (int i = 0; i < kRecords; ++i) {
-            std::string rec = MakeRecord(i);
-            int len = kLength;
-            std::string key(256, '\0');
-            if (BTRV(OpInsert, f.pb, rec.data(), &len, key.data(), 0) != StatusOk) std::abort();
-        }
-        Tx(OpEndTransaction);
-        return p;
-    }();
-    return path;
+// The specification row, as the record manager reads it on every open.
+std::string ReadSpecRow(sqlite3* db) {
+    const Statement s(db, "SELECT block FROM qv_spec");
+    Require(sqlite3_step(s) == SQLITE_ROW, "read of the specification");
+    return ColumnBytes(s, 0);
 }
 
-std::vector<std::string> RandomCodes() {
-    std::mt19937 rng(42);
-    std::vector<std::string> codes;
-    for (int i = 0; i < 4096; ++i) {
-        char buf[9];
-        std::snprintf(buf, sizeof buf, "C%07d", static_cast<int>(rng() % kRecords));
-        codes.emplace_back(buf, 8);
+std::int64_t Scalar(sqlite3* db, const std::string& sql) {
+    const Statement s(db, sql);
+    Require(sqlite3_step(s) == SQLITE_ROW, sql.c_str());
+    return sqlite3_column_int64(s, 0);
+}
+
+// --- open and close --------------------------------------------------------------
+
+void OpenClose_RecordManager(benchmark::State& state, bool otherCase) {
+    const stdfs::path& p = FileOf(kRecords);
+    std::string key = KeyBuf((otherCase ? OtherCase(p) : p).string());
+    unsigned char pb[PositionBlockSize] = {};
+    for (auto _ : state) {
+        int len = 0;
+        if (BTRV(OpOpen, pb, nullptr, &len, key.data(), OpenNormal) != StatusOk) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        BTRV(OpClose, pb, nullptr, &len, nullptr, 0);
     }
-    return codes;
+}
+
+void OpenClose_SQLite(benchmark::State& state) {
+    const stdfs::path& p = FileOf(kRecords);
+    for (auto _ : state) {
+        const Connection db(p);
+        benchmark::DoNotOptimize(ReadSpecRow(db));
+    }
 }
 
 // --- Get Equal -----------------------------------------------------------------
 
 void GetEqual_RecordManager(benchmark::State& state) {
-    Open f(ReadFile());
+    Open f(FileOf(kRecords));
     const auto codes = RandomCodes();
     std::string rec(kLength, '\0');
     std::string key(256, '\0');
@@ -156,34 +460,33 @@ void GetEqual_RecordManager(benchmark::State& state) {
 }
 
 void GetEqual_SQLite(benchmark::State& state) {
-    sqlite3* db = OpenPlain(ReadFile());
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v3(db, "SELECT addr, d, k1 FROM r WHERE k1 = ?1 ORDER BY k1 LIMIT 1", -1,
-                       SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    const Connection db(FileOf(kRecords));
+    const Statement s(db, "SELECT addr, d, k1 FROM r WHERE k1 = ?1 ORDER BY k1 LIMIT 1");
     const auto codes = RandomCodes();
     std::string rec(kLength, '\0');
     size_t i = 0;
     for (auto _ : state) {
-        sqlite3_bind_blob(s, 1, codes[i++ & 4095].data(), 8, SQLITE_STATIC);
+        BindBytes(s, 1, codes[i++ & 4095]);
         if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("not found");
         std::memcpy(rec.data(), sqlite3_column_blob(s, 1), kLength);
         sqlite3_reset(s);
         benchmark::DoNotOptimize(rec.data());
     }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
 }
 
-// --- Get Next over every record by a secondary key ------------------------------
+// --- Get Next over every record by one key ---------------------------------------
+// Key 0 reads the records in address order; key 3 reads them in an order that
+// jumps about the file.
 
 void GetNextAll_RecordManager(benchmark::State& state) {
-    Open f(ReadFile());
+    const int keyNumber = static_cast<int>(state.range(0));
+    Open f(FileOf(kRecords));
     std::string rec(kLength, '\0');
     std::string key(256, '\0');
     for (auto _ : state) {
         int len = kLength, n = 0;
-        for (int st = BTRV(OpGetFirst, f.pb, rec.data(), &len, key.data(), 3); st == StatusOk;
-             st = BTRV(OpGetNext, f.pb, rec.data(), &len, key.data(), 3)) {
+        for (int st = BTRV(OpGetFirst, f.pb, rec.data(), &len, key.data(), keyNumber); st == StatusOk;
+             st = BTRV(OpGetNext, f.pb, rec.data(), &len, key.data(), keyNumber)) {
             ++n;
             len = kLength;
         }
@@ -193,188 +496,476 @@ void GetNextAll_RecordManager(benchmark::State& state) {
 }
 
 void GetNextAll_SQLite(benchmark::State& state) {
-    sqlite3* db = OpenPlain(ReadFile());
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v3(db, "SELECT addr, d, k3 FROM r WHERE k3 IS NOT NULL ORDER BY k3, addr", -1,
-                       SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    std::string rec(kLength, '\0'), key(20, '\0');
+    const std::string k = "k" + std::to_string(state.range(0));
+    const bool unique = !BenchSpec().keys[static_cast<size_t>(state.range(0))].duplicates;
+    const Connection db(FileOf(kRecords));
+    const Statement s(db, "SELECT addr, d, " + k + " FROM r WHERE " + k + " IS NOT NULL ORDER BY " + k +
+                              (unique ? "" : ", addr"));
+    std::string rec(kLength, '\0'), key(256, '\0');
     for (auto _ : state) {
         int n = 0;
         while (sqlite3_step(s) == SQLITE_ROW) {
             std::memcpy(rec.data(), sqlite3_column_blob(s, 1), kLength);
-            std::memcpy(key.data(), sqlite3_column_blob(s, 2), 20);
+            std::memcpy(key.data(), sqlite3_column_blob(s, 2), static_cast<size_t>(sqlite3_column_bytes(s, 2)));
             ++n;
         }
         sqlite3_reset(s);
         if (n != kRecords) state.SkipWithError("walk incomplete");
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
-    sqlite3_finalize(s);
-    sqlite3_close(db);
 }
 
-// --- 100,000 inserts in one transaction -------------------------------------------
+// --- Stat ------------------------------------------------------------------------
+// Each Stat is the first after an open, as for a program that opens a file to
+// ask about it: what the handle learnt from an earlier Stat cannot answer.
+
+void Stat_RecordManager(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const stdfs::path& p = FileOf(records);
+    Stopwatch clock;
+    std::string block(512, '\0'), key(256, '\0');
+    for (auto _ : state) {
+        Open f(p);
+        int len = static_cast<int>(block.size()), status = 0;
+        state.SetIterationTime(clock([&] { status = BTRV(OpStat, f.pb, block.data(), &len, key.data(), 0); }));
+        FileStat stat;
+        const std::string_view answer = std::string_view(block).substr(0, static_cast<size_t>(len));
+        if (status != StatusOk || ParseStatBlock(answer, stat) != StatusOk ||
+            stat.recordCount != static_cast<std::uint32_t>(records))
+            state.SkipWithError("Stat answered wrong");
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+void Stat_SQLite(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const stdfs::path& p = FileOf(records);
+    std::vector<std::string> distinct;
+    for (int k = 0; k < kKeys; ++k) {
+        const std::string c = "k" + std::to_string(k);
+        distinct.push_back("SELECT count(*) FROM (SELECT DISTINCT " + c + " FROM r WHERE " + c + " IS NOT NULL)");
+    }
+    Stopwatch clock;
+    for (auto _ : state) {
+        const Connection db(p);
+        ReadSpecRow(db);
+        std::int64_t count = 0;
+        state.SetIterationTime(clock([&] {
+            count = Scalar(db, "SELECT count(*) FROM r");
+            for (const std::string& sql : distinct) benchmark::DoNotOptimize(Scalar(db, sql));
+        }));
+        if (count != records) state.SkipWithError("count wrong");
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+// --- 100,000 inserts in one transaction ------------------------------------------
+
+std::vector<std::string> InsertBatch() {
+    std::vector<std::string> recs;
+    for (int i = 0; i < kRecords; ++i) recs.push_back(MakeRecord(i));
+    return recs;
+}
 
 void Inserts_RecordManager(benchmark::State& state) {
-    int run = 0;
+    const std::vector<std::string> recs = InsertBatch();
+    Stopwatch clock;
     for (auto _ : state) {
-        state.PauseTiming();
-        const stdfs::path p = gFolder / ("ins" + std::to_string(run++) + ".lf");
-        if (CreateFile(p) != StatusOk) std::abort();
-        std::vector<std::string> recs;
-        for (int i = 0; i < kRecords; ++i) recs.push_back(MakeRecord(i));
+        const stdfs::path p = MakeFile("ins", 0);
+        std::vector<std::string> batch = recs;
         {
             Open f(p);
-            state.ResumeTiming();
-            Tx(OpBeginTransaction + ConcurrentTransaction);
-            std::string key(256, '\0');
-            for (auto& rec : recs) {
-                int len = kLength;
-                if (BTRV(OpInsert, f.pb, rec.data(), &len, key.data(), 0) != StatusOk) std::abort();
-            }
-            if (Tx(OpEndTransaction) != StatusOk) std::abort();
-            state.PauseTiming();
+            state.SetIterationTime(clock([&] {
+                Require(Tx(OpBeginTransaction + ConcurrentTransaction) == StatusOk, "begin");
+                for (auto& rec : batch) Require(Insert(f, rec) == StatusOk, "insert");
+                Require(Tx(OpEndTransaction) == StatusOk, "end");
+            }));
         }
-        stdfs::remove(p);
-        state.ResumeTiming();
+        Discard(p);
     }
+    clock.Report(state);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
 void Inserts_SQLite(benchmark::State& state) {
-    int run = 0;
+    const std::vector<std::string> recs = InsertBatch();
+    Stopwatch clock;
     for (auto _ : state) {
-        state.PauseTiming();
-        const stdfs::path p = gFolder / ("plain" + std::to_string(run++) + ".lf");
-        if (CreateFile(p) != StatusOk) std::abort();
-        std::vector<std::string> recs;
-        for (int i = 0; i < kRecords; ++i) recs.push_back(MakeRecord(i));
-        sqlite3* db = OpenPlain(p);
-        // The cache the record manager gives a transaction, so both do the same I/O.
-        sqlite3_exec(db, "PRAGMA cache_spill = OFF; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v3(db, "INSERT INTO r (d, k0, k1, k2, k3, k4) VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1,
-                           SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        std::int32_t next = 1;
-        std::string keys[5];
-        for (auto& rec : recs) {
-            const std::int32_t number = next++;
-            std::memcpy(rec.data(), &number, 4);
-            StoredKeys(rec, number, keys);
-            sqlite3_bind_blob(s, 1, rec.data(), kLength, SQLITE_STATIC);
-            for (int k = 0; k < 5; ++k)
-                sqlite3_bind_blob(s, k + 2, keys[k].data(), static_cast<int>(keys[k].size()), SQLITE_STATIC);
-            if (sqlite3_step(s) != SQLITE_DONE) std::abort();
-            sqlite3_reset(s);
+        const stdfs::path p = MakeFile("plainins", 0);
+        std::vector<std::string> batch = recs;
+        {
+            const Connection db(p);
+            db.FullSync();
+            // The cache the record manager gives a transaction, so both do the same I/O.
+            db.Exec("PRAGMA cache_spill = OFF; PRAGMA cache_size = -65536");
+            PlainFile file(db, "main");
+            const Statement begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT");
+            state.SetIterationTime(clock([&] {
+                begin.Run("begin");
+                std::int32_t next = file.NextNumber();
+                for (auto& rec : batch) file.Insert(rec, next++);
+                commit.Run("commit");
+            }));
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
-        state.PauseTiming();
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        stdfs::remove(p);
-        state.ResumeTiming();
+        Discard(p);
     }
+    clock.Report(state);
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-// --- the commit of one transaction over five files, with full sync --------------
+// --- single writes outside a transaction, each its own commit with full sync ----------
+// Updates and deletes find their record off the clock.
 
-void Commit5Files_RecordManager(benchmark::State& state) {
-    std::vector<stdfs::path> paths;
-    for (int f = 0; f < 5; ++f) {
-        paths.push_back(gFolder / ("commit" + std::to_string(f) + ".lf"));
-        if (CreateFile(paths.back()) != StatusOk) std::abort();
+enum class Write { Insert, Update, Delete };
+
+void SingleWrites_RecordManager(benchmark::State& state, Write kind) {
+    const stdfs::path p = MakeFile("single", kSmallFile);
+    Stopwatch clock;
+    {
+        Open f(p);
+        std::string rec(kLength, '\0'), key(256, '\0');
+        int i = 0;
+        for (auto _ : state) {
+            int status = StatusOk;
+            if (kind == Write::Insert) {
+                rec = MakeRecord(kSmallFile + i);
+                state.SetIterationTime(clock([&] { status = Insert(f, rec); }));
+            } else {
+                Require(i < kSmallFile, "a record to change");
+                std::memcpy(key.data(), Code(i).data(), 8);
+                int len = kLength;
+                Require(BTRV(OpGetEqual, f.pb, rec.data(), &len, key.data(), 1) == StatusOk, "Get Equal");
+                if (kind == Write::Update) {
+                    rec = Changed(rec, i);
+                    state.SetIterationTime(clock([&] { status = BTRV(OpUpdate, f.pb, rec.data(), &len, key.data(), 1); }));
+                } else {
+                    state.SetIterationTime(clock([&] { status = BTRV(OpDelete, f.pb, nullptr, &len, nullptr, 1); }));
+                }
+            }
+            if (status != StatusOk) state.SkipWithError("write refused");
+            ++i;
+        }
     }
-    std::vector<std::unique_ptr<Open>> files;
-    for (const auto& p : paths) files.push_back(std::make_unique<Open>(p));
-    int i = 0;
+    clock.Report(state);
+    Discard(p);
+}
+
+void SingleWrites_SQLite(benchmark::State& state, Write kind) {
+    const stdfs::path p = MakeFile("plainsingle", kSmallFile);
+    Stopwatch clock;
+    {
+        const Connection db(p);
+        db.FullSync();
+        PlainFile file(db, "main");
+        const Statement begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT");
+        const Statement find(db, "SELECT addr, d FROM r WHERE k1 = ?1");
+        const Statement update(db, "UPDATE r SET d = ?1, k0 = ?2, k1 = ?3, k2 = ?4, k3 = ?5, k4 = ?6 "
+                                   "WHERE addr = ?7 AND d = ?8");
+        const Statement remove(db, "DELETE FROM r WHERE addr = ?1 AND d = ?2");
+        std::string keys[kKeys];
+        int i = 0;
+        for (auto _ : state) {
+            if (kind == Write::Insert) {
+                std::string rec = MakeRecord(kSmallFile + i);
+                state.SetIterationTime(clock([&] {
+                    begin.Run("begin");
+                    file.Insert(rec, file.NextNumber());
+                    commit.Run("commit");
+                }));
+            } else {
+                Require(i < kSmallFile, "a record to change");
+                const std::string code = Code(i);
+                BindBytes(find, 1, code);
+                Require(sqlite3_step(find) == SQLITE_ROW, "find");
+                const sqlite3_int64 addr = sqlite3_column_int64(find, 0);
+                const std::string old = ColumnBytes(find, 1);
+                sqlite3_reset(find);
+                const Statement& write = kind == Write::Update ? update : remove;
+                const std::string rec = Changed(old, i);
+                state.SetIterationTime(clock([&] {
+                    if (kind == Write::Update) {
+                        BindRow(update, rec, keys);
+                        sqlite3_bind_int64(update, 7, addr);
+                        BindBytes(update, 8, old);
+                    } else {
+                        sqlite3_bind_int64(remove, 1, addr);
+                        BindBytes(remove, 2, old);
+                    }
+                    write.Run("write");
+                }));
+                if (sqlite3_changes(db) != 1) state.SkipWithError("record changed");
+            }
+            ++i;
+        }
+    }
+    clock.Report(state);
+    Discard(p);
+}
+
+// --- one transaction over five files, full sync --------------------------------------
+// The whole transaction (Begin, an insert into each file, End), or its commit
+// alone with the inserts off the clock.
+
+// One transaction per iteration: all of it on the clock, or its end alone.
+template <class Writes, class End>
+void Transactions(benchmark::State& state, bool commitOnly, Writes& writes, End end) {
+    Stopwatch clock;
     for (auto _ : state) {
-        state.PauseTiming();
-        Tx(OpBeginTransaction + ConcurrentTransaction);
+        if (commitOnly) {
+            writes();
+            state.SetIterationTime(clock(end));
+        } else {
+            state.SetIterationTime(clock([&] {
+                writes();
+                end();
+            }));
+        }
+    }
+    clock.Report(state);
+}
+
+void FiveFiles_RecordManager(benchmark::State& state, bool commitOnly) {
+    std::vector<stdfs::path> paths;
+    std::vector<std::unique_ptr<Open>> files;
+    for (int n = 0; n < 5; ++n) {
+        paths.push_back(MakeFile("five", 0));
+        files.push_back(std::make_unique<Open>(paths.back()));
+    }
+    int i = 0;
+    auto writes = [&] {
+        Require(Tx(OpBeginTransaction + ConcurrentTransaction) == StatusOk, "begin");
         for (auto& f : files) {
             std::string rec = MakeRecord(i++);
-            std::string key(256, '\0');
-            int len = kLength;
-            if (BTRV(OpInsert, f->pb, rec.data(), &len, key.data(), 0) != StatusOk) std::abort();
+            Require(Insert(*f, rec) == StatusOk, "insert");
         }
-        state.ResumeTiming();
-        if (Tx(OpEndTransaction) != StatusOk) std::abort();
-    }
+    };
+    Transactions(state, commitOnly, writes, [] { Require(Tx(OpEndTransaction) == StatusOk, "end"); });
+    files.clear();
+    for (const auto& p : paths) Discard(p);
 }
 
-void Commit5Files_SQLite(benchmark::State& state) {
+void FiveFiles_SQLite(benchmark::State& state, bool commitOnly) {
     std::vector<stdfs::path> paths;
-    for (int f = 0; f < 5; ++f) {
-        paths.push_back(gFolder / ("plaincommit" + std::to_string(f) + ".lf"));
-        if (CreateFile(paths.back()) != StatusOk) std::abort();
-    }
-    sqlite3* db = OpenPlain(paths[0]);
-    for (int f = 1; f < 5; ++f) {
-        std::string sql = "ATTACH '";
-        sql += paths[static_cast<size_t>(f)].string();
-        sql += "' AS t";
-        sql += std::to_string(f);
-        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    }
-    std::vector<sqlite3_stmt*> inserts;
-    for (int f = 0; f < 5; ++f) {
-        std::string schema = "t";
-        schema += std::to_string(f);
-        if (f == 0) schema = "main";
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, ("INSERT INTO " + schema + ".r (d, k0, k1, k2, k3, k4) VALUES (?1, ?2, ?3, ?4, ?5, ?6)").c_str(),
-                           -1, &s, nullptr);
-        inserts.push_back(s);
-    }
-    int i = 0;
-    std::int32_t next = 1;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        const std::int32_t number = next++;
-        for (sqlite3_stmt* s : inserts) {
-            std::string rec = MakeRecord(i++), keys[5];
-            std::memcpy(rec.data(), &number, 4);
-            StoredKeys(rec, number, keys);
-            sqlite3_bind_blob(s, 1, rec.data(), kLength, SQLITE_TRANSIENT);
-            for (int k = 0; k < 5; ++k)
-                sqlite3_bind_blob(s, k + 2, keys[k].data(), static_cast<int>(keys[k].size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(s) != SQLITE_DONE) std::abort();
-            sqlite3_reset(s);
+    for (int n = 0; n < 5; ++n) paths.push_back(MakeFile("plainfive", 0));
+    {
+        const Connection db(paths[0]);
+        db.FullSync();
+        std::vector<PlainFile> files;
+        files.reserve(paths.size());
+        files.emplace_back(db, "main");
+        for (size_t n = 1; n < paths.size(); ++n) {
+            const std::string schema = "t" + std::to_string(n);
+            db.Exec("ATTACH '" + paths[n].string() + "' AS " + schema);
+            db.Exec("PRAGMA " + schema + ".synchronous = FULL");
+            files.emplace_back(db, schema);
         }
-        state.ResumeTiming();
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+        const Statement begin(db, "BEGIN"), commit(db, "COMMIT");
+        int i = 0;
+        auto writes = [&] {
+            begin.Run("begin");
+            for (PlainFile& f : files) {
+                std::string rec = MakeRecord(i++);
+                f.Insert(rec, f.NextNumber());
+            }
+        };
+        Transactions(state, commitOnly, writes, [&] { commit.Run("commit"); });
     }
-    for (sqlite3_stmt* s : inserts) sqlite3_finalize(s);
-    sqlite3_close(db);
+    for (const auto& p : paths) Discard(p);
 }
 
+using benchmark::kMicrosecond;
+using benchmark::kMillisecond;
+
+BENCHMARK(Sync_Disk)->UseManualTime()->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_RecordManager, same_case, false)->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_RecordManager, other_case, true)->Unit(kMicrosecond);
+BENCHMARK(OpenClose_SQLite)->Unit(kMicrosecond);
 BENCHMARK(GetEqual_RecordManager);
 BENCHMARK(GetEqual_SQLite);
-BENCHMARK(GetNextAll_RecordManager)->Unit(benchmark::kMillisecond);
-BENCHMARK(GetNextAll_SQLite)->Unit(benchmark::kMillisecond);
-BENCHMARK(Inserts_RecordManager)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Inserts_SQLite)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(Commit5Files_RecordManager)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(Commit5Files_SQLite)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(GetNextAll_RecordManager)->Arg(0)->Arg(3)->Unit(kMillisecond);
+BENCHMARK(GetNextAll_SQLite)->Arg(0)->Arg(3)->Unit(kMillisecond);
+BENCHMARK(Stat_RecordManager)->Arg(kSmallFile)->Arg(kLargeFile)->UseManualTime()->Unit(kMicrosecond);
+BENCHMARK(Stat_SQLite)->Arg(kSmallFile)->Arg(kLargeFile)->UseManualTime()->Unit(kMicrosecond);
+BENCHMARK(Inserts_RecordManager)->UseManualTime()->Unit(kMillisecond)->Iterations(1);
+BENCHMARK(Inserts_SQLite)->UseManualTime()->Unit(kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SingleWrites_RecordManager, insert, Write::Insert)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kSingleWrites);
+BENCHMARK_CAPTURE(SingleWrites_SQLite, insert, Write::Insert)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kSingleWrites);
+BENCHMARK_CAPTURE(SingleWrites_RecordManager, update, Write::Update)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kSingleWrites);
+BENCHMARK_CAPTURE(SingleWrites_SQLite, update, Write::Update)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kSingleWrites);
+BENCHMARK_CAPTURE(SingleWrites_RecordManager, delete, Write::Delete)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kSingleWrites);
+BENCHMARK_CAPTURE(SingleWrites_SQLite, delete, Write::Delete)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kSingleWrites);
+BENCHMARK_CAPTURE(FiveFiles_RecordManager, transaction, false)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kFiveFileCommits);
+BENCHMARK_CAPTURE(FiveFiles_SQLite, transaction, false)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kFiveFileCommits);
+BENCHMARK_CAPTURE(FiveFiles_RecordManager, commit, true)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kFiveFileCommits);
+BENCHMARK_CAPTURE(FiveFiles_SQLite, commit, true)
+    ->UseManualTime()->Unit(kMillisecond)->Iterations(kFiveFileCommits);
 
-// Keeps each run's time per iteration, so the pairs can be compared at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
+// --- the summary -------------------------------------------------------------------
+
+// Keeps every repetition's time per iteration and syncs per commit, and shows
+// only the aggregates of a repeated measure.
+class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        std::vector<Run> shown;
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                Figures& f = figures_[Key(r)];
+                f.seconds.push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
+                if (auto c = r.counters.find("syncs"); c != r.counters.end()) f.syncs.push_back(c->second.value);
+                if (r.repetitions > 1) continue;
+            }
+            shown.push_back(r);
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
-    std::map<std::string, double> seconds;
+
+    std::optional<double> Seconds(const std::string& key) const { return Median(key, &Figures::seconds); }
+    std::optional<double> Syncs(const std::string& key) const { return Median(key, &Figures::syncs); }
+    // How far the repetitions' times scatter: their standard deviation against their mean.
+    double Scatter(const std::string& key) const {
+        const auto it = figures_.find(key);
+        if (it == figures_.end() || it->second.seconds.size() < 2) return 0;
+        const std::vector<double>& v = it->second.seconds;
+        double mean = 0, squares = 0;
+        for (double x : v) mean += x / static_cast<double>(v.size());
+        for (double x : v) squares += (x - mean) * (x - mean);
+        return std::sqrt(squares / static_cast<double>(v.size() - 1)) / mean;
+    }
+
+private:
+    struct Figures {
+        std::vector<double> seconds, syncs;
+    };
+
+    static std::string Key(const Run& r) {
+        return r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+    }
+
+    std::optional<double> Median(const std::string& key, std::vector<double> Figures::*which) const {
+        const auto it = figures_.find(key);
+        if (it == figures_.end() || (it->second.*which).empty()) return std::nullopt;
+        std::vector<double> v = it->second.*which;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+
+    std::map<std::string, Figures> figures_;
 };
+
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, format, args...);
+    return buf;
+}
+
+std::string Duration(double seconds) {
+    if (seconds >= 1) return Format("%.2f s", seconds);
+    if (seconds >= 1e-3) return Format("%.2f ms", seconds * 1e3);
+    if (seconds >= 1e-6) return Format("%.2f us", seconds * 1e6);
+    return Format("%.0f ns", seconds * 1e9);
+}
+
+std::string Percent(double fraction) { return Format("%.0f%%", fraction * 100); }
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+struct Measure {
+    const char* what;
+    const char* ours;
+    const char* theirs;
+    double ratioTarget = 0;  // the record manager's time against SQLite's; 0: none
+    double timeTarget = 0;   // the record manager's own time, in seconds; 0: none
+};
+
+void PrintSummary(const MedianReporter& reporter) {
+    const Measure measures[] = {
+        {"open and close", "OpenClose_RecordManager/same_case", "OpenClose_SQLite", 1.3},
+        {"open and close, the name in another case than on disk", "OpenClose_RecordManager/other_case",
+         "OpenClose_SQLite", 1.3},
+        {"Get Equal, 100,000 records", "GetEqual_RecordManager", "GetEqual_SQLite", 1.5},
+        {"Get Next over 100,000 records, key in address order", "GetNextAll_RecordManager/0", "GetNextAll_SQLite/0",
+         2.0},
+        {"Get Next over 100,000 records, key in random order", "GetNextAll_RecordManager/3", "GetNextAll_SQLite/3",
+         2.0},
+        {"Stat, 1,000 records", "Stat_RecordManager/1000", "Stat_SQLite/1000"},
+        {"Stat, 500,000 records", "Stat_RecordManager/500000", "Stat_SQLite/500000"},
+        {"100,000 inserts of 80 bytes with 5 keys in one transaction", "Inserts_RecordManager", "Inserts_SQLite", 1.5},
+        {"one insert outside a transaction, full sync", "SingleWrites_RecordManager/insert",
+         "SingleWrites_SQLite/insert"},
+        {"one update outside a transaction, full sync", "SingleWrites_RecordManager/update",
+         "SingleWrites_SQLite/update"},
+        {"one delete outside a transaction, full sync", "SingleWrites_RecordManager/delete",
+         "SingleWrites_SQLite/delete"},
+        {"one transaction over 5 files: Begin, 5 inserts, End", "FiveFiles_RecordManager/transaction",
+         "FiveFiles_SQLite/transaction"},
+        {"the commit of that transaction alone, full sync", "FiveFiles_RecordManager/commit",
+         "FiveFiles_SQLite/commit", 0, 3e-3},
+    };
+
+    std::vector<std::string> ratios, syncs;
+    const auto sync = reporter.Seconds("Sync_Disk");
+    for (const Measure& m : measures) {
+        const auto ours = reporter.Seconds(m.ours), theirs = reporter.Seconds(m.theirs);
+        if (!ours || !theirs) continue;
+        const double ratio = *ours / *theirs;
+        std::string line = Format("  %-58s %11s %7s %11s %7s %6.2fx", m.what, Duration(*ours).c_str(),
+                                  Percent(reporter.Scatter(m.ours)).c_str(), Duration(*theirs).c_str(),
+                                  Percent(reporter.Scatter(m.theirs)).c_str(), ratio);
+        if (m.ratioTarget > 0) line += Format("  target %.1fx: %s", m.ratioTarget, Verdict(ratio <= m.ratioTarget));
+        if (m.timeTarget > 0)
+            line += Format("  target %s: %s", Duration(m.timeTarget).c_str(), Verdict(*ours <= m.timeTarget));
+        ratios.push_back(line);
+
+        const auto ourSyncs = reporter.Syncs(m.ours), theirSyncs = reporter.Syncs(m.theirs);
+        if (!ourSyncs || !theirSyncs) continue;
+        auto floor = [&](double n) { return sync ? Duration(n * *sync) : std::string("?"); };
+        syncs.push_back(Format("  %-58s %6.1f %11s %11s %6.1f %11s %11s", m.what, *ourSyncs, floor(*ourSyncs).c_str(),
+                               Duration(*ours).c_str(), *theirSyncs, floor(*theirSyncs).c_str(),
+                               Duration(*theirs).c_str()));
+    }
+
+    if (!ratios.empty()) {
+        std::printf("\nAgainst hand-written SQLite in this run: medians of the repetitions, and how far\n"
+                    "the repetitions scatter (standard deviation against mean):\n");
+        std::printf("  %-58s %11s %7s %11s %7s %7s\n", "", "rec. manager", "scatter", "SQLite", "scatter", "ratio");
+        for (const std::string& line : ratios) std::printf("%s\n", line.c_str());
+    }
+
+    const auto small = reporter.Seconds("Stat_RecordManager/1000"), large = reporter.Seconds("Stat_RecordManager/500000");
+    if (small && large) {
+        std::printf("\nStat against the file's size: %s on 1,000 records (%s a record), %s on 500,000 (%s a record)\n",
+                    Duration(*small).c_str(), Duration(*small / kSmallFile).c_str(), Duration(*large).c_str(),
+                    Duration(*large / kLargeFile).c_str());
+        std::printf("  500,000 records against 1,000: %.2fx  target within 2x: %s\n", *large / *small,
+                    Verdict(*large / *small <= 2.0));
+    }
+
+    if (!syncs.empty()) {
+        std::printf("\nSyncs per commit, and the floor they set: syncs times one sync on this disk (%s)%s\n",
+                    sync ? Duration(*sync).c_str() : "not measured",
+                    gOpenDirectory ? "" : "; folder syncs not counted by this SQLite");
+        std::printf("  %-58s %30s %30s\n", "", "record manager", "SQLite");
+        std::printf("  %-58s %6s %11s %11s %6s %11s %11s\n", "", "syncs", "floor", "took", "syncs", "floor", "took");
+        for (const std::string& line : syncs) std::printf("%s\n", line.c_str());
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    CountSyncs();
     char folder[] = "/tmp/btrieve-bench-XXXXXX";
     if (const char* dir = std::getenv("QV_BENCH_DIR")) {
         gFolder = stdfs::path(dir) / "btrieve-bench";
@@ -382,35 +973,26 @@ int main(int argc, char** argv) {
     } else {
         gFolder = ::mkdtemp(folder);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    struct Pair {
-        const char* what;
-        const char* ours;
-        const char* theirs;
-        double target;
-    };
-    const Pair pairs[] = {
-        {"Get Equal, 100,000 records", "GetEqual_RecordManager", "GetEqual_SQLite", 1.5},
-        {"Get Next over 100,000 records by a secondary key", "GetNextAll_RecordManager", "GetNextAll_SQLite", 2.0},
-        {"100,000 inserts of 80 bytes with 5 keys in one transaction", "Inserts_RecordManager/iterations:3",
-         "Inserts_SQLite/iterations:3", 1.5},
-        {"commit of one transaction over 5 files, full sync", "Commit5Files_RecordManager/iterations:60",
-         "Commit5Files_SQLite/iterations:60", 0},
-    };
-    std::printf("\nAgainst hand-written SQLite in this run:\n");
-    for (const Pair& p : pairs) {
-        const auto a = reporter.seconds.find(p.ours), b = reporter.seconds.find(p.theirs);
-        if (a == reporter.seconds.end() || b == reporter.seconds.end()) continue;
-        std::printf("  %-62s %6.2fx", p.what, a->second / b->second);
-        if (p.target > 0)
-            std::printf("  (target %.1fx: %s)\n", p.target, a->second / b->second <= p.target ? "met" : "NOT met");
-        else
-            std::printf("  commit %.2f ms (SQLite alone %.2f ms; target 3 ms: %s)\n", a->second * 1e3, b->second * 1e3,
-                        a->second * 1e3 <= 3.0 ? "met" : "NOT met");
+    // Five repetitions, in random order among all the measures' repetitions so
+    // that a slow spell of the disk does not fall on one side of a pair; the
+    // command line may ask otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    for (char* flag : {repetitions, interleaving}) {
+        const size_t name = static_cast<size_t>(std::strchr(flag, '=') - flag);
+        if (std::none_of(args.begin(), args.end(), [&](const char* a) { return std::strncmp(a, flag, name) == 0; }))
+            args.insert(args.begin() + 1, flag);
     }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+
     std::error_code ignored;
     stdfs::remove_all(gFolder, ignored);
     return 0;
