@@ -26,7 +26,7 @@ constexpr unsigned char kMagic[4] = {'Q', 'V', 'P', 'B'};
 // reading the change counter without a lock tells the truth. On a network file
 // system another workstation's commit shows only after a lock, and nothing is
 // read ahead there.
-bool LocalFileSystem(const std::filesystem::path& p) {
+bool LocalFileSystemType(const std::filesystem::path& p) {
     struct statfs s;
     if (::statfs(p.c_str(), &s) != 0) return false;
     switch (static_cast<unsigned long>(s.f_type)) {
@@ -44,6 +44,14 @@ bool LocalFileSystem(const std::filesystem::path& p) {
         default:
             return false;
     }
+}
+
+// A device's file system does not change while it is mounted: asked once per device.
+bool LocalFileSystem(const std::filesystem::path& p, dev_t device) {
+    static std::map<dev_t, bool> known;
+    auto it = known.find(device);
+    if (it == known.end()) it = known.emplace(device, LocalFileSystemType(p)).first;
+    return it->second;
 }
 
 // The key buffer holds at most MaxKeyLength bytes: a name that fills it without
@@ -342,7 +350,24 @@ int Engine::Open(Args& a) {
         f->busy.deadlineNs = NowNs() + kReadWaitNs;
         sqlite3_busy_handler(f->db, BusyHandler, &f->busy);
         if (const int status = ConfigureConnection(f->db); status != StatusOk) return status;
-        if (const int status = ReadSpec(f->db, f->block, f->spec); status != StatusOk) return status;
+        // A file this process found right is read again without its definitions
+        // while nothing about it has changed: the same file, size and times, and
+        // the same marks in its header.
+        const FileVersion version{st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                                  st.st_ctim.tv_nsec, {}};
+        auto known = checkedFiles_.find(id);
+        const bool checked = known != checkedFiles_.end() && known->second.SameFile(version);
+        HeaderMarks marks;
+        int read = ReadSpec(f->db, f->block, f->spec, checked, &marks);
+        if (read == StatusOk && checked && !(marks == known->second.marks))
+            read = ReadSpec(f->db, f->block, f->spec, false, &marks);
+        if (read != StatusOk) {
+            checkedFiles_.erase(id);
+            return read;
+        }
+        checkedFiles_[id] = FileVersion{version.size, version.mtime, version.mtimeNs, version.ctime, version.ctimeNs,
+                                        marks};
+        if (const int status = SyncFully(f->db); status != StatusOk) return status;
         // Reading the file rolled back its own hot journal; and a process's first
         // look at a folder clears up after writers that died before it started.
         if (journal || checkedFolders_.insert(host.parent_path().string()).second)
@@ -350,11 +375,12 @@ int Engine::Open(Args& a) {
         for (const auto& key : f->spec.keys) f->keys.emplace_back(key);
         f->own = std::make_unique<Route>(f->db, "main", f->spec);
         f->storageReadOnly = f->lockless || !f->lock.Writable() || sqlite3_db_readonly(f->db, "main") == 1;
-        if (!f->lockless && LocalFileSystem(host)) {
+        if (!f->lockless && LocalFileSystem(host, st.st_dev)) {
             // Lets the change counter be read from SQLite's own mapping of the
             // first page, without a system call.
-            sqlite3_exec(f->db, "PRAGMA mmap_size = 4096", nullptr, nullptr, nullptr);
-            if (sqlite3_file_control(f->db, "main", SQLITE_FCNTL_FILE_POINTER, &f->ownFile) == SQLITE_OK)
+            sqlite3_int64 mapped = 4096;
+            if (sqlite3_file_control(f->db, "main", SQLITE_FCNTL_FILE_POINTER, &f->ownFile) == SQLITE_OK &&
+                sqlite3_file_control(f->db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK)
                 f->cacheable = true;
         }
         files_[id] = f;

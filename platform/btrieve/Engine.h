@@ -275,6 +275,20 @@ private:
     std::vector<std::unique_ptr<Handle>> handles_;
     std::map<std::pair<dev_t, ino_t>, std::weak_ptr<FileShared>> files_;
     std::set<std::string> checkedFolders_;  // folders searched for orphaned super-journals
+    // The files whose definitions were found right, as they were then.
+    struct FileVersion {
+        off_t size;
+        time_t mtime;
+        long mtimeNs;
+        time_t ctime;
+        long ctimeNs;
+        HeaderMarks marks;
+        bool SameFile(const FileVersion& o) const {
+            return size == o.size && mtime == o.mtime && mtimeNs == o.mtimeNs && ctime == o.ctime &&
+                   ctimeNs == o.ctimeNs;
+        }
+    };
+    std::map<std::pair<dev_t, ino_t>, FileVersion> checkedFiles_;
     Transaction tx_;
     std::uint64_t nextSerial_;
     // Set by LockRecord when another process holds the lock: only such a lock can

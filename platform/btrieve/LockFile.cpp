@@ -34,7 +34,11 @@ LockFile::~LockFile() { Close(); }
 
 std::filesystem::path LockFile::PathFor(const std::filesystem::path& dataFile) {
     std::filesystem::path lock = dataFile.parent_path() / (std::string(fs::kTempPrefix) + dataFile.filename().string() + ".lck");
-    // Another spelling of the data file's name made the lock file first: use that one.
+    // The data file's folder is found already: only the lock file's own name is
+    // looked for, and only when it is not there as spelled. Another spelling of
+    // the data file's name may have made it first: then that one is used.
+    struct stat st;
+    if (::lstat(lock.c_str(), &st) == 0 || errno != ENOENT) return lock;
     const std::filesystem::path found = fs::ResolvePath(lock.string());
     return found.empty() ? lock : found;
 }

@@ -178,11 +178,14 @@ int ConfigureConnection(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    for (const char* sql : {"PRAGMA synchronous = FULL", "PRAGMA cell_size_check = ON"}) {
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
-    }
-    return StatusOk;
+    const int rc = sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? StatusOk : StatusFor(rc);
+}
+
+int SyncFully(sqlite3* db) {
+    const int rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return StatusOk;
+    return (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
 }
 
 int StatusFor(int code) {
@@ -244,6 +247,7 @@ int WriteNewDatabase(const std::filesystem::path& path, const std::string& creat
         return StatusCreateError;
     }
     ConfigureConnection(db);
+    SyncFully(db);
     std::string ddl = "PRAGMA page_size = 4096; PRAGMA application_id = " + std::to_string(kApplicationId) +
                       "; PRAGMA user_version = " + std::to_string(kFormatVersion) + "; BEGIN;";
     for (const SchemaObject& o : SchemaOf(spec)) ddl += " " + o.sql + ";";
@@ -269,17 +273,14 @@ int WriteNewDatabase(const std::filesystem::path& path, const std::string& creat
     return status;
 }
 
-int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec) {
-    // One statement: the header's marks, the journal mode, every definition the
-    // file holds and its layout.
+int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec, bool definitionsChecked, HeaderMarks* marks) {
+    // The definitions and the layout in one statement, and the header's marks
+    // read while that statement still holds its read lock.
     static const char* const kRead =
-        "SELECT 'id', application_id, NULL FROM pragma_application_id"
-        " UNION ALL SELECT 'version', user_version, NULL FROM pragma_user_version"
-        " UNION ALL SELECT 'mode', journal_mode, NULL FROM pragma_journal_mode"
-        " UNION ALL SELECT type, name, sql FROM sqlite_schema"
-        " UNION ALL SELECT 'spec', NULL, block FROM qv_spec";
+        "SELECT type, name, sql FROM sqlite_schema UNION ALL SELECT 'spec', NULL, block FROM qv_spec";
+    static const char* const kReadLayout = "SELECT 'spec', NULL, block FROM qv_spec";
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, kRead, -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, definitionsChecked ? kReadLayout : kRead, -1, &s, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(s);
         // Without our table of the layout it is somebody else's database.
@@ -290,19 +291,22 @@ int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec) {
         return std::string(p ? p : "");
     };
     std::vector<SchemaObject> found;
-    long long id = 0, version = 0;
     int blocks = 0;
-    bool wal = false;
+    bool headerRead = false;
+    unsigned char header[100];
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const std::string what = text(0);
-        if (what == "id") {
-            id = sqlite3_column_int64(s, 1);
-        } else if (what == "version") {
-            version = sqlite3_column_int64(s, 1);
-        } else if (what == "mode") {
-            // Only a write-ahead log persists in the file as a journal mode; ours never use one.
-            wal = sqlite3_stricmp(text(1).c_str(), "wal") == 0;
-        } else if (what == "spec") {
+        if (!headerRead) {
+            // The application id (68) and the format version (60) mark our files;
+            // read and write versions of 2 (18, 19) mean a write-ahead log, which
+            // persists in the file and which ours never use.
+            sqlite3_file* file = nullptr;
+            headerRead = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+                         file != nullptr && file->pMethods != nullptr &&
+                         file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+            if (!headerRead) break;
+        }
+        std::string what = text(0);
+        if (what == "spec") {
             ++blocks;
             if (sqlite3_column_type(s, 2) == SQLITE_BLOB) {
                 const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
@@ -311,13 +315,23 @@ int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec) {
                 block.clear();
             }
         } else {
-            found.push_back({what, text(1), text(2)});
+            found.push_back({std::move(what), text(1), text(2)});
         }
     }
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE) return StatusFor(rc != SQLITE_MISUSE ? sqlite3_errcode(db) : rc);
-    if (id != kApplicationId || version != kFormatVersion || wal) return StatusNotOurFile;
+    if (rc != SQLITE_OK) return StatusFor(rc != SQLITE_MISUSE ? sqlite3_errcode(db) : rc);
+    if (!headerRead) return StatusIoError;
+    auto be32 = [&](int at) {
+        return (static_cast<std::uint32_t>(header[at]) << 24) | (static_cast<std::uint32_t>(header[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(header[at + 2]) << 8) | header[at + 3];
+    };
+    if (be32(68) != static_cast<std::uint32_t>(kApplicationId) ||
+        be32(60) != static_cast<std::uint32_t>(kFormatVersion) || header[18] == 2 || header[19] == 2)
+        return StatusNotOurFile;
     if (blocks != 1 || ParseCreateBlock(block, spec) != StatusOk) return StatusIoError;
+    if (marks) *marks = HeaderMarks{be32(24), be32(40)};
+    if (definitionsChecked) return StatusOk;
     // The definitions must be exactly those the layout gives: another index, a
     // different column or a unique key without its unique index would take
     // records that cannot be read back in order, or duplicates where none may be.

@@ -121,10 +121,13 @@ private:
 // "k3", "t2": a prefix letter and a number (SQL names of key columns and schemas).
 std::string Numbered(char prefix, int n);
 
-// Applied to every connection we open: defensive, no triggers or views of a
-// foreign schema, full sync, rollback journal. Reads the schema: install the
-// connection's busy handler first. Answers the status of a failure.
+// Applied to every connection we open before it reads anything: defensive, no
+// triggers or views of a foreign schema, every cell checked. Answers the status
+// of a failure.
 int ConfigureConnection(sqlite3* db);
+// Full sync for every write of a connection's main file. Reads the schema (so
+// the busy handler must be in place), which costs nothing once ReadSpec has.
+int SyncFully(sqlite3* db);
 // The status for a SQLite result code.
 int StatusFor(int sqliteCode);
 
@@ -137,10 +140,18 @@ std::vector<SchemaObject> SchemaOf(const FileSpec& spec);
 
 // Writes a new empty data file at path (which must not be in use) from a checked layout.
 int WriteNewDatabase(const std::filesystem::path& path, const std::string& createBlock, const FileSpec& spec);
+// Marks of a file's header that every change of it moves: SQLite's change
+// counter (each commit) and schema cookie (each change of its definitions).
+struct HeaderMarks {
+    std::uint32_t changeCounter = 0, schemaCookie = 0;
+    bool operator==(const HeaderMarks&) const = default;
+};
 // Checks that an open connection holds one of our files, with exactly the
-// definitions its layout gives and no write-ahead log, and reads its layout.
-// Reading is the connection's first look at the file, so it may wait on
-// another process's commit: the connection's busy handler must be in place.
-int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec);
+// definitions its layout gives (unless definitionsChecked: they were found right
+// in this very version of the file) and no write-ahead log, and reads its layout
+// and its marks. Reading is the connection's first look at the file, so it may
+// wait on another process's commit: the connection's busy handler must be in place.
+int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec, bool definitionsChecked = false,
+             HeaderMarks* marks = nullptr);
 
 }  // namespace btrieve::detail

@@ -59,6 +59,7 @@ int Engine::Join(FileShared& f) {
             sqlite3_busy_handler(tx_.db, BusyHandler, &tx_.busy);
             tx_.busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
             int status = ConfigureConnection(tx_.db);
+            if (status == StatusOk) status = SyncFully(tx_.db);
             // Nothing of the transaction reaches the files before End, so other
             // processes keep reading them while it runs.
             for (const char* sql : {"PRAGMA cache_spill = OFF", "PRAGMA cache_size = -65536", "BEGIN"})

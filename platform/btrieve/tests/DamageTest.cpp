@@ -314,3 +314,38 @@ TEST_F(BtrieveFiles, FuzzedCreateBlocksMakeWorkingFilesOrAnswerAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file this process has opened and found right, then changed behind its back:
+// its definitions are checked again, whether the change came through SQLite or
+// as a copy over it.
+TEST_F(BtrieveFiles, AFileChangedAfterItWasCheckedIsCheckedAgain) {
+    const std::string path = People({{"A", "A1", "x"}});
+    const std::string crafted = PathOf("crafted.lf");
+    stdfs::copy_file(path, crafted);
+    Sql(crafted, "DROP INDEX r_k2; CREATE INDEX r_k2 ON r (k2)");
+    {
+        Handle h;
+        ASSERT_EQ(h.Open(path), StatusOk);
+    }
+    Sql(path, "DROP INDEX r_k2; CREATE INDEX r_k2 ON r (k2)");
+    {
+        Handle h;
+        EXPECT_EQ(h.Open(path), StatusNotOurFile);
+    }
+    // Made right again, checked, then overwritten in place by a copy of the crafted one.
+    Sql(path, "DROP INDEX r_k2; CREATE UNIQUE INDEX r_k2 ON r (k2)");
+    {
+        Handle h;
+        ASSERT_EQ(h.Open(path), StatusOk);
+    }
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out << ReadBytes(crafted);
+    }
+    Handle h;
+    EXPECT_EQ(h.Open(path), StatusNotOurFile);
+}
+
+}  // namespace
