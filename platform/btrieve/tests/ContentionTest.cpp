@@ -59,7 +59,7 @@ TEST_F(BtrieveContention, TransactionsKeepAllOrNothingWhileAnotherProcessCommits
     ASSERT_EQ(hammer.Status("hammer " + path_), 0);
     int expected = h.RecordCount();
     int falseEnds = 0, keptByAbort = 0, lostByEnd = 0, failedWrites = 0;
-    for (int round = 0; round < 800; ++round) {
+    for (int round = 0; round < 3000; ++round) {
         const bool commit = round % 2 == 0;
         ASSERT_EQ(Tx(round % 3 == 0 ? OpBeginTransaction + ConcurrentTransaction : OpBeginTransaction), StatusOk);
         std::string one = Person("R", "R" + std::to_string(round), "one");
