@@ -17,10 +17,10 @@ void LaunchViaTempBat(const std::string& command, const std::string& wsid, const
                    ui::mtError, {ui::mbOK});
 }
 
-std::string DelayedReportCommand() { return PgmPath + "\\TOLVEY.EXE"; }
-
 // The program's path in quotes: unquoted, a program folder with a blank would let a
 // program named after its first word, planted in the folder above, run instead.
+std::string DelayedReportCommand() { return win::JoinCommandLine({PgmPath + "\\TOLVEY.EXE"}); }
+
 std::string SecurityCommand() { return win::JoinCommandLine({PgmPath + "\\Guardane.exe", PgmPathLibra}); }
 
 void StartDelayedReport() {

@@ -14,6 +14,7 @@
 #include "mainwin/MainState.h"
 #include "mainwin/SiblingStart.h"
 #include "mainwin/WsidStartup.h"
+#include "platform/ui/Application.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -77,6 +78,15 @@ TEST_F(ProgramFolderBlank, TheWsidProgramIsTheOneInTheProgramFolder) {
     EXPECT_TRUE(Ran(InFolder("Plenpro")));
     EXPECT_EQ(Args(InFolder("Plenpro")), std::vector<std::string>{});
     EXPECT_NE(WsidProgramStatus, 2);
+    EXPECT_TRUE(ui_->Texts().empty());
+}
+
+TEST_F(ProgramFolderBlank, TheDelayedReportProgramIsTheOneInTheProgramFolder) {
+    Script(InFolder("TOLVEY"), "exit 0");
+    StartDelayedReport();
+    ASSERT_TRUE(ui::WaitFor([&] { return Ran(InFolder("TOLVEY")) || Ran(Planted()); }, 5));
+    EXPECT_TRUE(Ran(InFolder("TOLVEY")));
+    EXPECT_FALSE(Ran(Planted()));
     EXPECT_TRUE(ui_->Texts().empty());
 }
 
