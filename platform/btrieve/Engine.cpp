@@ -297,6 +297,79 @@ void Engine::ReleaseHandle(Handle& h) {
     if (it != files_.end() && it->second.expired()) files_.erase(it);
 }
 
+std::shared_ptr<FileShared> Engine::OpenFile(const std::filesystem::path& host, const struct stat& st,
+                                             bool exclusive, int& status) {
+    auto f = std::make_shared<FileShared>();
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    f->path = host;
+    status = StatusOk;
+    switch (f->lock.Open(host, exclusive)) {
+        case LockFile::OpenResult::Conflict:
+            status = StatusIncompatibleMode;
+            return nullptr;
+        case LockFile::OpenResult::Unavailable:
+            if (exclusive) {
+                status = StatusAccessDenied;
+                return nullptr;
+            }
+            f->lockless = true;
+            break;
+        case LockFile::OpenResult::Ok:
+            break;
+    }
+    f->exclusive = exclusive;
+    // A journal beside the file is a writer at work or one that died: what
+    // died may have left a super-journal that nothing will remove.
+    const bool journal = ::access((host.string() + "-journal").c_str(), F_OK) == 0;
+    if (sqlite3_open_v2(host.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const int code = f->db ? sqlite3_errcode(f->db) : SQLITE_CANTOPEN;
+        status = code == SQLITE_CANTOPEN ? StatusAccessDenied : StatusFor(code);
+        return nullptr;
+    }
+    f->busy.file = f.get();
+    f->busy.deadlineNs = NowNs() + kReadWaitNs;
+    sqlite3_busy_handler(f->db, BusyHandler, &f->busy);
+    status = ConfigureConnection(f->db);
+    if (status == StatusOk) status = ReadLayout(*f, st);
+    if (status == StatusOk) status = SyncFully(f->db);
+    if (status != StatusOk) return nullptr;
+    // Reading the file rolled back its own hot journal; and a process's first
+    // look at a folder clears up after writers that died before it started.
+    if (journal || checkedFolders_.insert(host.parent_path().string()).second)
+        RemoveOrphanedSuperJournals(host.parent_path());
+    for (const auto& key : f->spec.keys) f->keys.emplace_back(key);
+    f->own = std::make_unique<Route>(f->db, "main", f->spec);
+    f->storageReadOnly = f->lockless || !f->lock.Writable() || sqlite3_db_readonly(f->db, "main") == 1;
+    if (!f->lockless && LocalFileSystem(host, st.st_dev)) {
+        // Lets the change counter be read from SQLite's own mapping of the
+        // first page, without a system call.
+        sqlite3_int64 mapped = 4096;
+        if (sqlite3_file_control(f->db, "main", SQLITE_FCNTL_FILE_POINTER, &f->ownFile) == SQLITE_OK &&
+            sqlite3_file_control(f->db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK)
+            f->cacheable = true;
+    }
+    return f;
+}
+
+int Engine::ReadLayout(FileShared& f, const struct stat& st) {
+    // A file this process found right is read again without its definitions
+    // while nothing about it has changed: the same file, size and times, and
+    // the same marks in its header.
+    const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+    FileVersion version = FileVersion::Of(st);
+    auto known = checkedFiles_.find(id);
+    const bool checked = known != checkedFiles_.end() && known->second.SameFile(version);
+    int status = ReadSpec(f.db, f.block, f.spec, checked, &version.marks);
+    if (status == StatusOk && checked && !(version.marks == known->second.marks))
+        status = ReadSpec(f.db, f.block, f.spec, false, &version.marks);
+    if (status == StatusOk)
+        checkedFiles_[id] = version;
+    else
+        checkedFiles_.erase(id);
+    return status;
+}
+
 int Engine::Open(Args& a) {
     if (a.pb == nullptr) return StatusPositionBlock;
     if (HandleOf(a.pb) != nullptr) return StatusNotAllowed;
@@ -323,66 +396,9 @@ int Engine::Open(Args& a) {
             f->exclusive = true;
         }
     } else {
-        f = std::make_shared<FileShared>();
-        f->dev = st.st_dev;
-        f->ino = st.st_ino;
-        f->path = host;
-        switch (f->lock.Open(host, exclusive)) {
-            case LockFile::OpenResult::Conflict:
-                return StatusIncompatibleMode;
-            case LockFile::OpenResult::Unavailable:
-                if (exclusive) return StatusAccessDenied;
-                f->lockless = true;
-                break;
-            case LockFile::OpenResult::Ok:
-                break;
-        }
-        f->exclusive = exclusive;
-        // A journal beside the file is a writer at work or one that died: what
-        // died may have left a super-journal that nothing will remove.
-        const bool journal = ::access((host.string() + "-journal").c_str(), F_OK) == 0;
-        if (sqlite3_open_v2(host.c_str(), &f->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
-            const int code = f->db ? sqlite3_errcode(f->db) : SQLITE_CANTOPEN;
-            return code == SQLITE_CANTOPEN ? StatusAccessDenied : StatusFor(code);
-        }
-        f->busy.file = f.get();
-        f->busy.deadlineNs = NowNs() + kReadWaitNs;
-        sqlite3_busy_handler(f->db, BusyHandler, &f->busy);
-        if (const int status = ConfigureConnection(f->db); status != StatusOk) return status;
-        // A file this process found right is read again without its definitions
-        // while nothing about it has changed: the same file, size and times, and
-        // the same marks in its header.
-        const FileVersion version{st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
-                                  st.st_ctim.tv_nsec, {}};
-        auto known = checkedFiles_.find(id);
-        const bool checked = known != checkedFiles_.end() && known->second.SameFile(version);
-        HeaderMarks marks;
-        int read = ReadSpec(f->db, f->block, f->spec, checked, &marks);
-        if (read == StatusOk && checked && !(marks == known->second.marks))
-            read = ReadSpec(f->db, f->block, f->spec, false, &marks);
-        if (read != StatusOk) {
-            checkedFiles_.erase(id);
-            return read;
-        }
-        checkedFiles_[id] = FileVersion{version.size, version.mtime, version.mtimeNs, version.ctime, version.ctimeNs,
-                                        marks};
-        if (const int status = SyncFully(f->db); status != StatusOk) return status;
-        // Reading the file rolled back its own hot journal; and a process's first
-        // look at a folder clears up after writers that died before it started.
-        if (journal || checkedFolders_.insert(host.parent_path().string()).second)
-            RemoveOrphanedSuperJournals(host.parent_path());
-        for (const auto& key : f->spec.keys) f->keys.emplace_back(key);
-        f->own = std::make_unique<Route>(f->db, "main", f->spec);
-        f->storageReadOnly = f->lockless || !f->lock.Writable() || sqlite3_db_readonly(f->db, "main") == 1;
-        if (!f->lockless && LocalFileSystem(host, st.st_dev)) {
-            // Lets the change counter be read from SQLite's own mapping of the
-            // first page, without a system call.
-            sqlite3_int64 mapped = 4096;
-            if (sqlite3_file_control(f->db, "main", SQLITE_FCNTL_FILE_POINTER, &f->ownFile) == SQLITE_OK &&
-                sqlite3_file_control(f->db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK)
-                f->cacheable = true;
-        }
+        int status;
+        f = OpenFile(host, st, exclusive, status);
+        if (!f) return status;
         files_[id] = f;
     }
 

@@ -6,6 +6,7 @@
 // Every call runs under one mutex; the system calls from one thread, and the
 // mutex keeps a second thread from tearing a handle or a transaction.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -208,6 +209,10 @@ private:
     void ReleaseHandle(Handle& h);
 
     int Open(Args& a);
+    // The first open of a data file in this process: its lock file, its connection, its layout.
+    std::shared_ptr<FileShared> OpenFile(const std::filesystem::path& host, const struct stat& st, bool exclusive,
+                                         int& status);
+    int ReadLayout(FileShared& f, const struct stat& st);
     int Close(Args& a, Handle& h);
     int Create(Args& a);
     int Stat(Args& a, Handle& h);
@@ -277,15 +282,13 @@ private:
     std::set<std::string> checkedFolders_;  // folders searched for orphaned super-journals
     // The files whose definitions were found right, as they were then.
     struct FileVersion {
-        off_t size;
-        time_t mtime;
-        long mtimeNs;
-        time_t ctime;
-        long ctimeNs;
+        off_t size = 0;
+        struct timespec mtime {}, ctime {};
         HeaderMarks marks;
+        static FileVersion Of(const struct stat& st) { return {st.st_size, st.st_mtim, st.st_ctim, {}}; }
         bool SameFile(const FileVersion& o) const {
-            return size == o.size && mtime == o.mtime && mtimeNs == o.mtimeNs && ctime == o.ctime &&
-                   ctimeNs == o.ctimeNs;
+            return size == o.size && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+                   ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
         }
     };
     std::map<std::pair<dev_t, ino_t>, FileVersion> checkedFiles_;
