@@ -1,0 +1,105 @@
+#include "tables/tests/TablesKit.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "core/BtrFiles.h"
+#include "platform/btrieve/btrv.h"
+#include "platform/titan/Table.h"
+#include "resources/Resources.h"
+#include "resources/keys/RecordImage.h"
+
+namespace tablestest {
+
+void TablesTest::SetUp() {
+    FinalizeBtrFiles();
+    dataPath = machine.DataFolder();
+    data = std::make_unique<testsupport::DataFolder>(dataPath);
+    BtrDataPath = dataPath;
+    clock = std::make_shared<TManualLockClock>();
+    // A retry the script lets run on for ever fails the test instead of hanging it.
+    clock->At(clock->NowMs() + 3'600'000, [] { throw std::runtime_error("a lock retry went on for an hour"); });
+    SetLockClock(clock);
+    titan::SetTableResourceProvider(resources::FindTableResource);
+}
+
+void TablesTest::FreshData() {
+    FinalizeBtrFiles();
+    data = std::make_unique<testsupport::DataFolder>(dataPath);
+    BtrDataPath = dataPath;
+}
+
+void TablesTest::TearDown() {
+    SetBtrCallHook(nullptr);
+    FinalizeBtrFiles();
+    titan::SetTableResourceProvider(nullptr);
+    SetLockClock(nullptr);
+}
+
+OtherStation::OtherStation(const std::string& path) {
+    std::vector<char> name(path.begin(), path.end());
+    name.resize(std::max<std::size_t>(name.size() + 1, btrieve::MaxKeyLength + 1), '\0');
+    int length = 0;
+    const int status = BTRV(btrieve::OpOpen, pb_, nullptr, &length, name.data(), btrieve::OpenNormal);
+    if (status != btrieve::StatusOk) throw std::runtime_error("the other station cannot open " + path);
+    open_ = true;
+    std::string block(16 * 130, '\0');
+    length = static_cast<int>(block.size());
+    char key[btrieve::MaxKeyLength + 1] = {};
+    btrieve::FileStat stat;
+    if (BTRV(btrieve::OpStat, pb_, block.data(), &length, key, 0) != btrieve::StatusOk ||
+        (block.resize(static_cast<std::size_t>(length)), btrieve::ParseStatBlock(block, stat)) != btrieve::StatusOk)
+        throw std::runtime_error("the other station cannot read the keys of " + path);
+    recordLength_ = stat.spec.recordLength;
+}
+
+OtherStation::~OtherStation() {
+    if (!open_) return;
+    int length = 0;
+    BTRV(btrieve::OpClose, pb_, nullptr, &length, nullptr, 0);
+}
+
+int OtherStation::Read(std::uint32_t number, bool lock) {
+    std::string record(static_cast<std::size_t>(recordLength_), '\0');
+    char key[btrieve::MaxKeyLength + 1] = {};
+    std::memcpy(key, &number, sizeof number);  // key 0 is little-endian
+    int length = recordLength_;
+    const int status =
+        BTRV(btrieve::OpGetEqual + (lock ? btrieve::LockSingleNoWait : 0), pb_, record.data(), &length, key, 0);
+    if (status == btrieve::StatusOk) record_ = record.substr(0, static_cast<std::size_t>(length));
+    return status;
+}
+
+int OtherStation::Rewrite(std::size_t offset, const std::string& bytes) {
+    std::string record = record_;
+    record.replace(offset, bytes.size(), bytes);
+    int length = static_cast<int>(record.size());
+    char key[btrieve::MaxKeyLength + 1] = {};
+    return BTRV(btrieve::OpUpdate, pb_, record.data(), &length, key, 0);
+}
+
+int OtherStation::Unlock() {
+    int length = 0;
+    char key[btrieve::MaxKeyLength + 1] = {};
+    return BTRV(btrieve::OpUnlock, pb_, nullptr, &length, key, 0);
+}
+
+void ExpectLayoutIsStruct(std::string_view resource, std::span<const Member> members, std::size_t structSize) {
+    const titan::TableDef layout = resources::RecordLayout(resource);
+    ASSERT_EQ(layout.fields.size(), members.size());
+    for (std::size_t i = 0; i < layout.fields.size(); ++i) {
+        SCOPED_TRACE(layout.fields[i].name);
+        EXPECT_EQ(layout.fields[i].name, members[i].name);
+        EXPECT_EQ(layout.fields[i].offset, members[i].offset);
+        EXPECT_EQ(layout.fields[i].length, members[i].length);
+    }
+    EXPECT_EQ(static_cast<std::size_t>(layout.RecordLength()), structSize);
+}
+
+std::uint32_t AutoNumber(const std::string& record) {
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(record.at(static_cast<std::size_t>(i)));
+    return n;
+}
+
+}  // namespace tablestest

@@ -1,0 +1,78 @@
+#pragma once
+// What the tests of the firm's tables share: a fresh machine and data folder made from
+// the templates, the direct record layer pointed at it on a manual lock clock, the table
+// components reading the built-in record layouts, and another station of this process
+// (a position block of its own) that reads, locks and rewrites records raw.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/BtrEngine.h"
+#include "platform/btrieve/Btrieve.h"
+#include "testsupport/DataFolder.h"
+#include "testsupport/ScriptedUi.h"
+#include "testsupport/TempMachine.h"
+
+namespace tablestest {
+
+class TablesTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh data folder for the next case of a table: the slots let go, every
+    // template copied over its file again.
+    void FreshData();
+
+    testsupport::TempMachine machine;
+    testsupport::ScriptedUi ui;
+    std::shared_ptr<TManualLockClock> clock;
+    std::string dataPath;
+    std::unique_ptr<testsupport::DataFolder> data;
+};
+
+// One open data file on a position block of its own: its record locks bar the layers'
+// handles as another workstation's would.
+class OtherStation {
+public:
+    explicit OtherStation(const std::string& path);
+    ~OtherStation();
+    OtherStation(const OtherStation&) = delete;
+    OtherStation& operator=(const OtherStation&) = delete;
+
+    // The record with that autoincrement number, read with a single no-wait lock when
+    // lock is set; the status.
+    int Read(std::uint32_t number, bool lock = false);
+    // The record last read, as it lies.
+    const std::string& Record() const { return record_; }
+    // Writes the record last read with bytes put at a 0-based offset; the status.
+    int Rewrite(std::size_t offset, const std::string& bytes);
+    int Unlock();
+
+private:
+    unsigned char pb_[btrieve::PositionBlockSize] = {};
+    std::string record_;
+    int recordLength_ = 0;
+    bool open_ = false;
+};
+
+// A member of a record struct, where it lies in the struct.
+struct Member {
+    const char* name;
+    std::size_t offset;
+    std::size_t length;
+};
+#define QV_MEMBER(Rec, field) \
+    tablestest::Member { #field, offsetof(Rec, field), sizeof(Rec::field) }
+// Each field of the resource, in order, is the member of its name at its offset and of
+// its length, and the record is as long as the struct.
+void ExpectLayoutIsStruct(std::string_view resource, std::span<const Member> members, std::size_t structSize);
+
+// The autoincrement number of a raw record.
+std::uint32_t AutoNumber(const std::string& record);
+
+}  // namespace tablestest
