@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "core/BtrFiles.h"
@@ -12,12 +11,6 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-double PowerOfTen(int exponent) {
-    double p = 1;
-    for (int i = 0; i < std::abs(exponent); ++i) p *= 10;
-    return exponent < 0 ? 1 / p : p;
-}
 
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
@@ -48,71 +41,14 @@ std::string MonthOf(std::string_view data) { return rtl::Copy(data, 3, 2); }
 
 // ---- Packed decimal --------------------------------------------------------------------
 
-std::string PackedDigitText(std::string_view bytes) {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        text += std::to_string(b >> 4);
-        if (i + 1 < bytes.size()) text += std::to_string(b & 0x0F);
-    }
-    if (!bytes.empty() && (static_cast<unsigned char>(bytes.back()) & 0x0F) != 0x0F) text.insert(0, "-");
-    return text;
-}
-
-double PackedToNumber(std::string_view bytes, int decimals) {
-    if (bytes.empty()) return 0;
-    rtl::TFormatSettings plain = rtl::FormatSettings;
-    plain.DecimalSeparator = '.';
-    // The digits hold no separator, so the conversion cannot fail; dividing an exact
-    // integer by an exact power of ten rounds once, as reading the decimal text would.
-    return rtl::StrToFloat(PackedDigitText(bytes), plain) / PowerOfTen(decimals);
-}
-
-std::int64_t PackedToScaledInt(std::string_view bytes, int decimals) {
-    const std::string text = PackedDigitText(bytes);
-    const bool negative = !text.empty() && text[0] == '-';
-    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
-    if (digits.size() <= 18) {
-        std::int64_t v = 0;
-        for (char c : digits) v = v * 10 + (c - '0');
-        return negative ? -v : v;
-    }
-    // Only half-bytes above 9 make a text this long; such a field holds no amount, so
-    // the nearest integer to its reading is as good an answer as any.
-    const double scaled = std::nearbyint(PackedToNumber(bytes, decimals) * PowerOfTen(decimals));
-    constexpr double kLimit = 9.2e18;
-    if (scaled >= kLimit) return std::numeric_limits<std::int64_t>::max();
-    if (scaled <= -kLimit) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(scaled);
-}
-
 std::string NumberToPacked(double value, int length, int decimals) {
-    const int digits = 2 * length - 1;
-    if (length < 1 || decimals < 0 || decimals > digits || !std::isfinite(value))
-        throw rtl::ESilentAbort(PackedRangeMessage);
-    const double largest = PowerOfTen(digits - decimals) - PowerOfTen(-decimals);
-    if (std::fabs(value) > largest + 0.004) throw rtl::ESilentAbort(PackedRangeMessage);
+    if (auto bytes = rtl::PackNumber(value, length, decimals)) return *std::move(bytes);
+    throw rtl::ESilentAbort(PackedRangeMessage);
+}
 
-    std::string mask(static_cast<std::size_t>(digits - decimals), '0');
-    if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '0');
-    rtl::TFormatSettings plain = rtl::FormatSettings;
-    plain.DecimalSeparator = '.';
-    plain.ThousandSeparator = ',';
-    std::string text = rtl::FormatFloat(mask, std::fabs(value), plain);
-    std::erase(text, '.');
-    // With three decimals the tolerance above lets a value round up to one digit more
-    // than the field holds; packing it would shift every digit. Refuse it instead.
-    if (text.size() != static_cast<std::size_t>(digits)) throw rtl::ESilentAbort(PackedRangeMessage);
-    for (char c : text)
-        if (!IsDigit(c)) throw rtl::ESilentAbort(PackedRangeMessage);
-
-    // A value that rounds to zero is written as zero, with the positive sign.
-    const bool negative = value < 0 && text.find_first_not_of('0') != std::string::npos;
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    for (int i = 0; i + 1 < length; ++i)
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>(((text[2 * i] - '0') << 4) | (text[2 * i + 1] - '0'));
-    bytes.back() = static_cast<char>(((text.back() - '0') << 4) | (negative ? 0x0D : 0x0F));
-    return bytes;
+std::string ScaledIntToPacked(std::int64_t scaled, int length) {
+    if (auto bytes = rtl::PackScaledInt(scaled, length)) return *std::move(bytes);
+    throw rtl::ESilentAbort(PackedRangeMessage);
 }
 
 // ---- File dates in a record --------------------------------------------------------------
@@ -231,7 +167,8 @@ std::string TDateFieldInfo::GetShortDateText() {
     return FDateText;
 }
 
-std::int64_t TPacDecFieldInfo::GetAsScaledInt() { return PackedToScaledInt(FData, FDecimals); }
+std::int64_t TPacDecFieldInfo::GetAsScaledInt() { return PackedToScaledInt(FData); }
+void TPacDecFieldInfo::SetAsScaledInt(std::int64_t scaled) { FData = ScaledIntToPacked(scaled, FLength); }
 TFieldVariant TPacDecFieldInfo::GetAsVariant() { return TFieldVariant::FromNumber(GetAsNumber()); }
 void TPacDecFieldInfo::SetAsVariant(const TFieldVariant& value) { SetAsNumber(value.AsNumber()); }
 double TPacDecFieldInfo::GetAsNumber() { return PackedToNumber(FData, FDecimals); }

@@ -14,22 +14,21 @@
 
 #include "core/DynCharArr.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/PackedDecimal.h"
 
 // ---- Packed decimal ----------------------------------------------------------------
-// n bytes hold 2n-1 decimal digits, most significant first, two a byte with the high
-// half-byte first; the last half-byte is the sign: F for zero and positive values
-// (written), anything else reads negative. The value is the digits over 10^decimals.
-
-// The text a packed field reads as: each half-byte's value in decimal ("10" to "15"
-// for a half-byte above 9), the sign half-byte left out, "-" in front unless it is F.
-std::string PackedDigitText(std::string_view bytes);
-double PackedToNumber(std::string_view bytes, int decimals);
-// The value times 10^decimals, exactly: the digits themselves, signed. Money adds up
-// in whole hundredths this way without a floating-point step.
-std::int64_t PackedToScaledInt(std::string_view bytes, int decimals);
-// The n bytes for value, rounded to the decimals (halves away from zero). Raises the
+// The format and its codec are the record manager's, shared with the table components
+// (platform/rtl/PackedDecimal.h): the same amount gives the same bytes in both layers.
+// The record layer refuses what does not fit with its silent-abort exception.
+using rtl::PackedDigitText;
+using rtl::PackedToNumber;
+using rtl::PackedToScaledInt;
+// The n bytes for value, rounded to the decimals by rtl::RoundToScaled. Raises the
 // silent-abort exception "Value exceeds allowable range." when the value does not fit.
 std::string NumberToPacked(double value, int length, int decimals);
+// The n bytes for a scaled value (the value x 10^decimals), exactly; the same exception
+// when it has more digits than the field holds.
+std::string ScaledIntToPacked(std::int64_t scaled, int length);
 
 inline const std::string PackedRangeMessage = "Value exceeds allowable range.";
 
@@ -132,7 +131,10 @@ class TPacDecFieldInfo : public TFieldInfo {
 public:
     int FDecimals = 0;
 
+    // The digits themselves, exactly: money moves between packed fields in whole
+    // hundredths (the field's last place) this way, with no double in between.
     std::int64_t GetAsScaledInt() override;
+    void SetAsScaledInt(std::int64_t scaled);
     TFieldVariant GetAsVariant() override;
     void SetAsVariant(const TFieldVariant& value) override;
     double GetAsNumber() override;

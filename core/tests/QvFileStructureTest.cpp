@@ -111,7 +111,7 @@ TEST(PackedDecimal, EveryLayoutSizeRoundTripsAndScalesExactly) {
                 const double value = static_cast<double>(scaled) / std::pow(10.0, decimals);
                 const std::string bytes = NumberToPacked(value, length, decimals);
                 ASSERT_EQ(bytes.size(), static_cast<std::size_t>(length));
-                EXPECT_EQ(PackedToScaledInt(bytes, decimals), scaled) << length << "/" << decimals;
+                EXPECT_EQ(PackedToScaledInt(bytes), scaled) << length << "/" << decimals;
                 EXPECT_EQ(PackedToNumber(bytes, decimals), value) << length << "/" << decimals;
             }
         }
@@ -123,7 +123,7 @@ TEST(PackedDecimal, ScaledIntegersAddMoneyInWholeHundredths) {
     std::int64_t cents = 0;
     double dollars = 0;
     for (int i = 0; i < 1000; ++i) {
-        cents += PackedToScaledInt(dime, 2);
+        cents += PackedToScaledInt(dime);
         dollars += PackedToNumber(dime, 2);
     }
     EXPECT_EQ(cents, 10000);
@@ -258,6 +258,41 @@ TEST(FieldObjects, PackedFieldReadsWritesAndScales) {
     EXPECT_EQ(SilentAbortText([&] { field.SetAsNumber(1e10); }), "Value exceeds allowable range.");
     EXPECT_EQ(field.FData, before) << "a refused value leaves the field as it was";
     EXPECT_THROW(field.SetAsVariant(TFieldVariant::FromText("seven")), rtl::EConvertError);
+}
+
+TEST(FieldObjects, PackedFieldTakesWholeHundredthsExactly) {
+    struct Case {
+        int length, decimals;
+        std::int64_t scaled;
+        std::string bytes;  // empty: refused
+    };
+    const Case cases[] = {
+        {6, 2, 99999999999, Bytes({0x99, 0x99, 0x99, 0x99, 0x99, 0x9F})},
+        {6, 2, -99999999999, Bytes({0x99, 0x99, 0x99, 0x99, 0x99, 0x9D})},
+        {6, 2, 109203, Bytes({0x00, 0x00, 0x01, 0x09, 0x20, 0x3F})},
+        {4, 2, -1250, Bytes({0x00, 0x01, 0x25, 0x0D})},
+        {3, 0, 0, Bytes({0x00, 0x00, 0x0F})},
+        {6, 2, 100000000000, ""},
+        {3, 0, -100000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scaled);
+        TPacDecFieldInfo field;
+        field.FDecimals = c.decimals;
+        field.SetFieldLength(c.length);
+        field.SetAsScaledInt(7);
+        const std::string before = field.FData;
+        if (c.bytes.empty()) {
+            EXPECT_EQ(SilentAbortText([&] { field.SetAsScaledInt(c.scaled); }), "Value exceeds allowable range.");
+            EXPECT_EQ(field.FData, before) << "a refused value leaves the field as it was";
+            continue;
+        }
+        field.SetAsScaledInt(c.scaled);
+        EXPECT_EQ(field.FData, c.bytes);
+        EXPECT_EQ(field.GetAsScaledInt(), c.scaled);
+        // The scaled write and the number write are one codec: the same bytes.
+        EXPECT_EQ(NumberToPacked(field.GetAsNumber(), c.length, c.decimals), c.bytes);
+    }
 }
 
 // ---- Structures and layouts ---------------------------------------------------------------------

@@ -532,6 +532,21 @@ std::string FormatFloat(std::string_view mask, double value)
     return FormatFloat(mask, value, FormatSettings);
 }
 
+std::optional<std::int64_t> RoundToScaled(double value, int decimals)
+{
+    constexpr int kScaledDigits = 18;  // every number of 18 digits fits a signed 64-bit integer
+    if (!std::isfinite(value) || decimals < 0 || decimals > kScaledDigits) return std::nullopt;
+    const Decimal d = ToDecimal(value, kSignificantDigits, decimals);
+    if (d.isZero()) return 0;
+    // The digits kept end at or before the last place, so the whole number has one
+    // digit for each place from the first digit down to the last decimal.
+    const int digits = d.exponent + decimals;
+    if (digits > kScaledDigits) return std::nullopt;
+    std::int64_t scaled = 0;
+    for (int i = 0; i < digits; ++i) scaled = scaled * 10 + (DigitAt(d, i) - '0');
+    return d.negative ? -scaled : scaled;
+}
+
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs)
 {
     return ParseFloat(s, value, fs);

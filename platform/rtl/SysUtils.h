@@ -9,6 +9,7 @@
 #include <array>
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -131,6 +132,18 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 // that shows as zero at the section's places takes the zero section when there is one.
 std::string FormatFloat(std::string_view mask, double value);
 std::string FormatFloat(std::string_view mask, double value, const TFormatSettings& settings);
+
+// The one rounding of an amount to a field's places: value x 10^decimals as a whole
+// number. The value is taken as the decimal above (the shortest digits that read back
+// as the same double, cut to 15 significant digits) and that decimal is rounded half
+// away from zero. So the amount a user types rounds as written, 1092.025 to 109203
+// hundredths and 0.005 to 1, whichever side of the half its double lies; and a
+// computed amount rounds as its exact value does: 0.15 x 101.30 comes out of the
+// multiplication as 15.194999999999999 and, as the exact 15.195, gives 1520. What a
+// double carries beyond 15 digits is the noise of its arithmetic, never an amount, and
+// the amount stored is the one FloatToStr shows. Nothing for a value that is not
+// finite, for decimals outside 0-18, or for a result of more than 18 digits.
+std::optional<std::int64_t> RoundToScaled(double value, int decimals);
 
 // Leading and trailing blanks, a sign, digits with at most one DecimalSeparator,
 // an exponent "E[+|-]digits". No thousands separators. Beyond the largest double fails;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/PackedDecimal.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/FieldCodec.h"
 #include "platform/titan/Table.h"
@@ -103,7 +104,7 @@ std::string TField::AsString() const {
         case TFieldType::ftSmallint:
             return rtl::IntToStr(codec::DecodeInteger(bytes));
         case TFieldType::ftBCD:
-            return rtl::FloatToStr(codec::UnpackDecimal(bytes, decimals_));
+            return rtl::FloatToStr(rtl::PackedToNumber(bytes, decimals_));
         case TFieldType::ftDate:
             if (const auto d = codec::DecodeDate(bytes)) return rtl::DateToStr(*d);
             return std::string();
@@ -130,7 +131,7 @@ double TField::AsFloat() const {
         case TFieldType::ftSmallint:
             return static_cast<double>(codec::DecodeInteger(bytes));
         case TFieldType::ftBCD:
-            return codec::UnpackDecimal(bytes, decimals_);
+            return rtl::PackedToNumber(bytes, decimals_);
         case TFieldType::ftDate:
         case TFieldType::ftTime:
             return AsDateTime();
@@ -149,6 +150,24 @@ int TField::AsInteger() const {
                          : std::round(AsFloat());
     if (!(x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max())) ConversionError("Integer");
     return static_cast<int>(x);
+}
+
+std::int64_t TField::AsScaledInt() const {
+    if (calculated_) {
+        if (type_ != TFieldType::ftInteger) ConversionError("ScaledInt");
+        const auto* n = std::get_if<std::int64_t>(&calc_);
+        return n ? *n : 0;
+    }
+    const std::string_view bytes(Bytes(), static_cast<std::size_t>(size_));
+    switch (type_) {
+        case TFieldType::ftBCD:
+            return rtl::PackedToScaledInt(bytes);
+        case TFieldType::ftAutoInc:
+        case TFieldType::ftSmallint:
+            return codec::DecodeInteger(bytes);
+        default:
+            ConversionError("ScaledInt");
+    }
 }
 
 rtl::TDateTime TField::AsDateTime() const {
@@ -226,7 +245,7 @@ std::string TField::FromFloat(double value) const {
             if (!std::isfinite(value) || std::fabs(value) > 9.2e18) RangeError();
             return FromInteger(std::llround(value));
         case TFieldType::ftBCD:
-            if (auto bytes = codec::PackDecimal(value, size_, decimals_)) return *bytes;
+            if (auto bytes = rtl::PackNumber(value, size_, decimals_)) return *bytes;
             RangeError();
         case TFieldType::ftDate:
         case TFieldType::ftTime:
@@ -244,11 +263,25 @@ std::string TField::FromInteger(std::int64_t value) const {
         case TFieldType::ftSmallint:
             if (auto bytes = codec::EncodeInteger(value, size_)) return *bytes;
             RangeError();
-        case TFieldType::ftBCD:
-            return FromFloat(static_cast<double>(value));
+        case TFieldType::ftBCD: {
+            // A whole number is exact at any number of places: scaled, never through a double.
+            std::int64_t scaled = value;
+            for (int i = 0; i < decimals_; ++i) {
+                if (scaled > std::numeric_limits<std::int64_t>::max() / 10 ||
+                    scaled < std::numeric_limits<std::int64_t>::min() / 10)
+                    RangeError();
+                scaled *= 10;
+            }
+            return FromScaledInt(scaled);
+        }
         default:
             ConversionError("Integer");
     }
+}
+
+std::string TField::FromScaledInt(std::int64_t scaled) const {
+    if (auto bytes = rtl::PackScaledInt(scaled, size_)) return *bytes;
+    RangeError();
 }
 
 std::string TField::FromDateTime(rtl::TDateTime value) const {
@@ -342,6 +375,17 @@ void TField::SetAsDateTime(rtl::TDateTime value) {
     calc_ = value;
 }
 
+void TField::SetAsScaledInt(std::int64_t scaled) {
+    if (calculated_) {
+        if (type_ != TFieldType::ftInteger) ConversionError("ScaledInt");
+        calc_ = scaled;
+        return;
+    }
+    if (type_ == TFieldType::ftBCD) return Store(FromScaledInt(scaled));
+    if (IsIntegerType(type_)) return Store(FromInteger(scaled));
+    ConversionError("ScaledInt");
+}
+
 void TField::SetAsBytes(std::string_view bytes) {
     if (calculated_) return SetAsString(bytes);
     std::string stored(bytes.substr(0, static_cast<std::size_t>(size_)));
@@ -373,7 +417,7 @@ std::string TField::EmptyBytes() const {
         case TFieldType::ftString:
             return std::string(static_cast<std::size_t>(size_), ' ');
         case TFieldType::ftBCD:
-            return codec::PackDecimal(0.0, size_, decimals_).value_or(std::string(static_cast<std::size_t>(size_), '\0'));
+            return rtl::PackScaledInt(0, size_).value_or(std::string(static_cast<std::size_t>(size_), '\0'));
         default:
             return std::string(static_cast<std::size_t>(size_), '\0');
     }

@@ -2,9 +2,8 @@
 // The bytes of the record manager's field types and the values the table components
 // read and write through them.
 //
-//   packed decimal  two digits a byte, most significant first; the low half-byte of
-//                   the last byte is the sign: F positive, D negative, any other
-//                   sign reads negative. Decimals are implied.
+//   packed decimal  read and written by the codec the record layer uses too
+//                   (platform/rtl/PackedDecimal.h), so both write the same bytes
 //   date            4 bytes: day, month, year (16-bit little-endian); all zero is null
 //   time            4 bytes: hundredths, seconds, minutes, hours; all zero is null
 //   integer         little-endian two's complement (16-bit, or the 4-byte autoincrement)
@@ -16,16 +15,6 @@
 #include "platform/rtl/DateUtils.h"
 
 namespace titan::codec {
-
-// The value of a packed field. Half-bytes above 9 are read as the two-digit numbers
-// 10 to 15 in the digit text, as the direct record layer reads them, so that both
-// layers agree on damaged bytes.
-double UnpackDecimal(std::string_view bytes, int decimals);
-
-// The packed bytes of value rounded to decimals places (halves away from zero); a
-// value that rounds to zero is written positive. Nothing when the value does not fit
-// in length bytes (2 * length - 1 digits) or is not a finite number.
-std::optional<std::string> PackDecimal(double value, int length, int decimals);
 
 // Dates and times; a time is the fraction of a day. Reading gives nothing for null
 // bytes and for bytes that name no date or time.

@@ -11,8 +11,9 @@
 //
 // Fields: string fields read without trailing blanks (and end at a zero byte) and are
 // padded with blanks or cut to their size when written; packed decimals read and
-// write as numbers with their implied decimals; record-manager dates and times as
-// date-time values; 16-bit integers and the autoincrement number as integers.
+// write as numbers with their implied decimals, and exactly as scaled integers;
+// record-manager dates and times as date-time values; 16-bit integers and the
+// autoincrement number as integers.
 //
 // Every cursor has its own position, so two tables on one file move independently;
 // every read goes to the file, so each sees what the other (or another process)
@@ -106,6 +107,11 @@ public:
     double AsFloat() const;
     int AsInteger() const;
     rtl::TDateTime AsDateTime() const;
+    // A packed decimal as the whole number of its last place (the value x 10^Decimals()),
+    // read and written exactly: money moves between fields this way without a double.
+    // An integer field (or a calculated integer) is its number; any other field cannot
+    // be read or set so.
+    std::int64_t AsScaledInt() const;
     // A string field of blanks, a null date or time, a calculated field not set.
     bool IsNull() const;
     // The field's bytes in the record as they lie there (data fields only).
@@ -117,6 +123,7 @@ public:
     void SetAsFloat(double value);
     void SetAsInteger(int value);
     void SetAsDateTime(rtl::TDateTime value);
+    void SetAsScaledInt(std::int64_t scaled);
     void SetAsBytes(std::string_view bytes);  // padded with blanks or cut to the size
     void Clear();
     void SetValue(const TValue& value);
@@ -131,6 +138,7 @@ private:
     std::string FromString(std::string_view value) const;
     std::string FromFloat(double value) const;
     std::string FromInteger(std::int64_t value) const;
+    std::string FromScaledInt(std::int64_t scaled) const;  // a packed field's bytes
     std::string FromDateTime(rtl::TDateTime value) const;
     std::string FromValue(const TValue& value) const;
     std::string EmptyBytes() const;
