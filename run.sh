@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares a workstation and a sample data folder, and
-# starts the main program on them. A second run reuses what the first prepared.
+# starts the main program on them. A second run reuses what the first prepared. Without a
+# display of its own ($DISPLAY, $WAYLAND_DISPLAY) the machine shows the program in a
+# browser instead: tools/webdisplay.sh prints the address and a password to open it with.
 set -euo pipefail
 cd "$(dirname "$0")"
 . tools/deps.sh
-qv_install_missing xvfb xauth
+headless=""
+[ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && headless=yes
+if [ -n "$headless" ]; then
+  qv_install_missing xvfb xauth x11vnc novnc websockify
+else
+  qv_install_missing
+fi
 
 build=${QV_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF >/dev/null
@@ -13,44 +21,21 @@ bin="$PWD/$build/bin"
 
 export QUORVANT_HOME=${QUORVANT_HOME:-$HOME/.local/share/quorvant}
 station="$bin/qvstation"
-"$station" init
-host='\Software\Tamsel\Quorvant\Host'
-hdata="$host\\H_Data"
-alias='\Software\Titan\Btrieve\Aliases\QVWIN'
-data_win='C:\QVDATA'
-data_host="$QUORVANT_HOME/drive_c/QVDATA"
 # The sample data folder: the templates with a few clients, cases, employees, fees and
 # bills. A folder that already has a client file is left as it is.
-"$bin/mkdata" "$data_win"
-
-# Registry values a new installation gets; values already there are kept.
-reg_default() {
-  "$station" reg-get "$1" "$2" >/dev/null 2>&1 || "$station" reg-set "$1" "$2" "$3"
-}
-reg_default "$host" LocalDrive C
-reg_default "$host" Neton 0
-reg_default "$hdata" H_0 "$data_win"
-reg_default "$hdata" D_0 "Sample data"
-reg_default "$hdata" Count 1
-reg_default "$alias" PhysicalName "$data_win"
-reg_default "$alias" Description "Sample data"
-# The workstation's WSID, kept in the Windows folder's Qvtamsel.ini; a WSID already given
-# is kept. Started without arguments (as the main program starts it), Plenpro asks for
-# another.
-if ! wsid=$("$bin/Plenpro" --show 2>/dev/null); then
-  wsid=${QV_WSID:-01}
-  "$bin/Plenpro" --wsid "$wsid"
-fi
+"$bin/mkdata" 'C:\QVDATA'
+# What a set-up workstation has (registry values, WSID, data-path record, screen
+# configuration, report settings file), so that a start shows only what a real new
+# installation shows. What the workstation already has is kept.
+"$station" prepare "${QV_WSID:-01}" 'C:\QVDATA' "Sample data"
+wsid=$("$bin/Plenpro" --show)
+data_win=$("$station" reg-get '\Software\Tamsel\Quorvant\Host\H_Data' H_0)
 
 # A first user of the security file, with a random password shown this once. A folder
 # whose security file already has users keeps them.
 if [ -z "$("$bin/Guardane" --data "$data_win" --list 2>/dev/null)" ]; then
   initials=QV
-  password=""
-  while [ ${#password} -lt 8 ]; do
-    password+=$(head -c 256 /dev/urandom | LC_ALL=C tr -dc 'A-Z0-9')
-  done
-  password=${password:0:8}
+  password=$(qv_random_password 8)
   printf '%s\n' "$password" | "$bin/Guardane" --data "$data_win" --add "$initials" --name "First user" \
     --password-stdin --all-rights >/dev/null
   echo "First user:   initials $initials, password $password  (shown only now; change it with"
@@ -58,10 +43,13 @@ if [ -z "$("$bin/Guardane" --data "$data_win" --list 2>/dev/null)" ]; then
 fi
 
 echo "Workstation:  $QUORVANT_HOME (registry, drives, Windows folder), WSID $wsid"
+# Drive letters are links under drives/ (see the README).
+drive=${data_win:0:1}
+data_host=$(realpath -m "$QUORVANT_HOME/drives/${drive,,}")$(printf '%s' "${data_win:2}" | tr '\\' /)
 echo "Data folder:  $data_win  ->  $data_host"
 echo "Program folder: $bin"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  exec xvfb-run -a "$bin/qvlmain" "$@"
+if [ -n "$headless" ]; then
+  exec tools/webdisplay.sh "$bin/qvlmain" "$@"
 fi
 exec "$bin/qvlmain" "$@"
