@@ -39,7 +39,7 @@ if [ -z "$("$bin/Guardane" --data "$data_win" --list 2>/dev/null)" ]; then
   printf '%s\n' "$password" | "$bin/Guardane" --data "$data_win" --add "$initials" --name "First user" \
     --password-stdin --all-rights >/dev/null
   echo "First user:   initials $initials, password $password  (shown only now; change it with"
-  echo "              $bin/Guardane --change $initials --password-stdin)"
+  echo "              printf '%s\\n' $initials PASSWORD NEWPASSWORD | $bin/Guardane --change $initials --password-stdin)"
 fi
 
 echo "Workstation:  $QUORVANT_HOME (registry, drives, Windows folder), WSID $wsid"

@@ -4,7 +4,9 @@
 
 #include "platform/fs/Files.h"
 #include "platform/fs/PathStr.h"
+#include "platform/fs/Paths.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/win/Process.h"
 
 const std::array<SuiteProgramFile, 23> SuiteProgramFiles = {{
     {"Kestral.exe", "Account Status"},
@@ -37,9 +39,11 @@ std::vector<SuiteFileDate> ReadSuiteFileDates(const std::string& programFolder) 
     const std::string folder = fs::IncludeTrailingPathDelimiter(programFolder);
     for (const SuiteProgramFile& entry : SuiteProgramFiles) {
         SuiteFileDate date{entry.file, entry.caption, std::nullopt};
-        const std::string path = folder + entry.file;
-        if (fs::FileExists(path))
-            if (const std::optional<std::time_t> age = fs::FileAge(path)) date.date = FileTimeToDateTime(*age);
+        // A program is found as a start of it finds it: the programs built here carry no
+        // ".exe", and a name is matched without regard to case.
+        if (const std::optional<std::filesystem::path> found = win::FindProgramFile(folder + entry.file))
+            if (const std::optional<std::time_t> age = fs::FileAge(fs::ToWindowsPath(*found)))
+                date.date = FileTimeToDateTime(*age);
         dates.push_back(std::move(date));
     }
     return dates;

@@ -22,7 +22,9 @@ struct SuiteFileDate {
     std::optional<rtl::TDateTime> date;  // nothing when the program folder lacks the file
 };
 
-// Each suite file of the folder (a Windows path) with its modification time.
+// Each suite file of the folder (a Windows path) with its modification time. A file is
+// looked for as a start of the program looks for it (win::FindProgramFile): without
+// regard to case, and "Entrovo.exe" is also the program Entrovo built here.
 std::vector<SuiteFileDate> ReadSuiteFileDates(const std::string& programFolder);
 std::optional<rtl::TDateTime> NewestFileDate(const std::vector<SuiteFileDate>& dates);
 

@@ -1149,6 +1149,15 @@ bool TPrntDefLogic::TakeSelectedPrinter() {
     return true;
 }
 
+// A PDF is written to its file and needs no printer: the one chosen goes with it when
+// the workstation has any, and without one the answer names none rather than the
+// stored printer that is not there.
+void TPrntDefLogic::TakePrinterForPdf() {
+    if (TakeSelectedPrinter()) return;
+    PrinterNumCode = "10";
+    PrinterName.clear();
+}
+
 void TPrntDefLogic::ShowExistingGroup() {
     PrinterFileScreenRG.visible = false;
     PrintFileNameEB.enabled = false;
@@ -1190,7 +1199,7 @@ bool TPrntDefLogic::FileChoice() {
             ShowExistingGroup();
             return false;
         }
-        if (!TakeSelectedPrinter()) return false;
+        TakePrinterForPdf();
         EmailPdfRule();
         return true;
     }
@@ -1247,7 +1256,7 @@ bool TPrntDefLogic::IsAllDone() {
             }
             PrintToPdf = true;
             PrintDest = PdfWritesFile(rptNum_) ? 100 : 255;
-            TakeSelectedPrinter();
+            TakePrinterForPdf();
             EmailPdfRule();
         } else {
             if (!EmptyFile(PrintFullName)) {
@@ -1390,7 +1399,7 @@ bool TPrntDefLogic::OKBBClick() {
     if (!IsPrintFilePathOK()) return false;
     if (!IsAllDone()) return false;
     WriteHostValue("DefPrintToFilePath", PrintFilePath);
-    if (PrintToScreen == 1 && rptNum_ == 1 && IsPdfAllowed()) {
+    if (PrintToScreen == 1 && ScreenIsPdf()) {
         PrintToScreen = 0;
         PrintToPdf = true;
         PrintDest = 255;
@@ -1421,11 +1430,22 @@ void TPrntDefLogic::FrameClose() {
 
 // ---- The screen ------------------------------------------------------------------------------------
 
+bool TPrntDefLogic::ScreenIsPdf() const { return rptNum_ == 1 && IsPdfAllowed(); }
+
 bool TPrntDefLogic::DoViewer() {
     if (PrintStackRequest) {
         PrintFullName = ScreenFullName;
         PrintToScreen = 1;
         PrintDest = 100;
+        return true;
+    }
+    // OK turns this answer into a PDF to view: a screen file would never be written to,
+    // only left behind in the data folder.
+    if (ScreenIsPdf()) {
+        PrintFullName = ScreenFullName;
+        PrintToScreen = 1;
+        PrintDest = 100;
+        PrintTimeName = "";
         return true;
     }
     // A name taken already is drawn again with the next tick; a folder full of them

@@ -19,7 +19,8 @@
 
 // ---- The answer ----------------------------------------------------------------------
 // 0 no destination, 100 a file (also the screen), 255 a printer (also a PDF made through
-// the printer path).
+// the printer path). A PDF (PrintToPdf) needs no printer: PrinterName is empty with it
+// when the workstation has none.
 extern int PrintDest;
 extern int PrintMode;               // 0 or 1; a stack request (mode 2) is recorded as 1
 extern bool PrintStackRequest;
@@ -135,6 +136,8 @@ public:
     void GetDefaults();
     static void NoPgmOrDataDir(bool& ok);
     bool DoViewer();
+    // Statements to the screen are a PDF to view, while PDF is allowed for them.
+    bool ScreenIsPdf() const;
     bool IsPdfAllowed() const;
     void ShowAvailPrinters();
     void FillPaperBins();
@@ -215,6 +218,7 @@ private:
     PrintNameFormat NameFormat() const;
     PrintNameFormat StoredNameFormat() const;
     bool TakeSelectedPrinter();
+    void TakePrinterForPdf();
     bool FileChoice();
     void ShowExistingGroup();
     void ExitChoice();

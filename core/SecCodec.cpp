@@ -19,23 +19,12 @@ constexpr std::string_view kAlphabet = "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZab
 constexpr std::size_t kSaltChars = 3;
 constexpr std::size_t kHashChars = 7;
 
-// A copy of a secret that is wiped when it goes.
-class Secret {
-public:
-    explicit Secret(std::string text) : text_(std::move(text)) {}
-    ~Secret() { sodium_memzero(text_.data(), text_.size()); }
-    Secret(const Secret&) = delete;
-    Secret& operator=(const Secret&) = delete;
-    const std::string& Text() const { return text_; }
-
-private:
-    std::string text_;
-};
-
-std::string PadPassword(std::string_view password) {
-    std::string p = rtl::UpperCase(password.substr(0, 10));
-    p.resize(10, ' ');
-    return p;
+// The password as the login box gives it: upper case, blank-padded or cut to ten
+// characters. Written into its final room at once, so no shorter copy is left behind.
+void PadPassword(std::string_view password, std::string& out) {
+    const Secret upper(rtl::AnsiUpperCase(password.substr(0, 10)));
+    out.assign(10, ' ');
+    upper.Text().copy(out.data(), upper.Text().size());
 }
 
 void InitSodium() {
@@ -45,7 +34,7 @@ void InitSodium() {
 
 // The hash characters of a padded password under a salt written in the alphabet and the
 // user's padded initials.
-std::string HashChars(const Secret& padded, std::string_view saltText, std::string_view initials) {
+std::string HashChars(const std::string& padded, std::string_view saltText, std::string_view initials) {
     InitSodium();
     // The library's 16-byte salt: the three salt characters, the four padded initials and
     // a fixed tag, so that a hash made here never equals one made for another purpose.
@@ -57,7 +46,7 @@ std::string HashChars(const Secret& padded, std::string_view saltText, std::stri
     salt += kTag;
     static_assert(kSaltChars + 4 + kTag.size() == crypto_pwhash_SALTBYTES);
     std::array<unsigned char, crypto_pwhash_BYTES_MIN> out{};
-    if (crypto_pwhash(out.data(), out.size(), padded.Text().data(), padded.Text().size(),
+    if (crypto_pwhash(out.data(), out.size(), padded.data(), padded.size(),
                       reinterpret_cast<const unsigned char*>(salt.data()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                       crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("Not enough memory to check a password.");
@@ -70,6 +59,19 @@ std::string HashChars(const Secret& padded, std::string_view saltText, std::stri
 }
 
 }  // namespace
+
+void WipeText(std::string& text) {
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
+void Secret::Take(std::string& source) {
+    Wipe();
+    text_ = source;
+    WipeText(source);
+}
+
+void Secret::Wipe() { WipeText(text_); }
 
 std::string CodeInit(std::string_view initials, int offset) {
     std::string padded(initials.substr(0, 4));
@@ -102,8 +104,11 @@ std::string HashPassword(std::string_view password, std::string_view paddedIniti
     std::string salt;
     for (std::size_t i = 0; i < kSaltChars; ++i)
         salt += kAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kAlphabet.size()))];
-    const Secret padded(PadPassword(password));
-    return salt + HashChars(padded, salt, paddedInitials);
+    std::string padded;
+    PadPassword(password, padded);
+    std::string hash = HashChars(padded, salt, paddedInitials);
+    WipeText(padded);
+    return salt + hash;
 }
 
 bool PasswordMatches(std::string_view password, std::string_view paddedInitials, std::string_view stored) {
@@ -114,8 +119,10 @@ bool PasswordMatches(std::string_view password, std::string_view paddedInitials,
     field.resize(kSaltChars + kHashChars, '.');
     for (char c : field)
         if (kAlphabet.find(c) == std::string_view::npos) wellFormed = false;
-    const Secret padded(PadPassword(password));
+    std::string padded;
+    PadPassword(password, padded);
     const std::string expected = HashChars(padded, std::string_view(field).substr(0, kSaltChars), paddedInitials);
+    WipeText(padded);
     const bool same = sodium_memcmp(expected.data(), field.data() + kSaltChars, kHashChars) == 0;
     return wellFormed && same;
 }
@@ -143,6 +150,17 @@ int GroupOutOfBits(const RightsNumbers& rights) {
     for (double r : rights.reports)
         if (!FitsBits(r, kReportBits)) return 4;
     return 0;
+}
+
+int DamagedGroup(const RightsNumbers& rights, const CheckValues& stored, long baseNumber) {
+    const CheckValues expected = ChecksOf(rights, baseNumber);
+    if (stored.allSecCode != expected.allSecCode) return 1;
+    if (stored.fileSec != expected.fileSec) return 2;
+    if (stored.specFuncSec != expected.specFuncSec) return 3;
+    if (stored.reportSec != expected.reportSec) return 4;
+    // A number beyond its group's bits would grant rights nobody gave, however its check
+    // value adds up.
+    return GroupOutOfBits(rights);
 }
 
 CheckValues ChecksOf(const RightsNumbers& rights, long baseNumber) {

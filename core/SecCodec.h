@@ -9,6 +9,26 @@
 
 namespace seccodec {
 
+// A plain-text copy of a password, wiped when it goes. The text it takes over is wiped
+// in its source as well, so the temporary it came from keeps nothing either.
+class Secret {
+public:
+    Secret() = default;
+    explicit Secret(std::string&& text) { Take(text); }
+    ~Secret() { Wipe(); }
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+    const std::string& Text() const { return text_; }
+    // Takes the text over from `source`, which is left wiped and empty.
+    void Take(std::string& source);
+    void Wipe();
+
+private:
+    std::string text_;
+};
+// Zeroes the bytes of a string that held a secret and empties it.
+void WipeText(std::string& text);
+
 // The 4-character file key of blank-padded initials: each character raised by an amount
 // that depends on its position (1 to 4) and on `offset`.
 std::string CodeInit(std::string_view initials, int offset);
@@ -21,6 +41,10 @@ std::string DecodeInit(std::string_view key, int offset);
 long BaseNumber(std::string_view paddedInitials);
 inline constexpr long kBaseNumberLow = 100;
 inline constexpr long kBaseNumberHigh = 899;
+
+// Initials and passwords are kept, typed and compared in Windows-1252 upper case: the
+// login box, the stand-in's window and command line all go through rtl::AnsiUpperCase on
+// the bytes the file keeps, so an accented letter typed anywhere matches itself.
 
 // The stored form of a password: a random salt and a slow, salted hash (Argon2id) in ten
 // printable characters. Nothing of the password can be read back from it. The user's
@@ -65,6 +89,11 @@ struct CheckValues {
     double reportSec = 0;
 };
 CheckValues ChecksOf(const RightsNumbers& rights, long baseNumber);
+// A user's record as the file holds it, numbers and stored check values: 0 when it is
+// sound, else the damaged-data code of the first group found wrong (1 first screen,
+// 2 files, 3 special functions, 4 reports), the check values first, then numbers beyond
+// their group's bits.
+int DamagedGroup(const RightsNumbers& rights, const CheckValues& stored, long baseNumber);
 
 // The employee-code lists keep their scrambled form: piece `pieceNumber` (1 to 15) of a
 // list, each character raised by an amount that depends on its position and the piece.

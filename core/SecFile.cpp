@@ -10,21 +10,31 @@
 
 namespace {
 
-// Whether the table's file opens and holds at least one record; nothing when it cannot
-// be read.
-std::optional<bool> HasRecords(const std::string& tableName) {
+// Whether the table's file opens and holds at least one record that `counts`; nothing
+// when it cannot be read.
+template <class Counts>
+std::optional<bool> HasRecords(const std::string& tableName, Counts counts) {
     titan::TTable table("SecCheckTB");
     table.SetTableName(tableName);
     table.ReadOnly = true;
     try {
         table.Open();
-        table.First();
-        const bool any = !table.Eof();
+        bool any = false;
+        for (table.First(); !any && !table.Eof(); table.Next()) any = counts(table);
         table.Close();
         return any;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<bool> HasRecords(const std::string& tableName) {
+    return HasRecords(tableName, [](titan::TTable&) { return true; });
+}
+
+// The fee file starts with a header record whose client code is seven bytes 0x01.
+bool IsTransaction(titan::TTable& fees) {
+    return fees.FieldByName("Client Code").AsBytes() != std::string(7, '\x01');
 }
 
 }  // namespace
@@ -36,27 +46,35 @@ SecUsersState SecurityFileUsers(const std::string& dataPath) {
     return *any ? SecUsersState::Users : SecUsersState::NoUser;
 }
 
-bool SecurityOffAllowed(const std::string& dataPath) {
-    switch (SecurityFileUsers(dataPath)) {
-        case SecUsersState::NoUser:
-            return true;
-        case SecUsersState::NoFile: {
-            if (!fs::FileExists(dataPath + "\\Yclient.lf")) return true;
-            const std::optional<bool> clients = HasRecords(dataPath + "\\Yclient.lf;RES:Yclient");
-            return clients.has_value() && !*clients;
-        }
-        case SecUsersState::Users:
-        case SecUsersState::Unreadable:
-            break;
+bool DataFolderHoldsRecords(const std::string& dataPath) {
+    const struct {
+        const char* file;
+        const char* resource;
+        bool feeFile;
+    } files[] = {{"Yclient.lf", "Yclient", false}, {"Clntsave.lf", "Yclient", false}, {"Fee.lf", "Fees", true},
+                 {"Hfee.lf", "Fees", true},        {"Bill.lf", "Bills", false},      {"Hbill.lf", "Bills", false}};
+    for (const auto& f : files) {
+        const std::string path = dataPath + "\\" + f.file;
+        if (!fs::FileExists(path)) continue;
+        const std::string table = path + ";RES:" + f.resource;
+        const std::optional<bool> any = f.feeFile ? HasRecords(table, IsTransaction) : HasRecords(table);
+        if (!any || *any) return true;
     }
     return false;
+}
+
+bool SecurityOffAllowed(const std::string& dataPath) {
+    const SecUsersState users = SecurityFileUsers(dataPath);
+    if (users != SecUsersState::NoUser && users != SecUsersState::NoFile) return false;
+    return !DataFolderHoldsRecords(dataPath);
 }
 
 bool ApplySecurityOffRule(const std::string& dataPath) {
     if (ModuleFlags[ModSecurity] == 1) return true;
     if (SecurityOffAllowed(dataPath)) return false;
-    ui::MessageDlg("Quorvant starts without a login only while the security file " + dataPath +
-                       "\\Sec.lc holds no user.\r\rPlease log in with your initials and password.",
+    ui::MessageDlg("Quorvant starts without a login only in a data folder that holds no client, no transaction "
+                   "and no user of its security file " +
+                       dataPath + "\\Sec.lc.\r\rPlease log in with your initials and password.",
                    ui::mtInformation, {ui::mbOK});
     ModuleFlags[ModSecurity] = 1;
     return true;

@@ -40,13 +40,14 @@ void Fill(std::array<std::string, N>& flags, const char* value) {
 }
 
 // Reads "VelInitN" and the named values as numbers; false when any is missing or not a number.
-bool ReadNumbers(const std::vector<std::string>& names, double& base, std::vector<double>& values) {
+bool ReadNumbers(const VelReader& read, const std::vector<std::string>& names, double& base,
+                 std::vector<double>& values) {
     std::string text;
-    if (!ReadVelValue("VelInitN", text) || !rtl::TryStrToFloat(text, base)) return false;
+    if (!read("VelInitN", text) || !rtl::TryStrToFloat(text, base)) return false;
     values.clear();
     for (const std::string& name : names) {
         double v = 0;
-        if (!ReadVelValue(name, text) || !rtl::TryStrToFloat(text, v)) return false;
+        if (!read(name, text) || !rtl::TryStrToFloat(text, v)) return false;
         values.push_back(v);
     }
     return true;
@@ -59,15 +60,15 @@ bool ChecksOut(double base, const std::vector<double>& values) {
     return sum == values.back();
 }
 
-bool LoadEmpCodes(const char* listName, const char* checkName, std::array<std::string, 16>& pieces,
-                  bool alterationList) {
+bool LoadEmpCodes(const VelReader& read, const char* listName, const char* checkName,
+                  std::array<std::string, 16>& pieces, bool alterationList) {
     std::string baseText, list, checkText;
     double base = 0, check = 0;
-    if (!ReadVelValue("VelInitN", baseText) || !rtl::TryStrToFloat(baseText, base)) return false;
+    if (!read("VelInitN", baseText) || !rtl::TryStrToFloat(baseText, base)) return false;
     // A missing list reads as empty, which is a valid list; a list that cannot be read
     // fails the group rather than pass as empty.
-    if (!ReadVelValue(listName, list)) return false;
-    if (!ReadVelValue(checkName, checkText) || !rtl::TryStrToFloat(checkText, check)) return false;
+    if (!read(listName, list)) return false;
+    if (!read(checkName, checkText) || !rtl::TryStrToFloat(checkText, check)) return false;
     for (int piece = 1; piece <= 15; ++piece) pieces[piece] = rtl::Copy(list, (piece - 1) * 4 + 1, 4);
     return seccodec::EmpListCheck(list, static_cast<long>(base), alterationList) == check;
 }
@@ -77,6 +78,28 @@ bool LoadEmpCodes(const char* listName, const char* checkName, std::array<std::s
 const std::array<std::string, 19> VelValueNames = {
     "VelInitN", "VelAll",  "VelAllX",  "VelFile1", "VelFile2", "VelFile3", "VelFile4", "VelFile5", "VelFile6", "VelFileX",
     "VelFunc",  "VelFuncX", "VelRep1", "VelRep2",  "VelRepX",  "VelEIn",   "VelEInX",  "VelEAlt",  "VelEAltX"};
+
+std::string VelGroupCode(std::size_t valueIndex) {
+    if (valueIndex <= 2) return "11";
+    if (valueIndex <= 9) return "12";
+    if (valueIndex <= 11) return "13";
+    if (valueIndex <= 14) return "14";
+    if (valueIndex <= 16) return "15";
+    return "16";
+}
+
+VelReader VelReaderOf(const VelValues& values) {
+    return [&values](const std::string& name, std::string& value) {
+        for (std::size_t i = 0; i < VelValueNames.size(); ++i) {
+            if (VelValueNames[i] == name) {
+                value = values[i];
+                return true;
+            }
+        }
+        value.clear();
+        return false;
+    };
+}
 
 bool ReadVelValue(const std::string& name, std::string& value) {
     value.clear();
@@ -168,41 +191,51 @@ bool DecodeReportRights(double rep1, double rep2) {
     return true;
 }
 
-bool LoadFirstScreenRights() {
+bool LoadFirstScreenRights(const VelReader& read) {
     Fill(FirstScreenRights, "N");
     double base = 0;
     std::vector<double> v;
-    if (!ReadNumbers({"VelAll", "VelAllX"}, base, v) || !ChecksOut(base, v)) return false;
+    if (!ReadNumbers(read, {"VelAll", "VelAllX"}, base, v) || !ChecksOut(base, v)) return false;
     return DecodeFirstScreenRights(v[0]);
 }
 
-bool LoadFileRights() {
+bool LoadFileRights(const VelReader& read) {
     double base = 0;
     std::vector<double> v;
-    if (!ReadNumbers({"VelFile1", "VelFile2", "VelFile3", "VelFile4", "VelFile5", "VelFile6", "VelFileX"}, base, v) ||
+    if (!ReadNumbers(read, {"VelFile1", "VelFile2", "VelFile3", "VelFile4", "VelFile5", "VelFile6", "VelFileX"}, base, v) ||
         !ChecksOut(base, v))
         return false;
     const double files[6] = {v[0], v[1], v[2], v[3], v[4], v[5]};
     return DecodeFileRights(files);
 }
 
-bool LoadSpecFuncRights() {
+bool LoadSpecFuncRights(const VelReader& read) {
     Fill(SpecFuncRights, "N");
     double base = 0;
     std::vector<double> v;
-    if (!ReadNumbers({"VelFunc", "VelFuncX"}, base, v) || !ChecksOut(base, v)) return false;
+    if (!ReadNumbers(read, {"VelFunc", "VelFuncX"}, base, v) || !ChecksOut(base, v)) return false;
     return DecodeSpecFuncRights(v[0]);
 }
 
-bool LoadReportRights() {
+bool LoadReportRights(const VelReader& read) {
     double base = 0;
     std::vector<double> v;
-    if (!ReadNumbers({"VelRep1", "VelRep2", "VelRepX"}, base, v) || !ChecksOut(base, v)) return false;
+    if (!ReadNumbers(read, {"VelRep1", "VelRep2", "VelRepX"}, base, v) || !ChecksOut(base, v)) return false;
     return DecodeReportRights(v[0], v[1]);
 }
 
-bool LoadEmpInputCodes() { return LoadEmpCodes("VelEIn", "VelEInX", EmpInputPieces, false); }
-bool LoadEmpAlterCodes() { return LoadEmpCodes("VelEAlt", "VelEAltX", EmpAlterPieces, true); }
+bool LoadEmpInputCodes(const VelReader& read) { return LoadEmpCodes(read, "VelEIn", "VelEInX", EmpInputPieces, false); }
+bool LoadEmpAlterCodes(const VelReader& read) { return LoadEmpCodes(read, "VelEAlt", "VelEAltX", EmpAlterPieces, true); }
+
+std::string VelReadBackDiffers(const VelValues& written) {
+    for (std::size_t i = 0; i < VelValueNames.size(); ++i) {
+        std::string value;
+        if (!ReadVelValue(VelValueNames[i], value) || value != written[i]) return VelGroupCode(i);
+    }
+    return {};
+}
+
+bool RightGranted(std::string_view flag) { return flag == "Y"; }
 
 void RefuseAllRights() {
     Fill(FirstScreenRights, "N");

@@ -1,6 +1,7 @@
 #include "mainwin/MainState.h"
 
 #include "core/QvGlobals.h"
+#include "platform/rtl/SysUtils.h"
 
 std::string MainParam1;
 bool DataPathInvalid = false;
@@ -23,6 +24,18 @@ std::string MainWindowCaption() { return "     " + MakeProgramTitle(); }
 bool InConflictMode() { return ParamStr(2) == ConflictModeParam; }
 
 bool HasSecondParam() { return !ParamStr(2).empty(); }
+
+bool IsUnattendedRunParam(const std::string& param) {
+    const bool unpost = param.size() >= 15 && (param[14] == 'U' || param[14] == 'u');
+    if (param.size() < (unpost ? 31u : 43u)) return false;
+    const auto filled = [&param](int first, int last) {
+        return !rtl::Trim(rtl::Copy(param, first, last - first + 1)).empty();
+    };
+    const bool dates = unpost ? filled(24, 31) : filled(24, 33) && filled(34, 43);
+    return filled(1, 7) && filled(16, 23) && dates;
+}
+
+bool InUnattendedMode() { return InConflictMode() || IsUnattendedRunParam(ParamStr(2)); }
 
 void ResetMainState() {
     MainParam1.clear();

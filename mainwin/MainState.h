@@ -28,7 +28,16 @@ std::string MainWindowCaption();
 // The parameter that puts the program in its remote conflict-check mode.
 inline const std::string ConflictModeParam = "CONFLICT";
 bool InConflictMode();
-// Any second parameter: an unattended or remote run.
+// Any second parameter.
 bool HasSecondParam();
+// A second parameter in the columns of an unattended Post or Unpost to History: 1-7
+// client, 8-14 matter, 15 "U" or "u" for an Unpost (any other character for a Post),
+// 16-23 invoice, then the billing date in 24-31 (Unpost) or the billing and transaction
+// end dates in 24-43 (Post); client, invoice and dates not blank.
+bool IsUnattendedRunParam(const std::string& param);
+// A run without a user: the remote conflict check, or an unattended Post or Unpost. It
+// skips the login and the sign-in, and grants no right. Any other second parameter
+// starts as an interactive run does, with the login.
+bool InUnattendedMode();
 
 void ResetMainState();

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -21,6 +20,7 @@
 #include "core/RegSettings.h"
 #include "core/RunningPrograms.h"
 #include "core/SecFile.h"
+#include "core/UserRights.h"
 #include "core/WsFuncDM.h"
 #include "core/forms/QVLSECU.h"
 #include "core/forms/Regeru.h"
@@ -70,23 +70,6 @@ void Information(const std::string& text) { ui::MessageDlg(text, ui::mtInformati
 // A step that asks the program to end: the creation stops where it stands.
 void Ends() { ui::Terminate(); }
 
-QAction* Item(QMenu* menu, const char* objectName, const std::string& caption, bool enabled = true,
-              bool checkable = false) {
-    QAction* a = menu->addAction(Q(caption));
-    a->setObjectName(objectName);
-    a->setEnabled(enabled);
-    a->setCheckable(checkable);
-    return a;
-}
-
-QMenu* SubMenu(QMenu* parent, const char* objectName, const std::string& caption, bool enabled = true) {
-    QMenu* m = parent->addMenu(Q(caption));
-    m->setObjectName(objectName);
-    m->menuAction()->setObjectName(QString(objectName) + "Item");
-    m->setEnabled(enabled);
-    return m;
-}
-
 QFrame* Frame(QWidget* parent, const char* objectName) {
     auto* f = new QFrame(parent);
     f->setObjectName(objectName);
@@ -122,6 +105,7 @@ TQvlMainF::TQvlMainF(QWidget* parent)
     ReportTB.SetDatabaseName("QVWIN");
     BuildMenus();
     BuildWindow();
+    ConnectControls();
     // The window other programs find under the class and caption a second copy looks
     // for; it takes part from its creation on, as the form's window does.
     appWindow_ = std::make_unique<bus::Window>(SuiteClass::Qvlmain, MainWindowCaption());
@@ -141,122 +125,6 @@ TQvlMainF::~TQvlMainF() {
     FormDestroy();
     appWindow_.reset();
     if (QvlMainF == this) QvlMainF = nullptr;
-}
-
-void TQvlMainF::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName("QVMainMenu");
-
-    File1 = bar->addMenu("&File");
-    File1->setObjectName("File1");
-    MenuShortcuts1 = Item(File1, "MenuShortcuts1", "Menu Shortcuts", false);
-    ViewStatementEmailLog1 = Item(File1, "ViewStatementEmailLog1", "View Statement Email Log", false);
-    BackupOperations1 = SubMenu(File1, "BackupOperations1", "Backup Operations", false);
-    BackupReminder1 = Item(BackupOperations1, "BackupReminder1", "Backup Reminder", false, true);
-    ExecuteBackupNow1 = Item(BackupOperations1, "ExecuteBackupNow1", "Execute Backup Now", false);
-    DeleteSelectedBackupFiles1 = Item(BackupOperations1, "DeleteSelectedBackupFiles1", "Delete Selected Backup Files", false);
-    File1->addSeparator();
-    Exit1 = Item(File1, "Exit1", "E&xit");
-    connect(Exit1, &QAction::triggered, this, ui::GuardedSlot([this] { ExitButtonClick(); }));
-
-    Options1 = bar->addMenu("&Options");
-    Options1->setObjectName("Options1");
-    Enablecasedescriptionlookup1 =
-        Item(Options1, "Enablecasedescriptionlookup1", "Enable case description lookup", false, true);
-    GotoQuorvantcom1 = Item(Options1, "GotoQuorvantcom1", "Go to the Quorvant web site", false);
-    ResizeScreen1 = SubMenu(Options1, "ResizeScreen1", "Resize screen", false);
-    Options1->addSeparator();
-    AutoRetainers1 =
-        Item(Options1, "AutoRetainers1", "Convert over-payments to retainers in Billing Generator", true, true);
-    ViewBillingGeneratorlog1 = Item(Options1, "ViewBillingGeneratorlog1", "View Billing Generator log", false);
-    ExpandnarrativecodesinBillingGenerator1 = Item(Options1, "ExpandnarrativecodesinBillingGenerator1",
-                                                   "Expand narrative codes in Billing Generator", true, true);
-    Options1->addSeparator();
-    CalDisplayDays1 = SubMenu(Options1, "CalDisplayDays1", "Number of days for calendar items display (0-9): ", false);
-    auto* calGroup = new QActionGroup(this);
-    for (int n = 0; n <= 9; ++n) {
-        const std::string caption = n == 0 ? "0 (Don't show)" : n == 1 ? "1 day" : rtl::IntToStr(n) + " days";
-        const std::string name = "CD" + rtl::IntToStr(n);
-        QAction* a = Item(CalDisplayDays1, name.c_str(), caption, true, true);
-        calGroup->addAction(a);
-        CD.push_back(a);
-    }
-    ShowCalendarItems1 = Item(Options1, "ShowCalendarItems1", "Show calendar items", false);
-    SpecifyEmployeeForCalendarReport1 =
-        Item(Options1, "SpecifyEmployeeForCalendarReport1", "Specify employee for calendar report", false);
-    Options1->addSeparator();
-    StayAlive1 = Item(Options1, "StayAlive1", "\"Stay alive\" interval:  (0 minutes) -->", false);
-    DefaultOpen1 = SubMenu(Options1, "DefaultOpen1", "Set default opening screen...", false);
-    auto* openGroup = new QActionGroup(this);
-    const char* screens[] = {"None (Main menu)", "Transactions", "Conflict of Interest", "Clients", "Matters",
-                             "Account Status"};
-    for (int tag = 0; tag < 6; ++tag) {
-        const std::string name = "DefaultScreen" + rtl::IntToStr(tag);
-        QAction* a = Item(DefaultOpen1, name.c_str(), screens[tag], true, true);
-        a->setData(tag);
-        openGroup->addAction(a);
-        DefaultScreen.push_back(a);
-    }
-    Options1->addSeparator();
-    Krvinterrupt1 = Item(Options1, "Krvinterrupt1", "Krv interrupt", true, true);
-
-    MainMenu1 = bar->addMenu("&Main Menu");
-    MainMenu1->setObjectName("MainMenu1");
-    Interfaces1 = SubMenu(MainMenu1, "Interfaces1", "Interfaces");
-    HBImportMatters1 = Item(Interfaces1, "HBImportMatters1", "Harbrook Import Matters", false);
-    MergeDatabases1 = Item(Interfaces1, "MergeDatabases1", "Harbrook Merge Databases", false);
-    Tables1 = SubMenu(MainMenu1, "Tables1", "Tables");
-    TaskCodes1 = Item(Tables1, "TaskCodes1", "Task Codes", false);
-    ActivityCodes1 = Item(Tables1, "ActivityCodes1", "Activity Codes", false);
-    ExpenseCodes1 = Item(Tables1, "ExpenseCodes1", "Expense Codes", false);
-    FileUtilities1 = SubMenu(MainMenu1, "FileUtilities1", "File Utilities");
-    Backup1 = Item(FileUtilities1, "Backup1", "Backup");
-    Backup1->setData(1);
-    Restore1 = Item(FileUtilities1, "Restore1", "Restore");
-    Restore1->setData(2);
-
-    Dashboard1 = bar->addMenu("&Dashboard");
-    Dashboard1->setObjectName("Dashboard1");
-    Dashboard1->setEnabled(false);
-    DashboardShow1 = Item(Dashboard1, "DashboardShow1", "Show . . .");
-    Timekeeper1 = SubMenu(Dashboard1, "Timekeeper1", "Timekeeper");
-    TimekeeperGroup = new QActionGroup(this);
-
-    BatchFunctions1 = bar->addMenu("Batch Fu&nctions");
-    BatchFunctions1->setObjectName("BatchFunctions1");
-    BatchFunctions1->setEnabled(false);
-    Displaybatchinformation1 = Item(BatchFunctions1, "Displaybatchinformation1", "&Display batch information");
-    Recoverremotetransactionbatch1 =
-        Item(BatchFunctions1, "Recoverremotetransactionbatch1", "&Recover remote transaction batch", false);
-    Importaremotebatch1 = Item(BatchFunctions1, "Importaremotebatch1", "&Import a remote batch", false);
-
-    OneClickBESKs1 = bar->addMenu("One-Clic&k BESKs");
-    OneClickBESKs1->setObjectName("OneClickBESKs1");
-    OneClickBESKs1->setEnabled(false);
-
-    TablePU = new QMenu(this);
-    TablePU->setObjectName("TablePU");
-    TaskCodes2 = Item(TablePU, "TaskCodes2", "Task Codes", false);
-    ActivityCodes2 = Item(TablePU, "ActivityCodes2", "Activity Codes", false);
-    ExpenseCodes2 = Item(TablePU, "ExpenseCodes2", "Expense Codes", false);
-    BudgetPhases1 = Item(TablePU, "BudgetPhases1", "Budget Phases", false);
-    InterfacePU = new QMenu(this);
-    InterfacePU->setObjectName("InterfacePU");
-    HBImportMatters2 = Item(InterfacePU, "HBImportMatters2", "Harbrook Import Matters", false);
-    MergeDatabases2 = Item(InterfacePU, "MergeDatabases2", "Harbrook Merge Databases", false);
-    FileUtilPU = new QMenu(this);
-    FileUtilPU->setObjectName("FileUtilPU");
-    Backup2 = Item(FileUtilPU, "Backup2", "Backup");
-    Backup2->setData(1);
-    Restore2 = Item(FileUtilPU, "Restore2", "Restore");
-    Restore2->setData(2);
-
-    // The main window sees every key first: "x" closes it, whatever has the focus.
-    for (const char* key : {"X", "Shift+X"}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, ui::GuardedSlot([this] { close(); }));
-    }
 }
 
 void TQvlMainF::BuildWindow() {
@@ -411,6 +279,8 @@ void TQvlMainF::FormCreate() {
     Trace("D", "Beginning createform QvlMainF");
     MainParam1 = rtl::Trim(ParamStr(1)).empty() ? "x" : ParamStr(1);
     ui::SetApplicationTitle(ProgramCaption);
+    // Whatever way the start goes on, nobody has a right until a login grants it.
+    RefuseAllRights();
     // The message hook of the look-up combos' drop-down grids belongs with the forms that
     // have such grids (the matter list of the posting forms); none exists yet.
 
@@ -483,9 +353,10 @@ void TQvlMainF::FormCreate() {
     DoButtons();
     Trace("D", "After DoButtons");
 
-    // The login and the sign-in, neither in an unattended or remote run. A
-    // login left by Exit ends the program: it signs nothing in that no exit would sign off.
-    if (!HasSecondParam()) {
+    // The login and the sign-in, neither in an unattended or remote run (which go on
+    // without any right). A login left by Exit ends the program: it signs nothing in that
+    // no exit would sign off.
+    if (!InUnattendedMode()) {
         if (ApplySecurityOffRule(DataPath)) {
             if (!SecurityModule()) return Ends();
             if (ui::Terminated()) return;
@@ -565,9 +436,9 @@ void TQvlMainF::ReadWorkstationOptions() {
 void TQvlMainF::OfferBlankFiles() {
     const ui::ModalResult answer = ui::MessageDlg(
         "Your Client file is missing from data directory " + DataPath +
-            "\rDo you wish to create ALL new blank data files in this directory?\r\r"
+            "\rDo you wish to create the missing blank data files in this directory?\r\r"
             "(If this is a  NEW INSTALLATION  choose option Yes.)\r\r"
-            "Yes    -  creates ALL new data files in this data directory, deleting any existing data.\r"
+            "Yes    -  creates the missing data files in this data directory, keeping any existing data.\r"
             "No     -  allows you to change data directories.\r"
             "Cancel -  brings you to main menu.",
         ui::mtConfirmation, ui::mbYesNoCancel);
@@ -821,7 +692,9 @@ void TQvlMainF::BuildTimekeeperMenu(const std::string& dashTK) {
             while (!eof) {
                 const std::string caption =
                     rtl::Trim(buffer.Copy(12, 15)) + " " + rtl::Trim(buffer.Copy(27, 20));
-                const std::string hint = rtl::Trim(buffer.Copy(5, 4)) + " " + caption;
+                // The code keeps its four characters: the dashboard passes the first four
+                // of the choice on as the timekeeper and puts them before its captions.
+                const std::string hint = rtl::Trim(buffer.Copy(5, 4) + " " + caption);
                 QAction* a = Timekeeper1->addAction(Q(caption));
                 a->setCheckable(true);
                 a->setStatusTip(Q(hint));

@@ -28,6 +28,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class TSysDateF;
 
 class TQvlMainF : public QMainWindow {
     Q_OBJECT
@@ -37,8 +38,10 @@ public:
     // Runs FormDestroy.
     ~TQvlMainF() override;
 
-    // ---- Menus: the items the start-up and the exit set, enable or caption -----------------
+    // ---- Menus: the items the start-up, the exit and the tests reach ---------------------------
+    // Every other item of the tree (mainwin/MainMenus.cpp) is reached through its menu.
     QMenu* File1;
+    QAction* Settings1;
     QAction* MenuShortcuts1;
     QAction* ViewStatementEmailLog1;
     QMenu* BackupOperations1;
@@ -48,9 +51,21 @@ public:
     QAction* Exit1;
 
     QMenu* Options1;
+    QAction* Settings2;
+    QAction* Changesystemdate1;
+    QAction* ChangeWSID1;
+    QAction* Security1;
+    QAction* WSIDNames1;
+    QAction* Wsfunction1;
+    QAction* ModifyEmailOptions1;
     QAction* Enablecasedescriptionlookup1;
+    QAction* NewOption1;  // "Ricoh upload"
     QAction* GotoQuorvantcom1;
+    QAction* Deletetemporaryfiles1;
     QMenu* ResizeScreen1;
+    QAction* Increase1;
+    QAction* Decrease1;
+    QAction* Reset1;
     QAction* AutoRetainers1;
     QAction* ViewBillingGeneratorlog1;
     QAction* ExpandnarrativecodesinBillingGenerator1;
@@ -87,7 +102,14 @@ public:
 
     QMenu* OneClickBESKs1;
 
-    // Popup menus of the buttons (their other items belong with the buttons' actions).
+    QMenu* Help1;
+    QAction* QuorvantHelp1;
+    QAction* About1;
+
+    // Popup menus of the buttons.
+    QMenu* BillingCyclePU;
+    QMenu* TransactionPU;
+    QMenu* ReportPU;
     QMenu* TablePU;
     QAction* TaskCodes2;
     QAction* ActivityCodes2;
@@ -155,6 +177,36 @@ public:
     void DoButtons();
     void SetShapes();
 
+    // ---- The option items (mainwin/OptionItems.cpp) ------------------------------------------
+    // "Settings" of the File and the Options menu, also a right click on the data folder.
+    void SettingsClick();
+    // Also a right click on the working date.
+    void Changesystemdate1Click();
+    // The working-date dialog's workstation labels: the WSID and its name.
+    void FormatSysDateF(TSysDateF& form);
+    // Also a right click on the WSID.
+    void ChangeWSID1Click();
+    void Security1Click();
+    void WSIDNames1Click();
+    void Wsfunction1Click();
+    void ModifyEmailOptions1Click();
+    void Enablecasedescriptionlookup1Click();
+    void AutoRetainers1Click();
+    void ExpandnarrativecodesinBillingGenerator1Click();
+    void Deletetemporaryfiles1Click();
+    // The items of "Set default opening screen...".
+    void DefaultScreenNone1Click(QAction& item);
+    void Krvinterrupt1Click();
+    void GotoQuorvantcom1Click();
+    void QuorvantHelp1Click();
+    void About1Click();
+    // An item of the Dashboard menu's Timekeeper list.
+    void DashboardTimekeeperClick(QAction& item);
+    void CheckBoxDashboardClick();
+    // An item whose function is not built yet: says so, and puts back a tick the click
+    // moved. `what` names the function; the item's caption when empty.
+    void ItemNotAvailable(QAction& item, const std::string& what);
+
     // ---- Exit ---------------------------------------------------------------------------------
     bool CloseTheApplication();
     void ExitButtonClick();
@@ -174,9 +226,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The status bar's right clicks and the buttons' right and double clicks.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
+    // What the buttons, the dashboard check box and the status bar do.
+    void ConnectControls();
+    void PopupBeside(QMenu& popup, const QToolButton& at);
     void BuildWindow();
     void ReadWorkstationOptions();
     void OfferBlankFiles();

@@ -26,19 +26,6 @@ namespace {
 
 const std::string kInvalidLogin = "Invalid initials and/or password";
 
-// Typed letters arrive upper case, as the security file keeps initials and passwords.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        for (QChar& c : input) {
-            const QString upper = QString(c).toUpper();
-            if (upper.size() == 1) c = upper[0];
-        }
-        return Acceptable;
-    }
-};
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -51,7 +38,7 @@ QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, int maxL
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     box->setMaxLength(maxLength);
-    box->setValidator(new UpperCaseValidator(box));
+    box->setValidator(new SecTextValidator(box));
     box->setEchoMode(QLineEdit::Password);
     box->setText(QString::fromLatin1(text));
     return box;
@@ -72,20 +59,28 @@ QToolButton* MakeShowButton(QWidget* parent, const char* name, int tag, QRect ge
 
 std::string BoxText(const QLineEdit* box) { return rtl::FromQString(box->text()); }
 
+// Nothing but blanks and controls, as Trim sees them; asked of a password without
+// making a copy of it.
+bool Blank(std::string_view text) {
+    for (unsigned char c : text)
+        if (c > ' ') return false;
+    return true;
+}
+
 // A rights number as the registry keeps it: its shortest decimal form.
 std::string NumberText(double value) { return rtl::FloatToStr(value); }
 
-// The damaged-data code of the group a Vel value belongs to (the loader that reads it).
-std::string GroupCodeOf(std::size_t valueIndex) {
-    if (valueIndex <= 2) return "11";
-    if (valueIndex <= 9) return "12";
-    if (valueIndex <= 11) return "13";
-    if (valueIndex <= 14) return "14";
-    if (valueIndex <= 16) return "15";
-    return "16";
-}
-
 }  // namespace
+
+QValidator::State SecTextValidator::validate(QString& input, int&) const {
+    for (const QChar c : input)
+        if (c.isSurrogate() || (rtl::UnicodeToCp1252(c.unicode()) == '?' && c != QLatin1Char('?'))) return Invalid;
+    // One character is one byte both ways, so the cursor keeps its place.
+    const seccodec::Secret bytes(rtl::FromQString(input));
+    const seccodec::Secret upper(rtl::AnsiUpperCase(bytes.Text()));
+    input = rtl::ToQString(upper.Text());
+    return Acceptable;
+}
 
 TQvlSecF::TQvlSecF(QWidget* owner) : QDialog(owner), SecTB(std::make_unique<titan::TTable>("SecTB")) {
     setObjectName("QvlSecF");
@@ -124,6 +119,8 @@ TQvlSecF::TQvlSecF(QWidget* owner) : QDialog(owner), SecTB(std::make_unique<tita
     SecTB->SetTableName(DataPath + "\\Sec.lc;RES:Security");
     SecTB->ReadOnly = true;
     UserInitials = "";
+    // Nobody has a right until a login grants it.
+    RefuseAllRights();
     FormInitOk = true;
 }
 
@@ -204,16 +201,19 @@ void TQvlSecF::CodeInit(const std::string& initials, int offset, std::string& ke
 }
 
 void TQvlSecF::OKBBClick() {
-    // 1. Both boxes filled.
-    const std::string initials = BoxText(InitialEB);
+    // 1. Both boxes filled. Initials and password are compared as the file keeps them.
+    const std::string initials = rtl::AnsiUpperCase(BoxText(InitialEB));
     if (rtl::Trim(initials).empty()) {
         InitialEB->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (rtl::Trim(BoxText(PasswordEB)).empty()) {
+    const seccodec::Secret password(BoxText(PasswordEB));
+    if (Blank(password.Text())) {
         PasswordEB->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // Taken: the password is not left in the box whatever the answer.
+    PasswordEB->clear();
     // A file that could not be opened on entering the box is tried again here: nobody
     // gets past a security file that cannot be read.
     if (!InitialEBEnter()) return;
@@ -225,29 +225,32 @@ void TQvlSecF::OKBBClick() {
     if (!found) {
         // An unknown user costs the hash a wrong password costs, so that the answer's
         // time tells nobody which initials exist.
-        (void)seccodec::PasswordMatches(BoxText(PasswordEB), padded, seccodec::kNoUserHash);
+        (void)seccodec::PasswordMatches(password.Text(), padded, seccodec::kNoUserHash);
         RefuseLogin();
         return;
     }
 
-    // 3 and 4. The base number, and the password against its stored hash.
+    // 3 and 4. The base number, and the password (blank-padded or cut to ten) against its
+    // stored hash.
     const long base = seccodec::BaseNumber(padded);
-    const std::string password = rtl::Format("%-10.10s", BoxText(PasswordEB));
-    if (!seccodec::PasswordMatches(password, padded, SecTB->FieldByName("Password").AsString())) {
+    if (!seccodec::PasswordMatches(password.Text(), padded, SecTB->FieldByName("Password").AsString())) {
         RefuseLogin();
         return;
     }
 
-    // 5 to 7. The record's checks, its values into the registry and back into the flags.
+    // 5 to 7. The record's checks, its values into the registry and back. The rights in
+    // force are decoded from the record's own values; the registry must give back
+    // exactly those.
     RefuseAllRights();
     if (!CheckRecord(base)) return;
-    if (!WriteVelValues(base)) return;
-    if (!ReadBackRights()) return;
+    VelValues written;
+    if (!WriteVelValues(base, written)) return;
+    if (VelValuesWritten) VelValuesWritten();
+    if (!ReadBackRights(written)) return;
 
     // 8. In.
     UserInitials = initials;
     SecTB->Close();
-    PasswordEB->clear();
     loggedIn_ = true;
     accept();
 }
@@ -274,31 +277,20 @@ bool TQvlSecF::CheckRecord(long baseNumber) {
         rights.files[g] = t.FieldByName("Files" + std::to_string(g + 1)).AsFloat();
     rights.specFunc = t.FieldByName("SpecFunc").AsFloat();
     rights.reports = {t.FieldByName("Reports1").AsFloat(), t.FieldByName("Reports2").AsFloat()};
-
-    const seccodec::CheckValues expected = seccodec::ChecksOf(rights, baseNumber);
-    const struct {
-        const char* field;
-        double value;
-    } checks[] = {{"AllSecCode", expected.allSecCode},
-                  {"FileSec", expected.fileSec},
-                  {"SpecFuncSec", expected.specFuncSec},
-                  {"ReportSec", expected.reportSec}};
-    for (std::size_t i = 0; i < std::size(checks); ++i) {
-        if (t.FieldByName(checks[i].field).AsFloat() != checks[i].value) {
-            FailOnDamagedData(std::to_string(i + 1), false);
-            return false;
-        }
-    }
-    // A number beyond its group's bits would grant rights nobody gave: damaged too, found
-    // here so that it never reaches the registry.
-    if (const int group = seccodec::GroupOutOfBits(rights); group != 0) {
+    seccodec::CheckValues stored;
+    stored.allSecCode = t.FieldByName("AllSecCode").AsFloat();
+    stored.fileSec = t.FieldByName("FileSec").AsFloat();
+    stored.specFuncSec = t.FieldByName("SpecFuncSec").AsFloat();
+    stored.reportSec = t.FieldByName("ReportSec").AsFloat();
+    // Found here, a damaged record never reaches the registry.
+    if (const int group = seccodec::DamagedGroup(rights, stored, baseNumber); group != 0) {
         FailOnDamagedData(std::to_string(group), false);
         return false;
     }
     return true;
 }
 
-bool TQvlSecF::WriteVelValues(long baseNumber) {
+bool TQvlSecF::WriteVelValues(long baseNumber, VelValues& written) {
     titan::TTable& t = *SecTB;
     const auto number = [&t](const std::string& field) { return NumberText(t.FieldByName(field).AsFloat()); };
     const auto pieces = [&t](const char* prefix) {
@@ -310,31 +302,36 @@ bool TQvlSecF::WriteVelValues(long baseNumber) {
         }
         return joined;
     };
-    const std::string values[] = {
-        std::to_string(baseNumber), number("AllFirstScreen"), number("AllSecCode"),  number("Files1"),
-        number("Files2"),           number("Files3"),         number("Files4"),      number("Files5"),
-        number("Files6"),           number("FileSec"),        number("SpecFunc"),    number("SpecFuncSec"),
-        number("Reports1"),         number("Reports2"),       number("ReportSec"),   pieces("EmpInput"),
-        number("EmpInputSec"),      pieces("EmpAlter"),       number("EmpAlterSec")};
-    static_assert(std::size(values) == std::tuple_size_v<decltype(VelValueNames)>);
+    written = {std::to_string(baseNumber), number("AllFirstScreen"), number("AllSecCode"),  number("Files1"),
+               number("Files2"),           number("Files3"),         number("Files4"),      number("Files5"),
+               number("Files6"),           number("FileSec"),        number("SpecFunc"),    number("SpecFuncSec"),
+               number("Reports1"),         number("Reports2"),       number("ReportSec"),   pieces("EmpInput"),
+               number("EmpInputSec"),      pieces("EmpAlter"),       number("EmpAlterSec")};
     for (std::size_t i = 0; i < VelValueNames.size(); ++i) {
-        // A value left unwritten could let the read-back find what an earlier login left.
-        if (!WriteHostValue(VelValueNames[i], values[i])) {
-            FailOnDamagedData(GroupCodeOf(i), true);
+        // The sibling programs read these; a value left unwritten would leave them an
+        // earlier login's.
+        if (!WriteHostValue(VelValueNames[i], written[i])) {
+            FailOnDamagedData(VelGroupCode(i), true);
             return false;
         }
     }
     return true;
 }
 
-bool TQvlSecF::ReadBackRights() {
+bool TQvlSecF::ReadBackRights(const VelValues& written) {
+    // What the sibling programs will read is what this record says, byte for byte.
+    if (const std::string code = VelReadBackDiffers(written); !code.empty()) {
+        FailOnDamagedData(code, true);
+        return false;
+    }
+    const VelReader fromRecord = VelReaderOf(written);
     const struct {
-        bool (*load)();
+        bool (*load)(const VelReader&);
         const char* code;
     } loaders[] = {{LoadFirstScreenRights, "11"}, {LoadFileRights, "12"},    {LoadSpecFuncRights, "13"},
                    {LoadReportRights, "14"},      {LoadEmpInputCodes, "15"}, {LoadEmpAlterCodes, "16"}};
     for (const auto& l : loaders) {
-        if (!l.load()) {
+        if (!l.load(fromRecord)) {
             FailOnDamagedData(l.code, true);
             return false;
         }

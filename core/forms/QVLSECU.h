@@ -8,9 +8,13 @@
 // The main window creates the form during its own creation, makes the two show buttons
 // visible and shows it modally; RunLoginForm does all of that.
 #include <QDialog>
+#include <QValidator>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "core/UserRights.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +24,17 @@ class QToolButton;
 namespace titan {
 class TTable;
 }
+
+// What a box for initials or a password takes: characters Windows-1252 has, upper-cased
+// as the security file keeps them (rtl::AnsiUpperCase on their bytes), so that what is
+// typed here, in the security-file program's window and on its command line is one
+// text. A character without a Windows-1252 byte is refused rather than kept as
+// something nobody typed.
+class SecTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
 
 class TQvlSecF : public QDialog {
     Q_OBJECT
@@ -60,6 +75,10 @@ public:
 
     bool LoggedIn() const { return loggedIn_; }
 
+    // Runs once the user's values are in the registry and before they are read back:
+    // the moment at which another program of the workstation could rewrite them.
+    std::function<void()> VelValuesWritten;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,8 +92,8 @@ private:
     // Step by step, each false after its message.
     bool FindUser(const std::string& paddedInitials, bool& found);
     bool CheckRecord(long baseNumber);
-    bool WriteVelValues(long baseNumber);
-    bool ReadBackRights();
+    bool WriteVelValues(long baseNumber, VelValues& written);
+    bool ReadBackRights(const VelValues& written);
     // A login that failed on damaged data: no rights, none of the user's values left in
     // the registry when they were written, and the damaged-data message.
     void FailOnDamagedData(const std::string& code, bool valuesWritten);

@@ -15,6 +15,7 @@
 #include "core/RegDMu.h"
 #include "core/RegSettings.h"
 #include "core/PrntDefLogic.h"
+#include "core/UserRights.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/adddatau.h"
 #include "platform/fs/Files.h"
@@ -254,7 +255,7 @@ void TRegerF::DataCBPExit() {
 }
 
 bool TRegerF::SpecialRightRefused(int right) const {
-    return ModuleFlags[ModSecurity] == 1 && SpecFuncRights[static_cast<std::size_t>(right)] == "N";
+    return RightRefused(SpecFuncRights, right);
 }
 
 void TRegerF::DataAddBBClick(const QPushButton* sender) {

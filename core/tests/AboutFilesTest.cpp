@@ -1,25 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "core/AboutFiles.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/rtl/FormatSettings.h"
+#include "testsupport/LocalTime.h"
 #include "testsupport/TempMachine.h"
 
 namespace {
 
-// The file time of a local date and time.
-std::time_t LocalTime(int year, int month, int day, int hour = 12) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
+using testsupport::LocalTime;
 
 class SuiteFiles : public ::testing::Test {
 protected:
@@ -55,6 +49,41 @@ TEST_F(SuiteFiles, EachFileWithItsDateAndTheNewest) {
     EXPECT_EQ(*newest, *dates[22].date);
 
     EXPECT_FALSE(NewestFileDate(ReadSuiteFileDates(folder + "\\none")));
+}
+
+// The programs built here carry no ".exe"; the list finds each one as a start of it
+// would, without regard to case, and a folder of a program's name is no program.
+TEST_F(SuiteFiles, ProgramsAreFoundAsTheyAreStarted) {
+    Put("qvlmain", LocalTime(2025, 1, 10));
+    Put("Guardane", LocalTime(2025, 1, 11));
+    Put("ENTROVO.EXE", LocalTime(2025, 1, 12));
+    Put("qvwhelp.chm", LocalTime(2025, 1, 13));
+    Put("Besks.exe.bak", LocalTime(2025, 1, 14));
+    std::filesystem::create_directories(machine.HostPath(folder + "\\Kestral"));
+    std::filesystem::create_directories(machine.HostPath(folder + "\\Orvinne.exe"));
+    const struct {
+        const char* caption;
+        const char* date;  // nothing: "Missing"
+    } cases[] = {{"Main Menu", "2025-01-10"},
+                 {"Security", "2025-01-11"},
+                 {"Transaction Entry & Maintenance", "2025-01-12"},
+                 {"Help Files", "2025-01-13"},
+                 {"BESK Creation & Maintenance", nullptr},
+                 {"Account Status", nullptr},
+                 {"Phase Budgeting", nullptr}};
+    const std::vector<SuiteFileDate> dates = ReadSuiteFileDates(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const auto entry = std::find_if(dates.begin(), dates.end(),
+                                        [&](const SuiteFileDate& d) { return d.caption == c.caption; });
+        ASSERT_NE(entry, dates.end());
+        if (c.date) {
+            ASSERT_TRUE(entry->date);
+            EXPECT_EQ(rtl::FormatDateTime("yyyy-mm-dd", *entry->date), c.date);
+        } else {
+            EXPECT_FALSE(entry->date);
+        }
+    }
 }
 
 TEST_F(SuiteFiles, TheLastDownloadKeepsItsRealYear) {

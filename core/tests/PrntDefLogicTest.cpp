@@ -223,6 +223,26 @@ TEST_F(PrintingChoices, StatementsOnTheScreenArePdfForViewing) {
     EXPECT_TRUE(fs::FileExists(DataPath + "\\BS" + PrintTimeName.str() + "AB"));
 }
 
+// Statements viewed as a PDF never use the screen's temporary file: none is left in the
+// data folder, however often they are viewed.
+TEST_F(PrintingChoices, StatementsViewedAsPdfLeaveNoFileInTheDataFolder) {
+    const auto dataFiles = [&] {
+        std::vector<std::string> names;
+        for (const fs::FoundFile& f : fs::FindFiles(DataPath + "\\*.*")) names.push_back(f.name);
+        return names;
+    };
+    const std::vector<std::string> before = dataFiles();
+    for (int view = 0; view < 3; ++view) {
+        TPrntDefLogic logic;
+        ASSERT_TRUE(logic.BeginRequest(1, 1));
+        logic.UserChoosesDestination(DestScreen);
+        ASSERT_TRUE(logic.OKBBClick()) << ::testing::PrintToString(ui->Texts());
+        ASSERT_EQ(PrintFileName, "VIEWING.PDF");
+        EXPECT_EQ(PrintTimeName.str(), "") << "no temporary file is named";
+    }
+    EXPECT_EQ(dataFiles(), before);
+}
+
 TEST_F(PrintingChoices, APdfIsAFileOfItsOwnForSomeReportsAndPrintedForTheOthers) {
     const std::pair<int, int> cases[] = {{3, 100}, {9, 100}, {14, 100}, {1, 255}, {31, 255}, {34, 255}};
     for (const auto& [report, dest] : cases) {
@@ -498,6 +518,44 @@ TEST_F(PrintingChoices, WithoutAnyPrinterNothingReadsPastTheList) {
     EXPECT_EQ(PrintSizeCode, std::string_view("C"));
     EXPECT_EQ(PrintPageLen, std::string_view("66"));
     EXPECT_EQ(PrintRptName, std::string_view("Statements"));
+}
+
+// Most Linux workstations have no printer; a PDF is written to its file all the same,
+// new or in place of the file there, and names no printer.
+TEST_F(PrintingChoices, WithoutAnyPrinterAPdfGoesToItsFile) {
+    print::SetPrinterListForTest(std::vector<std::string>{});
+    struct Case {
+        int report, dest;
+        bool existing;
+    };
+    const Case cases[] = {{3, 100, false}, {14, 100, true}, {1, 255, false}, {31, 255, false}, {34, 255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        const std::string name = "R" + std::to_string(c.report) + ".PDF";
+        ToFile(c.report, name, "P");
+        if (c.existing) {
+            ASSERT_TRUE(fs::WriteFileAtomic("C:\\REPORTS\\" + name, "%PDF old"));
+        }
+        TPrntDefLogic logic;
+        ASSERT_TRUE(logic.BeginRequest(1, c.report));
+        logic.UserChoosesDestination(DestFile);
+        logic.UserChoosesFormat(FmtPdf);
+        EXPECT_TRUE(logic.AvailPrintersCB.items.empty());
+        ui->ClearShown();
+        if (c.existing) {
+            EXPECT_FALSE(logic.OKBBClick());
+            ASSERT_TRUE(logic.DelAppPrintFileExitRG.visible);
+            logic.UserChoosesExisting(ExDelete);
+        }
+        ASSERT_TRUE(logic.OKBBClick()) << "a PDF needs no printer";
+        EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
+        EXPECT_EQ(PrintDest, c.dest);
+        EXPECT_TRUE(PrintToPdf);
+        EXPECT_EQ(PrintFullName, "C:\\REPORTS\\" + name);
+        EXPECT_EQ(PrinterName, "") << "not the stored printer, which is not there";
+        EXPECT_EQ(PrintToFileCode, std::string_view("Y"));
+        EXPECT_FALSE(fs::FileExists(PrintFullName)) << "the report program writes the PDF";
+    }
 }
 
 TEST_F(PrintingChoices, StatementsBinsGoToTheirStoredPlaceWithinTheList) {

@@ -19,6 +19,16 @@ std::string Flags(const std::string* flags, int first, int last) {
     return s;
 }
 
+// A few rights in every group; `six` the special file values.
+seccodec::RightsNumbers SampleRights(double six) {
+    seccodec::RightsNumbers r;
+    r.allFirstScreen = 5;
+    r.files = {3, 0, 0, 0, 1, six};
+    r.specFunc = 1;
+    r.reports = {2, 1};
+    return r;
+}
+
 class UserRights : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,6 +152,43 @@ TEST_F(UserRights, BlankingAndRefusingLeaveNoUserBehind) {
     EXPECT_TRUE(ui->Texts().empty()) << "the blanking has no message of its own";
 }
 
+TEST_F(UserRights, OnlyAYFlagGrants) {
+    for (const char* flag : {"N", "H", "D", "", "y", " Y", "YES"}) EXPECT_FALSE(RightGranted(flag)) << "'" << flag << "'";
+    EXPECT_TRUE(RightGranted("Y"));
+
+    // Nobody logged in: the flags were never filled.
+    ModuleFlags.fill(1);
+    SpecFuncRights.fill("");
+    SpecFuncRights[3] = "Y";
+    struct Case { int entry; bool refused; };
+    for (const Case& c : {Case{3, false}, Case{24, true}, Case{0, true}, Case{27, true}, Case{-1, true}})
+        EXPECT_EQ(RightRefused(SpecFuncRights, c.entry), c.refused) << c.entry;
+    // With the security module off for the run, no right is tested.
+    ModuleFlags[ModSecurity] = 0;
+    EXPECT_FALSE(RightRefused(SpecFuncRights, 24));
+}
+
+TEST_F(UserRights, TheReadBackNamesTheFirstGroupThatDiffers) {
+    VelValues written;
+    for (std::size_t i = 0; i < written.size(); ++i) written[i] = std::to_string(100 + i);
+    written[15] = std::string(60, ' ');
+    std::map<std::string, std::string> values;
+    for (std::size_t i = 0; i < written.size(); ++i) values[VelValueNames[i]] = written[i];
+    Put(values);
+    EXPECT_EQ(VelReadBackDiffers(written), "");
+    struct Case { const char* name; const char* value; const char* code; };
+    for (const Case& c : {Case{"VelAllX", "0", "11"}, Case{"VelFile6", "105 ", "12"}, Case{"VelFuncX", "1", "13"},
+                          Case{"VelRep2", "1", "14"}, Case{"VelEIn", "", "15"}, Case{"VelEAltX", "x", "16"}}) {
+        Put(values);
+        Put({{c.name, c.value}});
+        EXPECT_EQ(VelReadBackDiffers(written), c.code) << c.name;
+    }
+    // A value that cannot be read differs as well.
+    Put(values);
+    ASSERT_TRUE(win::Registry().DeleteKey(HostKey));
+    EXPECT_EQ(VelReadBackDiffers(written), "11");
+}
+
 TEST(SecDataError, PlaceByCode) {
     testsupport::ScriptedUi ui;
     for (const char* code : {"2", "12", "x"}) ShowSecDataError(code);
@@ -172,6 +219,50 @@ TEST(SecCodec, PasswordsAreSaltedHashesThatRevealNothing) {
         << "only ten characters count";
 }
 
+TEST(SecCodec, PasswordsCompareInWindows1252UpperCase) {
+    // Stored as given to the security-file program, typed as the login box gives it.
+    struct Case { const char* stored; const char* typed; bool matches; };
+    for (const Case& c : {Case{"caf\xE9", "CAF\xC9", true}, Case{"\xF8\xE6\xE5", "\xD8\xC6\xC5", true},
+                          Case{"\xFF\x9A\x9C", "\x9F\x8A\x8C", true},  // ÿ š œ and their capitals outside Latin-1
+                          Case{"\xDF\xB5", "\xDF\xB5", true},            // ß and µ have no capital here
+                          Case{"\xE9", "E", false}, Case{"\xE9", "\xC8", false}}) {
+        const std::string hash = seccodec::HashPassword(c.stored, "AB  ");
+        EXPECT_EQ(seccodec::PasswordMatches(c.typed, "AB  ", hash), c.matches) << c.stored;
+        EXPECT_EQ(seccodec::PasswordMatches(c.stored, "AB  ", hash), true) << c.stored;
+    }
+}
+
+TEST(SecCodec, ASecretIsWipedWhereItCameFrom) {
+    std::string source = "KEY7";
+    const char* bytes = source.data();
+    seccodec::Secret secret;
+    secret.Take(source);
+    EXPECT_EQ(secret.Text(), "KEY7");
+    EXPECT_TRUE(source.empty());
+    EXPECT_EQ(std::string(bytes, 4), std::string(4, '\0')) << "the source's own bytes are zeroed";
+    secret.Wipe();
+    EXPECT_TRUE(secret.Text().empty());
+}
+
+TEST(SecCodec, DamagedGroupChecksTheStoredValuesThenTheBits) {
+    const seccodec::RightsNumbers r = SampleRights(0);
+    const seccodec::CheckValues sound = seccodec::ChecksOf(r, 500);
+    EXPECT_EQ(seccodec::DamagedGroup(r, sound, 500), 0);
+    EXPECT_EQ(seccodec::DamagedGroup(r, sound, 501), 1) << "another user's base number";
+    struct Case { void (*damage)(seccodec::CheckValues&); int group; };
+    for (const Case& k : {Case{[](seccodec::CheckValues& c) { c.allSecCode += 1; }, 1},
+                          Case{[](seccodec::CheckValues& c) { c.fileSec -= 1; }, 2},
+                          Case{[](seccodec::CheckValues& c) { c.specFuncSec += 1; }, 3},
+                          Case{[](seccodec::CheckValues& c) { c.reportSec += 1; }, 4}}) {
+        seccodec::CheckValues stored = sound;
+        k.damage(stored);
+        EXPECT_EQ(seccodec::DamagedGroup(r, stored, 500), k.group);
+    }
+    seccodec::RightsNumbers beyond = r;
+    beyond.specFunc = 67108864;
+    EXPECT_EQ(seccodec::DamagedGroup(beyond, seccodec::ChecksOf(beyond, 500), 500), 3) << "adds up, but beyond its bits";
+}
+
 TEST(SecCodec, InitialsKeyAndBaseNumber) {
     EXPECT_EQ(seccodec::CodeInit("AB", 1), seccodec::CodeInit("AB  ", 1));
     EXPECT_NE(seccodec::CodeInit("AB", 1), seccodec::CodeInit("BA", 1));
@@ -190,11 +281,7 @@ TEST(SecCodec, InitialsKeyAndBaseNumber) {
 }
 
 TEST(SecCodec, RightsNumbersAndTheirCheckValues) {
-    seccodec::RightsNumbers r;
-    r.allFirstScreen = 5;
-    r.files = {3, 0, 0, 0, 1, 327680};
-    r.specFunc = 1;
-    r.reports = {2, 1};
+    const seccodec::RightsNumbers r = SampleRights(327680);
     const seccodec::CheckValues c = seccodec::ChecksOf(r, 500);
     EXPECT_EQ(c.allSecCode, 505);
     EXPECT_EQ(c.fileSec, 3 + 1 + 327680 + 500);

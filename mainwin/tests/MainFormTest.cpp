@@ -209,7 +209,7 @@ TEST_F(MainForm, TheFirstIdleMomentRunsTheDeferredStartUpOnce) {
 }
 
 TEST_F(MainForm, TheTimekeeperListComesFromTheEmployeeFile) {
-    ws_.Host("DashTK", "  E2 Bob Jones ");
+    ws_.Host("DashTK", "  E2   Bob Jones ");
     ws_.Complete();
     ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
     ws_.Data().Employees({{{"Employee Code", "E1"}, {"Employee First Name", "Ann"}, {"Employee Last Name", "Smith"}},
@@ -220,10 +220,10 @@ TEST_F(MainForm, TheTimekeeperListComesFromTheEmployeeFile) {
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(Text(items[0]), "Ann Smith");
     EXPECT_EQ(Text(items[1]), "Bob Jones");
-    EXPECT_EQ(items[1]->data().toString().toStdString(), "E2 Bob Jones");
+    EXPECT_EQ(items[1]->data().toString().toStdString(), "E2   Bob Jones");
     EXPECT_FALSE(items[0]->isChecked());
     EXPECT_TRUE(items[1]->isChecked());
-    EXPECT_EQ(DashTimekeeper, "E2 Bob Jones");
+    EXPECT_EQ(DashTimekeeper, "E2   Bob Jones");
     EXPECT_FALSE(IsFileOpen(YEmplNum)) << "the employee file is closed again";
 }
 

@@ -15,9 +15,9 @@ const std::string kCareful = "(Don't choose Cancel unless you are absolutely sur
 
 std::string ClientQuestion() {
     return "Your Client file is missing from data directory " + kData +
-           "\rDo you wish to create ALL new blank data files in this directory?\r\r"
+           "\rDo you wish to create the missing blank data files in this directory?\r\r"
            "(If this is a  NEW INSTALLATION  choose option Yes.)\r\r"
-           "Yes    -  creates ALL new data files in this data directory, deleting any existing data.\r"
+           "Yes    -  creates the missing data files in this data directory, keeping any existing data.\r"
            "No     -  allows you to change data directories.\r"
            "Cancel -  brings you to main menu.";
 }
@@ -63,6 +63,26 @@ void LoggedInAndSignedIn(Workstation& ws) {
 }
 
 void NotSignedIn(Workstation& ws) { EXPECT_TRUE(ws.WsFuncEntries().empty()); }
+
+// Every rights flag refuses; none is left empty for a form to misread.
+void NothingGranted() {
+    std::string flags;
+    for (int i = 1; i <= 4; ++i) flags += FirstScreenRights[i];
+    for (int i = 1; i <= 99; ++i) flags += FileRights[i];
+    for (int i = 1; i <= 26; ++i) flags += SpecFuncRights[i];
+    for (int i = 1; i <= 36; ++i) flags += ReportRights[i];
+    EXPECT_EQ(flags, std::string(4 + 99 + 26 + 36, 'N'));
+    EXPECT_TRUE(UserInitials.empty());
+}
+
+// The columns of an unattended run: client, matter, Post or Unpost, invoice, dates.
+const std::string kPostRun = "SMITH  " "      1" "P" "     101" "01/15/2025" "01/31/2025";
+const std::string kUnpostRun = "SMITH  " "      1" "u" "     101" "01/15/25";
+
+void SkippedTheLogin(Workstation& ws) {
+    NotSignedIn(ws);
+    NothingGranted();
+}
 
 const StartCase kCases[] = {
     {"a new installation: the offer, the templates, the security program for the first user",
@@ -238,7 +258,7 @@ const StartCase kCases[] = {
      },
      false,
      [](Workstation& ws) {
-         NotSignedIn(ws);
+         SkippedTheLogin(ws);
          EXPECT_FALSE(QvlMainF->DeferredStartArmed()) << "the settings are to be corrected first";
          EXPECT_FALSE(fs::FileExists(ws.Pgm("QvdirAB")));
      }},
@@ -275,12 +295,22 @@ const StartCase kCases[] = {
      },
      false,
      [](Workstation& ws) {
-         NotSignedIn(ws);
+         SkippedTheLogin(ws);
          EXPECT_FALSE(fs::FileExists(ws.IniPath())) << "no WSID from the INI file";
          EXPECT_FALSE(fs::FileExists(ws.Pgm("Qvdir"))) << "no data-path record";
          EXPECT_FALSE(fs::FileExists(ws.Pgm("QvdirAB")));
          EXPECT_FALSE(fs::FileExists(kData + "\\Print.lc")) << "no printer file without a WSID";
      }},
+    {"an unattended post goes without the login and without any right", CompleteWithPrintFile, {"x", kPostRun},
+     [](ui::ScriptedSeam&) {}, [](Workstation&) { return std::vector<std::string>{}; }, false, SkippedTheLogin},
+    {"an unattended unpost goes without the login and without any right", CompleteWithPrintFile, {"", kUnpostRun},
+     [](ui::ScriptedSeam&) {}, [](Workstation&) { return std::vector<std::string>{}; }, false, SkippedTheLogin},
+    {"any other second parameter goes to the login", CompleteWithPrintFile, {"x", "ANYTHING"},
+     [](ui::ScriptedSeam& s) { s.PushModal(LogIn("AB")); },
+     [](Workstation&) { return std::vector<std::string>{kLogin}; }, false, LoggedInAndSignedIn},
+    {"an unattended run cut short goes to the login", CompleteWithPrintFile, {"x", kPostRun.substr(0, 42)},
+     [](ui::ScriptedSeam& s) { s.PushModal(ExitLogin); },
+     [](Workstation&) { return std::vector<std::string>{kLogin}; }, true, SkippedTheLogin},
     {"Cancel at the offer leaves a folder without a security file",
      [](Workstation& ws) {
          ws.Registry();
@@ -371,6 +401,27 @@ TEST_P(StartupPaths, EndsOrGoesOnAsTheWorkstationIs) {
     ASSERT_NE(QvlMainF, nullptr);
     EXPECT_TRUE(QvlMainF->isVisible()) << "the main window is shown";
     c.check(ws_);
+}
+
+TEST(CommandModes, OnlyTheColumnsOfAnUnattendedRunMakeOne) {
+    struct Case { std::string param; bool unattended; };
+    const std::vector<Case> cases = {
+        {kPostRun, true},
+        {kPostRun + "  ", true},
+        {kUnpostRun, true},
+        {"SMITH        1U     101" "01/15/25", true},
+        {kPostRun.substr(0, 42), false},                     // the transaction end date cut
+        {kUnpostRun.substr(0, 30), false},
+        {"       " "      1" "P" "     101" "01/15/2025" "01/31/2025", false},  // no client
+        {"SMITH  " "      1" "P" "        " "01/15/2025" "01/31/2025", false},  // no invoice
+        {"SMITH  " "      1" "P" "     101" "          " "01/31/2025", false},  // no billing date
+        {"SMITH  " "      1" "P" "     101" "01/15/2025" "          ", false},  // no end date
+        {"SMITH  " "      1" "u" "     101" "        ", false},
+        {"CONFLICT", false},
+        {"X", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsUnattendedRunParam(c.param), c.unattended) << "'" << c.param << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(Workstations, StartupPaths, ::testing::ValuesIn(kCases),

@@ -11,11 +11,14 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "platform/fs/Paths.h"
+#include "platform/print/Printers.h"
 #include "platform/print/TextPrintFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
@@ -66,23 +69,45 @@ QFont FixedFont(bool bold) {
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("monospace")});
     font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
     font.setFixedPitch(true);
+    font.setKerning(false);
     font.setBold(bold);
     return font;
+}
+
+// The width of one column: the widest printable character of the font the device
+// actually resolves, rounded up to whole device units. Columns are placed by this
+// width, so a cell never is narrower than the character written in it, whatever
+// fixed-pitch font (or, lacking one, whatever font) the workstation has.
+int CellWidth(const QFont& font, QPaintDevice* device) {
+    const QFontMetricsF metrics(font, device);
+    qreal widest = 0;
+    for (char16_t c = u' '; c <= u'~'; ++c) widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+    return std::max(1, static_cast<int>(std::ceil(widest - 1e-6)));
 }
 
 QPageLayout::Orientation QtOrientation(PageOrientation o) {
     return o == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
 }
 
-// The printer of a name from the printer list, else the default printer; null when the
-// workstation has none.
-QPrinterInfo FindPrinter(const std::string& name) {
+// The printer of a name from the printer list, else the default printer, else the
+// first printer listed; empty when the workstation has none. The list is the one the
+// rest of the system shows (tests set it), never the print system's behind its back.
+std::string ChoosePrinter(const std::string& name) {
+    const std::vector<std::string> listed = PrinterNames();
     const std::string trimmed = rtl::Trim(name);
     if (!trimmed.empty()) {
-        QPrinterInfo info = QPrinterInfo::printerInfo(rtl::ToQString(trimmed));
-        if (!info.isNull()) return info;
+        for (const std::string& printer : listed)
+            if (rtl::Trim(printer) == trimmed) return printer;
     }
-    return QPrinterInfo::defaultPrinter();
+    const std::string defaultName = DefaultPrinterName();
+    if (!rtl::Trim(defaultName).empty()) return defaultName;
+    return listed.empty() ? std::string() : listed.front();
+}
+
+// The print system's printer of that name; null for none, or for one it no longer has.
+QPrinterInfo PrintSystemPrinter(const std::string& name) {
+    if (name.empty()) return QPrinterInfo();
+    return QPrinterInfo::printerInfo(rtl::ToQString(name));
 }
 
 }  // namespace
@@ -106,6 +131,7 @@ public:
     std::filesystem::path pdfHost;
     QPainter painter;                   // Printer, Pdf
     QFont font = FixedFont(true);
+    int cellWidth = 1;
     std::vector<std::vector<PreviewText>> previewPages;  // Preview
 
     TextPrintFile text;                 // TextFile
@@ -123,8 +149,11 @@ public:
 
     QFontMetrics Metrics() const { return QFontMetrics(font, Device()); }
 
+    // Every change of the font goes through here, so the column width always belongs
+    // to the font in use.
     void ApplyFont() {
         if (painter.isActive()) painter.setFont(font);
+        cellWidth = Device() ? CellWidth(font, Device()) : 1;
     }
 
     void Reset() {
@@ -189,9 +218,14 @@ bool PageWriter::Begin(const PageTarget& target, PageOrientation orientation) {
 
     switch (target.kind) {
     case PageTarget::Kind::Printer: {
-        const QPrinterInfo info = FindPrinter(target.printerName);
-        if (info.isNull()) {
+        const std::string name = ChoosePrinter(target.printerName);
+        if (name.empty()) {
             d.error = "No printer is installed.";
+            return false;
+        }
+        const QPrinterInfo info = PrintSystemPrinter(name);
+        if (info.isNull()) {
+            d.error = "The printer " + name + " cannot be used at this time.";
             return false;
         }
         d.printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -228,7 +262,9 @@ bool PageWriter::Begin(const PageTarget& target, PageOrientation orientation) {
         break;
     }
     case PageTarget::Kind::Preview: {
-        const QPrinterInfo info = FindPrinter(target.printerName);
+        // Without a printer the preview still shows the pages; its print button then
+        // offers a PDF file.
+        const QPrinterInfo info = PrintSystemPrinter(ChoosePrinter(target.printerName));
         d.printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                                   : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         if (info.isNull()) d.printer->setOutputFormat(QPrinter::PdfFormat);
@@ -271,15 +307,19 @@ void PageWriter::FitFontToColumns(int columns, bool bold) {
     }
     if (!d.active) return;
     d.font.setBold(bold);
-    const QString sample(columns, QLatin1Char('x'));
     const int width = PageWidth();
-    // The advance grows with the size, so the largest size that fits is found by halving.
+    QFont trial = d.font;
+    const auto fits = [&](int pixels) {
+        trial.setPixelSize(pixels);
+        return static_cast<long long>(CellWidth(trial, d.Device())) * columns <= width;
+    };
+    // The cell grows with the size, so the largest size that fits is found by halving.
+    // Every size kept was measured and fits (1 is the floor), so the answer fits even
+    // where hinting makes one size wider than the next.
     int low = 1, high = std::max(2, PageHeight());
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
-        QFont trial = d.font;
-        trial.setPixelSize(mid);
-        if (QFontMetrics(trial, d.Device()).horizontalAdvance(sample) <= width)
+        if (fits(mid))
             low = mid;
         else
             high = mid - 1;
@@ -317,7 +357,7 @@ int PageWriter::LineHeight() const {
 int PageWriter::CharWidth() const {
     const Impl& d = *impl_;
     if (d.IsText()) return 1;
-    return d.Device() ? std::max(1, d.Metrics().horizontalAdvance(QLatin1Char('x'))) : 1;
+    return d.cellWidth;
 }
 
 int PageWriter::LinesPerPage() const {

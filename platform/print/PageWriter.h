@@ -26,8 +26,9 @@ enum class PageOrientation { Portrait, Landscape };
 struct PageTarget {
     enum class Kind { Printer, Pdf, Preview, TextFile };
     Kind kind = Kind::Printer;
-    // Printer, Preview: a printer of the printer list; empty or not installed means the
-    // default printer. A preview prints to it from its print button.
+    // Printer, Preview: a printer of the printer list (Printers.h); empty or not listed
+    // means the default printer, or the first listed when none is the default. A preview
+    // prints to it from its print button, and needs no printer at all.
     std::string printerName;
     // Pdf, TextFile: a Windows path.
     std::string fileName;
@@ -52,7 +53,8 @@ public:
     PageWriter& operator=(const PageWriter&) = delete;
 
     // Starts the job on page 1. False, with ErrorText, when the printer, the file or the
-    // document cannot be opened (no printer at all for a printer target).
+    // document cannot be opened: no printer at all, or a listed one that the print system
+    // no longer has, for a printer target. A PDF and a text file need no printer.
     bool Begin(const PageTarget& target, PageOrientation orientation);
     bool Active() const;
     PageTarget::Kind Kind() const;

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <vector>
@@ -42,7 +44,43 @@ const ButtonFace& FaceOf(ModalResult result) {
     return kFaces[2];
 }
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+bool IsSplash(const QWidget* w) { return w && w->windowType() == Qt::SplashScreen; }
+
+// A box belongs to the window in use, never to a splash screen: that one is hidden while
+// the box waits.
+QWidget* DialogParent() {
+    QWidget* active = QApplication::activeWindow();
+    return IsSplash(active) ? nullptr : active;
+}
+
+// A box or form waiting for its answer is the window in front. A splash screen stays on
+// top of every other window, so it steps aside until the answer is given; the waiting
+// window is raised and activated as soon as its own loop has shown it.
+class InFront {
+public:
+    explicit InFront(QWidget& window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window && IsSplash(w) && w->isVisible()) {
+                hidden_.emplace_back(w);
+                w->hide();
+            }
+        QPointer<QWidget> target(&window);
+        QTimer::singleShot(0, &window, [target] {
+            if (!target) return;
+            target->raise();
+            target->activateWindow();
+        });
+    }
+    ~InFront() {
+        for (const QPointer<QWidget>& w : hidden_)
+            if (w) w->show();
+    }
+    InFront(const InFront&) = delete;
+    InFront& operator=(const InFront&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> hidden_;
+};
 
 // One box for both shapes of message. Returns the result of the button pressed.
 ModalResult ShowBox(const std::string& text, const QString& title, QMessageBox::Icon icon,
@@ -70,6 +108,8 @@ ModalResult ShowBox(const std::string& text, const QString& title, QMessageBox::
         if (result == mrCancel || buttons.size() == 1) escape = button;
     }
     if (escape) box.setEscapeButton(escape);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    InFront front(box);
     box.exec();
     if (Terminated()) return mrCancel;
     QAbstractButton* clicked = box.clickedButton();
@@ -173,7 +213,11 @@ int QtSeam::DoMessageBox(const std::string& text, const std::string& caption, un
 }
 
 ModalResult QtSeam::DoShowModal(QDialog& form) {
-    const int result = form.exec();
+    int result = 0;
+    {
+        InFront front(form);
+        result = form.exec();
+    }
     if (Terminated()) {
         form.hide();
         return mrCancel;

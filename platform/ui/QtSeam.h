@@ -6,6 +6,10 @@
 // its name without "mb" ("Yes", "OK", "NoToAll"), so tests and tools can find it. Esc and
 // the window's close press Cancel when the box has one, or the only button; otherwise the
 // box must be answered with a button, as on the system it was written for.
+//
+// What waits for an answer is in front: a message box stays above other windows, each
+// box and form is raised and activated when shown, and a splash screen (which stays on
+// top of everything) is hidden while it waits and shown again afterwards.
 #include <QString>
 #include <string_view>
 

@@ -47,17 +47,38 @@ void ApplyRights(const Command& c, seccodec::RightsNumbers& r) {
     if (c.reports) r.reports = *c.reports;
 }
 
+// One line of standard input, without its line end, asked for first when prompting.
+// Nothing when the input has ended.
+bool ReadLine(std::istream& in, std::ostream& err, bool prompt, const char* what, std::string& line) {
+    if (prompt) err << what << ": " << std::flush;
+    // Room for any line typed, so that growing it leaves no shorter copy behind.
+    line.reserve(256);
+    const bool got = static_cast<bool>(std::getline(in, line));
+    if (prompt) err << '\n';
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return got;
+}
+
 }  // namespace
 
 std::string Usage() {
     return "usage: Guardane [--data FOLDER] --list\n"
-           "       Guardane [--data FOLDER] --add INIT --name NAME (--password TEXT | --password-stdin)\n"
+           "       Guardane [--data FOLDER] --add INIT --name NAME --password-stdin\n"
            "                [--all-rights | --no-rights] [--first-screen N] [--files N1,N2,N3,N4,N5,N6]\n"
            "                [--spec-func N] [--reports N1,N2] [--emp-input CODES] [--emp-alter CODES]\n"
            "       Guardane [--data FOLDER] --change INIT [--initials NEW] [--name NAME]\n"
-           "                [--password TEXT | --password-stdin] [rights and codes as for --add]\n"
+           "                [--password-stdin] [rights and codes as for --add]\n"
            "       Guardane [--data FOLDER] --delete INIT\n"
-           "       Guardane [PROGRAM-FOLDER]        (the window)\n";
+           "       Guardane [PROGRAM-FOLDER]        (the window)\n"
+           "\n"
+           "Passwords are never arguments: standard input gives them, one item a line.\n"
+           "Once the security file holds a user, --add, --change and --delete first read\n"
+           "the initials and then the password of a user with all rights, who allows the\n"
+           "change; then --password-stdin reads the new password. While the file holds no\n"
+           "user (a new installation), only the new password is read:\n"
+           "  printf '%s\\n' NEWPASS | Guardane --add QV --name \"First user\" --password-stdin --all-rights\n"
+           "  printf '%s\\n' QV PASS NEWPASS | Guardane --add AB --name \"A. Baker\" --password-stdin\n"
+           "Arguments and standard input are Windows-1252 text, as the login box types it.\n";
 }
 
 std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -103,8 +124,9 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
             if (!value(v)) return std::nullopt;
             c.name = v;
         } else if (a == "--password") {
-            if (!value(v)) return std::nullopt;
-            c.password = v;
+            error = "--password is not taken: other users can see the arguments. Give --password-stdin and the "
+                    "password on standard input.";
+            return std::nullopt;
         } else if (a == "--password-stdin") {
             c.passwordFromStdin = true;
         } else if (a == "--all-rights" || a == "--no-rights") {
@@ -147,19 +169,15 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
     }
-    const bool userDetails = c.newInitials || c.name || c.password || c.passwordFromStdin || c.firstScreen ||
-                             c.files || c.specFunc || c.reports || c.empInput || c.empAlter;
-    if (c.password && c.passwordFromStdin) {
-        error = "Give --password or --password-stdin, not both.";
-        return std::nullopt;
-    }
+    const bool userDetails = c.newInitials || c.name || c.passwordFromStdin || c.firstScreen || c.files ||
+                             c.specFunc || c.reports || c.empInput || c.empAlter;
     if ((c.kind == Command::Kind::Window || c.kind == Command::Kind::List || c.kind == Command::Kind::Delete) &&
         userDetails) {
         error = "User details belong to --add or --change.";
         return std::nullopt;
     }
-    if (c.kind == Command::Kind::Add && (!c.name || (!c.password && !c.passwordFromStdin))) {
-        error = "--add needs --name and a password.";
+    if (c.kind == Command::Kind::Add && (!c.name || !c.passwordFromStdin)) {
+        error = "--add needs --name and --password-stdin.";
         return std::nullopt;
     }
     if (c.newInitials && c.kind != Command::Kind::Change) {
@@ -177,7 +195,7 @@ std::string CurrentDataFolder() {
 }
 
 int RunCommand(const Command& c, const std::string& templateFolder, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, bool prompt) {
     if (c.kind == Command::Kind::Help) {
         out << Usage();
         return 0;
@@ -187,19 +205,27 @@ int RunCommand(const Command& c, const std::string& templateFolder, std::istream
         err << "No data folder: give --data FOLDER, or set the current data folder of the workstation.\n";
         return 1;
     }
-    std::optional<std::string> password = c.password;
-    if (c.passwordFromStdin) {
-        std::string line;
-        std::getline(in, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        password = line;
-    }
     try {
         SecFile file(dataPath, templateFolder);
+        if (c.kind == Command::Kind::List) {
+            for (const SecUser& u : file.Users()) out << u.initials << '\t' << u.name << '\n';
+            return 0;
+        }
+        // Standard input: the authority for the change, then the new password.
+        Admin by;
+        std::string line;
+        seccodec::Secret adminPassword, password;
+        if (file.HasUsers()) {
+            if (ReadLine(in, err, prompt, "Initials of a user with all rights", line)) by.initials = line;
+            ReadLine(in, err, prompt, "That user's password", line);
+            adminPassword.Take(line);
+            by.password = adminPassword.Text();
+        }
+        if (c.passwordFromStdin) {
+            ReadLine(in, err, prompt, "New password", line);
+            password.Take(line);
+        }
         switch (c.kind) {
-            case Command::Kind::List:
-                for (const SecUser& u : file.Users()) out << u.initials << '\t' << u.name << '\n';
-                return 0;
             case Command::Kind::Add: {
                 SecUser u;
                 u.initials = c.initials;
@@ -207,7 +233,7 @@ int RunCommand(const Command& c, const std::string& templateFolder, std::istream
                 ApplyRights(c, u.rights);
                 if (c.empInput) u.empInput = *c.empInput;
                 if (c.empAlter) u.empAlter = *c.empAlter;
-                file.Add(u, *password);
+                file.Add(u, password.Text(), by);
                 out << "User " << u.initials << " added to " << file.FilePath() << ".\n";
                 return 0;
             }
@@ -222,14 +248,16 @@ int RunCommand(const Command& c, const std::string& templateFolder, std::istream
                 ApplyRights(c, u->rights);
                 if (c.empInput) u->empInput = *c.empInput;
                 if (c.empAlter) u->empAlter = *c.empAlter;
-                file.Change(c.initials, *u, password ? std::optional<std::string_view>(*password) : std::nullopt);
+                file.Change(c.initials, *u,
+                            c.passwordFromStdin ? std::optional<std::string_view>(password.Text()) : std::nullopt, by);
                 out << "User " << u->initials << " changed.\n";
                 return 0;
             }
             case Command::Kind::Delete:
-                file.Delete(c.initials);
+                file.Delete(c.initials, by);
                 out << "User " << c.initials << " deleted.\n";
                 return 0;
+            case Command::Kind::List:
             case Command::Kind::Window:
             case Command::Kind::Help:
                 break;

@@ -4,19 +4,23 @@
 // that one thing and ends, printing nothing secret:
 //
 //   Guardane [--data FOLDER] --list
-//   Guardane [--data FOLDER] --add INIT --name NAME (--password TEXT | --password-stdin)
+//   Guardane [--data FOLDER] --add INIT --name NAME --password-stdin
 //            [RIGHTS] [--emp-input CODES] [--emp-alter CODES]
 //   Guardane [--data FOLDER] --change INIT [--initials NEW] [--name NAME]
-//            [--password TEXT | --password-stdin] [RIGHTS] [--emp-input CODES] [--emp-alter CODES]
+//            [--password-stdin] [RIGHTS] [--emp-input CODES] [--emp-alter CODES]
 //   Guardane [--data FOLDER] --delete INIT
 //
 // RIGHTS: --all-rights or --no-rights, then any of --first-screen N, --files N1,...,N6,
 // --spec-func N, --reports N1,N2 (each replacing its group). A new user has no rights
 // unless given. CODES: employee codes separated by commas, up to 15 ("" for none).
 // FOLDER is a Windows path of the workstation (C:\QVDATA); without it, the current data
-// folder of the registry. --password puts the password where other users of the machine
-// can see the process's arguments; --password-stdin reads it from the first line of
-// standard input instead.
+// folder of the registry.
+//
+// No password is ever an argument, which other users of the machine can see. Standard
+// input gives them, one a line: once the security file holds a user, --add, --change and
+// --delete first read the initials and then the password of a user with all rights, on
+// whose authority the change is made; then --password-stdin reads the new password.
+// While the file holds no user (a new installation) only the new password is read.
 #include <array>
 #include <iosfwd>
 #include <optional>
@@ -32,7 +36,6 @@ struct Command {
     std::string initials;
     std::optional<std::string> newInitials;
     std::optional<std::string> name;
-    std::optional<std::string> password;
     bool passwordFromStdin = false;
     std::optional<double> firstScreen;
     std::optional<std::array<double, 6>> files;
@@ -49,7 +52,8 @@ std::string Usage();
 std::string CurrentDataFolder();
 
 // Runs an action (not Window); the exit code: 0 done, 1 refused or failed, 64 usage.
+// With `prompt` (standard input is a terminal) each line is asked for on err first.
 int RunCommand(const Command& command, const std::string& templateFolder, std::istream& in, std::ostream& out,
-               std::ostream& err);
+               std::ostream& err, bool prompt = false);
 
 }  // namespace guardane

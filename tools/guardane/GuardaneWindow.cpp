@@ -10,6 +10,7 @@
 
 #include <exception>
 
+#include "core/forms/QVLSECU.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
@@ -77,6 +78,26 @@ std::string JoinCodes(const std::vector<std::string>& codes) {
 
 }  // namespace
 
+TGuardaneAdminF::TGuardaneAdminF(QWidget* parent) : QDialog(parent) {
+    setObjectName("GuardaneAdminF");
+    setWindowTitle("Velkor Security");
+    Caption(this, "A user with all rights allows the change:", QRect(12, 10, 300, 20));
+    Caption(this, "Initials", QRect(12, 42, 90, 20));
+    Caption(this, "Password", QRect(12, 74, 90, 20));
+    AdminInitialsEB = Box(this, "AdminInitialsEB", QRect(110, 40, 80, 24));
+    AdminInitialsEB->setMaxLength(4);
+    AdminPasswordEB = Box(this, "AdminPasswordEB", QRect(110, 72, 120, 24));
+    AdminPasswordEB->setMaxLength(10);
+    AdminPasswordEB->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* b : {AdminInitialsEB, AdminPasswordEB}) b->setValidator(new SecTextValidator(b));
+    OKBB = Button(this, "OKBB", "OK", QRect(60, 110, 80, 28));
+    CancelBB = Button(this, "CancelBB", "Cancel", QRect(150, 110, 80, 28));
+    OKBB->setDefault(true);
+    connect(OKBB, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBB, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(320, 150);
+}
+
 TGuardaneF::TGuardaneF(std::string dataPath, std::string templateFolder, QWidget* parent)
     : QWidget(parent), file_(std::move(dataPath), std::move(templateFolder)) {
     setObjectName("GuardaneF");
@@ -112,6 +133,8 @@ TGuardaneF::TGuardaneF(std::string dataPath, std::string templateFolder, QWidget
     PasswordEB = Box(this, "PasswordEB", {});
     PasswordEB->setMaxLength(10);
     PasswordEB->setEchoMode(QLineEdit::Password);
+    // Typed as the login box types them.
+    for (QLineEdit* b : {InitialsEB, PasswordEB}) b->setValidator(new SecTextValidator(b));
     PasswordEB->setPlaceholderText("unchanged when empty");
     row("Password", PasswordEB);
     AllRightsCB = new QCheckBox("All rights", this);
@@ -254,16 +277,37 @@ bool TGuardaneF::UserFromBoxes(SecUser& user) {
     return true;
 }
 
+bool TGuardaneF::AskAdmin(Admin& by, seccodec::Secret& password) {
+    try {
+        if (!file_.HasUsers()) return true;
+    } catch (const std::exception& e) {
+        Complain(e.what());
+        return false;
+    }
+    TGuardaneAdminF form(this);
+    const bool ok = ui::ShowModal(form) == ui::mrOk;
+    by.initials = Text(form.AdminInitialsEB);
+    std::string typed = Text(form.AdminPasswordEB);
+    password.Take(typed);
+    form.AdminPasswordEB->clear();
+    by.password = password.Text();
+    return ok;
+}
+
 void TGuardaneF::AddBBClick() {
     SecUser user;
     if (!UserFromBoxes(user)) return;
+    const seccodec::Secret password(Text(PasswordEB));
+    PasswordEB->clear();
+    Admin by;
+    seccodec::Secret adminPassword;
+    if (!AskAdmin(by, adminPassword)) return;
     try {
-        file_.Add(user, Text(PasswordEB));
+        file_.Add(user, password.Text(), by);
     } catch (const std::exception& e) {
         Complain(e.what());
         return;
     }
-    PasswordEB->clear();
     LoadUsers(user.initials);
 }
 
@@ -274,14 +318,18 @@ void TGuardaneF::ChangeBBClick() {
     }
     SecUser user;
     if (!UserFromBoxes(user)) return;
-    const std::string password = Text(PasswordEB);
+    const seccodec::Secret password(Text(PasswordEB));
+    PasswordEB->clear();
+    Admin by;
+    seccodec::Secret adminPassword;
+    if (!AskAdmin(by, adminPassword)) return;
     try {
-        file_.Change(selected_, user, password.empty() ? std::nullopt : std::optional<std::string_view>(password));
+        file_.Change(selected_, user,
+                     password.Text().empty() ? std::nullopt : std::optional<std::string_view>(password.Text()), by);
     } catch (const std::exception& e) {
         Complain(e.what());
         return;
     }
-    PasswordEB->clear();
     LoadUsers(user.initials);
 }
 
@@ -291,8 +339,11 @@ void TGuardaneF::DeleteBBClick() {
         return;
     }
     if (ui::MessageDlg("Delete the user " + selected_ + "?", ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
+    Admin by;
+    seccodec::Secret adminPassword;
+    if (!AskAdmin(by, adminPassword)) return;
     try {
-        file_.Delete(selected_);
+        file_.Delete(selected_, by);
     } catch (const std::exception& e) {
         Complain(e.what());
         return;

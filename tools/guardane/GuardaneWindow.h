@@ -1,11 +1,13 @@
 #pragma once
 // The stand-in's window: the users of one data folder's security file in a list, and the
 // boxes of one user to add, change or delete. Every message goes through the UI seam.
+#include <QDialog>
 #include <QWidget>
 
 #include <array>
 #include <string>
 
+#include "core/SecCodec.h"
 #include "tools/guardane/SecUsers.h"
 
 class QCheckBox;
@@ -16,6 +18,19 @@ class QTableWidget;
 
 namespace guardane {
 
+// The initials and password of a user with all rights, asked for before each change to
+// a security file that holds users.
+class TGuardaneAdminF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TGuardaneAdminF(QWidget* parent = nullptr);
+
+    QLineEdit* AdminInitialsEB;
+    QLineEdit* AdminPasswordEB;
+    QPushButton* OKBB;
+    QPushButton* CancelBB;
+};
+
 class TGuardaneF : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +40,7 @@ public:
     QTableWidget* UsersGrid;  // initials, name
     QLineEdit* InitialsEB;
     QLineEdit* NameEB;
-    QLineEdit* PasswordEB;  // empty on a change: the password stays
+    QLineEdit* PasswordEB;  // empty on a change: the password stays; emptied after each use
     QCheckBox* AllRightsCB;
     QLineEdit* FirstScreenEB;
     std::array<QLineEdit*, 6> FilesEB;
@@ -55,6 +70,10 @@ public:
 private:
     // The boxes as a user; false, after the message, when a number is not one.
     bool UserFromBoxes(SecUser& user);
+    // The authority for a change: nobody while the file holds no user, else the initials
+    // and password asked for, the password into `password`. False when the user cancels
+    // or the file cannot be read (after the message).
+    bool AskAdmin(Admin& by, seccodec::Secret& password);
     void ShowUser(const SecUser& user);
     void Complain(const std::string& text);
 

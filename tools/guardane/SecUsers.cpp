@@ -102,6 +102,18 @@ void WriteRecord(titan::TTable& t, const SecUser& user, const std::string& hash)
     }
 }
 
+// The current record's numbers against its stored check values: 0 when sound, else the
+// damaged-data code of the first group found wrong.
+int RecordDamage(titan::TTable& t, const seccodec::RightsNumbers& rights) {
+    seccodec::CheckValues stored;
+    stored.allSecCode = t.FieldByName("AllSecCode").AsFloat();
+    stored.fileSec = t.FieldByName("FileSec").AsFloat();
+    stored.specFuncSec = t.FieldByName("SpecFuncSec").AsFloat();
+    stored.reportSec = t.FieldByName("ReportSec").AsFloat();
+    const std::string padded = Padded(seccodec::DecodeInit(t.FieldByName("UserInit").AsBytes(), kInitOffset));
+    return seccodec::DamagedGroup(rights, stored, seccodec::BaseNumber(padded));
+}
+
 SecUser ReadRecord(titan::TTable& t) {
     SecUser u;
     u.initials = rtl::TrimRight(seccodec::DecodeInit(t.FieldByName("UserInit").AsBytes(), kInitOffset));
@@ -134,9 +146,56 @@ std::string CheckCodes(const std::vector<std::string>& codes, const char* what) 
     return {};
 }
 
+const std::string kNeedAdmin =
+    "The security file has users: only a user with all rights, by initials and password, may change it.";
+const std::string kInvalidAdmin = "Invalid initials and/or password";
+const std::string kNotAdmin = "Only a user with all rights may change the security file.";
+const std::string kKeepAdmin = "The security file must keep a user with all rights.";
+
+bool FileHasUsers(titan::TTable& t) {
+    t.First();
+    return !t.Eof();
+}
+
+// The current record is a sound record of a user with all rights.
+bool IsAdminRecord(titan::TTable& t) {
+    const SecUser u = ReadRecord(t);
+    return HasAllRights(u.rights) && RecordDamage(t, u.rights) == 0;
+}
+
+// Refuses unless the file holds no user or `by` is a user of it with all rights whose
+// password is right.
+void Authorise(titan::TTable& t, const Admin& by) {
+    if (!FileHasUsers(t)) return;
+    const std::string initials = NormalInitials(by.initials);
+    if (initials.empty()) throw GuardaneError(kNeedAdmin);
+    const std::string padded = Padded(initials);
+    const bool found = t.FindKey({seccodec::CodeInit(padded, kInitOffset)});
+    // Unknown initials cost the hash a wrong password costs.
+    const std::string stored = found ? t.FieldByName("Password").AsString() : std::string(seccodec::kNoUserHash);
+    if (!seccodec::PasswordMatches(by.password, padded, stored) || !found) throw GuardaneError(kInvalidAdmin);
+    if (!IsAdminRecord(t)) throw GuardaneError(kNotAdmin);
+}
+
+// Refuses unless a user with all rights remains besides the one known by `initials`
+// (which stays one only when `staysAdmin`).
+void KeepAnAdmin(titan::TTable& t, const std::string& initials, bool staysAdmin) {
+    if (staysAdmin) return;
+    const std::string key = seccodec::CodeInit(Padded(initials), kInitOffset);
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.FieldByName("UserInit").AsBytes() != key && IsAdminRecord(t)) return;
+    throw GuardaneError(kKeepAdmin);
+}
+
 }  // namespace
 
 std::string NormalInitials(std::string_view typed) { return rtl::AnsiUpperCase(rtl::Trim(typed)); }
+
+bool HasAllRights(const seccodec::RightsNumbers& rights) {
+    const seccodec::RightsNumbers all = seccodec::AllRights();
+    return rights.allFirstScreen == all.allFirstScreen && rights.files == all.files && rights.specFunc == all.specFunc &&
+           rights.reports == all.reports;
+}
 
 std::string CheckUser(const SecUser& user) {
     const std::string initials = NormalInitials(user.initials);
@@ -165,7 +224,8 @@ std::string CheckPassword(std::string_view password) {
     if (rtl::Trim(password).empty()) return "The password may not be empty.";
     if (password.size() > 10) return "The password may have at most 10 characters.";
     for (unsigned char c : password)
-        if (c < ' ' || c == 0x7f) return "The password may not hold control characters.";
+        if (c < ' ' || c == 0x7f || c == 0x81 || c == 0x8d || c == 0x8f || c == 0x90 || c == 0x9d)
+            return "The password may not hold control characters.";
     return {};
 }
 
@@ -184,6 +244,12 @@ std::vector<SecUser> SecFile::Users() const {
     return users;
 }
 
+bool SecFile::HasUsers() const {
+    if (!fs::FileExists(filePath_)) return false;
+    OpenFile file(filePath_, true);
+    return file.Do([&] { return FileHasUsers(*file); });
+}
+
 std::optional<SecUser> SecFile::Find(std::string_view initials) const {
     if (!fs::FileExists(filePath_)) return std::nullopt;
     OpenFile file(filePath_, true);
@@ -193,13 +259,22 @@ std::optional<SecUser> SecFile::Find(std::string_view initials) const {
     });
 }
 
-void SecFile::Add(const SecUser& user, std::string_view password) {
-    if (std::string fault = CheckUser(user); !fault.empty()) throw GuardaneError(fault);
-    if (std::string fault = CheckPassword(password); !fault.empty()) throw GuardaneError(fault);
-    if (!fs::FileExists(filePath_) && !fs::CopyFile(templateFolder_ + "\\Ces.clo", filePath_, true))
-        throw GuardaneError("The file  " + filePath_ + " cannot be created from " + templateFolder_ + "\\Ces.clo.");
+void SecFile::Add(const SecUser& user, std::string_view password, const Admin& by) {
+    const auto check = [&] {
+        if (std::string fault = CheckUser(user); !fault.empty()) throw GuardaneError(fault);
+        if (std::string fault = CheckPassword(password); !fault.empty()) throw GuardaneError(fault);
+    };
+    if (!fs::FileExists(filePath_)) {
+        // A file made for a user who cannot be added would be left behind.
+        check();
+        if (!fs::CopyFile(templateFolder_ + "\\Ces.clo", filePath_, true))
+            throw GuardaneError("The file  " + filePath_ + " cannot be created from " + templateFolder_ + "\\Ces.clo.");
+    }
     OpenFile file(filePath_, false);
     file.Do([&] {
+        // Who asks comes first: nobody else learns what the file would refuse.
+        Authorise(*file, by);
+        check();
         if (file.Find(user.initials)) throw GuardaneError("There is already a user with the initials " + user.initials + ".");
         file->Insert();
         WriteRecord(*file, user, seccodec::HashPassword(password, Padded(user.initials)));
@@ -208,18 +283,22 @@ void SecFile::Add(const SecUser& user, std::string_view password) {
     });
 }
 
-void SecFile::Change(std::string_view initials, const SecUser& user, std::optional<std::string_view> password) {
-    if (std::string fault = CheckUser(user); !fault.empty()) throw GuardaneError(fault);
-    if (password)
-        if (std::string fault = CheckPassword(*password); !fault.empty()) throw GuardaneError(fault);
+void SecFile::Change(std::string_view initials, const SecUser& user, std::optional<std::string_view> password,
+                     const Admin& by) {
     const std::string old = NormalInitials(initials);
-    if (old != user.initials && !password)
-        throw GuardaneError("New initials need the password again: the stored password belongs to the initials.");
     if (!fs::FileExists(filePath_)) throw GuardaneError("There is no user with the initials " + old + ".");
     OpenFile file(filePath_, false);
     file.Do([&] {
+        Authorise(*file, by);
+        if (std::string fault = CheckUser(user); !fault.empty()) throw GuardaneError(fault);
+        if (password)
+            if (std::string fault = CheckPassword(*password); !fault.empty()) throw GuardaneError(fault);
+        if (old != user.initials && !password)
+            throw GuardaneError("New initials need the password again: the stored password belongs to the initials.");
         if (old != user.initials && file.Find(user.initials))
             throw GuardaneError("There is already a user with the initials " + user.initials + ".");
+        if (!file.Find(old)) throw GuardaneError("There is no user with the initials " + old + ".");
+        KeepAnAdmin(*file, old, HasAllRights(user.rights));
         if (!file.Find(old)) throw GuardaneError("There is no user with the initials " + old + ".");
         file->Edit();
         WriteRecord(*file, user, password ? seccodec::HashPassword(*password, Padded(user.initials)) : std::string());
@@ -228,11 +307,14 @@ void SecFile::Change(std::string_view initials, const SecUser& user, std::option
     });
 }
 
-void SecFile::Delete(std::string_view initials) {
+void SecFile::Delete(std::string_view initials, const Admin& by) {
     const std::string wanted = NormalInitials(initials);
     if (!fs::FileExists(filePath_)) throw GuardaneError("There is no user with the initials " + wanted + ".");
     OpenFile file(filePath_, false);
     file.Do([&] {
+        Authorise(*file, by);
+        if (!file.Find(wanted)) throw GuardaneError("There is no user with the initials " + wanted + ".");
+        KeepAnAdmin(*file, wanted, false);
         if (!file.Find(wanted)) throw GuardaneError("There is no user with the initials " + wanted + ".");
         file->Delete();
         return 0;

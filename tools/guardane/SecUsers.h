@@ -27,8 +27,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Initials as they are kept: trimmed and upper case.
+// The user on whose authority a change is made: initials and password as typed (the
+// password is the caller's copy, not kept here). Once the file holds a user, only a user
+// with all rights may add, change or delete users; while it holds none, nobody (the empty
+// Admin) adds the first, so that a new installation can be set up.
+struct Admin {
+    std::string initials;
+    std::string_view password;
+};
+
+// Initials as they are kept: trimmed and in Windows-1252 upper case.
 std::string NormalInitials(std::string_view typed);
+// Every ordinary right of every group and no special file value: what --all-rights gives.
+bool HasAllRights(const seccodec::RightsNumbers& rights);
 // The first fault of a user's description, or empty.
 std::string CheckUser(const SecUser& user);
 // The first fault of a new password, or empty. The login box takes ten characters and
@@ -44,12 +55,17 @@ public:
     const std::string& FilePath() const { return filePath_; }
     // Every user, sorted by initials; none when the file does not exist.
     std::vector<SecUser> Users() const;
+    // Whether a change needs an Admin: the file holds at least one user.
+    bool HasUsers() const;
     std::optional<SecUser> Find(std::string_view initials) const;
-    void Add(const SecUser& user, std::string_view password);
+    void Add(const SecUser& user, std::string_view password, const Admin& by = {});
     // Replaces the user known by `initials` with `user`. Without a password the stored
     // hash stays, which is possible only while the initials stay: they are part of it.
-    void Change(std::string_view initials, const SecUser& user, std::optional<std::string_view> password);
-    void Delete(std::string_view initials);
+    // A change or a deletion that would leave no user with all rights is refused: nobody
+    // could change the file again.
+    void Change(std::string_view initials, const SecUser& user, std::optional<std::string_view> password,
+                const Admin& by = {});
+    void Delete(std::string_view initials, const Admin& by = {});
 
 private:
     std::string dataPath_;

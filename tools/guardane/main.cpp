@@ -1,6 +1,9 @@
 // The stand-in for the security-file maintenance program: see GuardaneCommand.h.
 #include <QApplication>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +16,32 @@
 #include "tools/guardane/GuardaneCommand.h"
 #include "tools/guardane/GuardaneWindow.h"
 
+namespace {
+
+// What is typed on a terminal for standard input is not shown, the passwords above all;
+// the terminal gets its settings back at the end.
+class QuietTerminal {
+public:
+    QuietTerminal() : active_(::isatty(STDIN_FILENO) == 1 && ::tcgetattr(STDIN_FILENO, &saved_) == 0) {
+        if (!active_) return;
+        termios quiet = saved_;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~QuietTerminal() {
+        if (active_) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+    }
+    QuietTerminal(const QuietTerminal&) = delete;
+    QuietTerminal& operator=(const QuietTerminal&) = delete;
+    bool Active() const { return active_; }
+
+private:
+    termios saved_{};
+    bool active_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     titan::SetTableResourceProvider(resources::FindTableResource);
@@ -22,7 +51,12 @@ int main(int argc, char** argv) {
         std::cerr << error << '\n' << guardane::Usage();
         return 64;
     }
-    if (command->kind != guardane::Command::Kind::Window)
+    using Kind = guardane::Command::Kind;
+    if (command->kind == Kind::Add || command->kind == Kind::Change || command->kind == Kind::Delete) {
+        const QuietTerminal terminal;
+        return guardane::RunCommand(*command, fs::ProgramFolder(), std::cin, std::cout, std::cerr, terminal.Active());
+    }
+    if (command->kind != Kind::Window)
         return guardane::RunCommand(*command, fs::ProgramFolder(), std::cin, std::cout, std::cerr);
 
     QApplication app(argc, argv);

@@ -240,6 +240,26 @@ TEST_F(PrintingChoicesForm, TheExistingFileQuestionInTheDialog) {
     EXPECT_EQ(fs::ReadFileBytes("C:\\REPORTS\\LIST.TXT").value_or(""), "earlier\r\n") << "kept for appending";
 }
 
+TEST_F(PrintingChoicesForm, WithoutAnyPrinterOkClosesTheDialogWithAPdf) {
+    print::SetPrinterListForTest(std::vector<std::string>{});
+    ToFile(3, "AGING.TXT");
+    TPrntDefF form;
+    Ask(form, 0, 3, [](TPrntDefF& f) {
+        EXPECT_EQ(f.AvailPrintersCB->count(), 0);
+        f.DataOrTextRG->Button(2)->click();
+        EXPECT_EQ(Text(f.PrintFileNameEB), "AGING.PDF");
+        f.OKBB->click();
+        EXPECT_FALSE(f.isVisible()) << "a PDF needs no printer";
+    });
+    EXPECT_EQ(PrintDest, 100);
+    EXPECT_TRUE(PrintToPdf);
+    EXPECT_EQ(PrintFullName, "C:\\REPORTS\\AGING.PDF");
+    EXPECT_EQ(PrinterName, "");
+    EXPECT_EQ(ui->Texts(), (Texts{"You have no windows printers!\r\rYou must have at least one windows printer in "
+                                  "order to print QUORVANT reports.",
+                                  "PrntDefF"}));
+}
+
 TEST_F(PrintingChoicesForm, TheEqualsKeyOfStatementsAsksForADebugRun) {
     TPrntDefF form;
     ui->PushModal([&form](QDialog&) {

@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QValidator>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -19,6 +22,7 @@
 #include "core/UserRights.h"
 #include "core/forms/QVLSECU.h"
 #include "platform/fs/Files.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/titan/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/win/Registry.h"
@@ -31,6 +35,11 @@
 namespace {
 
 const std::string kInvalid = "Invalid initials and/or password";
+
+// Each character typed as a key with that text, as a keyboard of any layout gives it.
+void Type(QWidget* box, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 ui::ModalResult Closed(const QDialog& form) {
     if (form.isVisible()) return ui::mrNone;
@@ -67,16 +76,27 @@ protected:
     }
     void TearDown() override { titan::SetTableResourceProvider(nullptr); }
 
-    // Runs the security-file program of the program folder on this data folder.
-    int Guardane(QStringList args, std::string* output = nullptr) {
+    // Runs the security-file program of the program folder on this data folder, with
+    // `input` on its standard input.
+    int Guardane(QStringList args, const std::string& input, std::string* output = nullptr) {
         QProcess p;
         args << "--data" << QString::fromStdString(DataPath);
         p.start(QString::fromLatin1(QV_PROGRAM_DIR "/Guardane"), args);
+        p.write(input.data(), static_cast<qint64>(input.size()));
+        p.closeWriteChannel();
         if (!p.waitForFinished(-1)) return -1;
         if (output) *output = p.readAllStandardOutput().toStdString() + p.readAllStandardError().toStdString();
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
-    void AddUser(const QStringList& args) { ASSERT_EQ(Guardane(QStringList{"--add"} + args), 0) << args.join(' ').toStdString(); }
+    // Adds a user with this password; once the file has users, `authority` gives the lines
+    // of a user with all rights first ("AB\nKEY7\n").
+    void AddUser(const QStringList& args, const std::string& password, const std::string& authority = "") {
+        std::string output;
+        ASSERT_EQ(Guardane(QStringList{"--add"} + args + QStringList{"--password-stdin"}, authority + password + "\n",
+                           &output),
+                  0)
+            << args.join(' ').toStdString() << ": " << output;
+    }
 
     // A user row written directly, for records the program would never write: the
     // check values as the login expects them, then `changes` over them.
@@ -141,6 +161,7 @@ TEST_F(LoginForm, CreationPresetsTheBoxesAndTheHandshake) {
     TQvlSecF form;
     EXPECT_TRUE(FormInitOk);
     EXPECT_EQ(std::string(UserInitials), "");
+    EXPECT_EQ(AllFlags(), std::string(4 + 99 + 26 + 36, 'N')) << "no right before a login, and no flag left empty";
     EXPECT_EQ(form.windowTitle(), "   Quorvant 9.2 Velkor Security");
     EXPECT_EQ(form.SecTB->TableName(), "C:\\QVDATA\\Sec.lc;RES:Security");
     for (const char* name : {"InitialEB", "PasswordEB", "OKBB", "ExitBB", "SpeedButton1", "SpeedButton2"})
@@ -168,9 +189,10 @@ TEST_F(LoginForm, CreationPresetsTheBoxesAndTheHandshake) {
 }
 
 TEST_F(LoginForm, ACorrectLoginWritesTheVelValuesFillsTheRightsAndCloses) {
-    AddUser({"AB", "--name", "Anna Brook", "--password", "KEY7", "--first-screen", "5", "--files",
+    AddUser({"AB", "--name", "Anna Brook", "--first-screen", "5", "--files",
              "3,0,0,0,524287,327680", "--spec-func", "67108863", "--reports", "2,1", "--emp-input", "JAS,MOK",
-             "--emp-alter", "LPR"});
+             "--emp-alter", "LPR"},
+            "KEY7");
     TQvlSecF form;
     const ui::ModalResult result = Show(form, [](TQvlSecF& f) { Try(f, "AB", "KEY7"); });
     EXPECT_EQ(result, ui::mrOk);
@@ -212,7 +234,7 @@ TEST_F(LoginForm, ACorrectLoginWritesTheVelValuesFillsTheRightsAndCloses) {
 }
 
 TEST_F(LoginForm, TypedInitialsArriveUpperCaseAndAShortPasswordMatches) {
-    AddUser({"JS", "--name", "Jo Sand", "--password", "ab1", "--all-rights"});
+    AddUser({"JS", "--name", "Jo Sand", "--all-rights"}, "ab1");
     TQvlSecF form;
     const ui::ModalResult result = Show(form, [](TQvlSecF& f) {
         f.InitialEB->clear();
@@ -232,9 +254,39 @@ TEST_F(LoginForm, TypedInitialsArriveUpperCaseAndAShortPasswordMatches) {
     EXPECT_EQ(AllFlags(), expected);
 }
 
+TEST_F(LoginForm, TheBoxesTakeWindows1252TextInItsOwnUpperCase) {
+    TQvlSecF form;
+    struct Case { const char* what; QString typed; QString kept; bool taken; };
+    const std::vector<Case> cases = {
+        {"letters", "ab1", "AB1", true},
+        {"accented", QString::fromUtf8("caf\u00e9 \u00f8\u00e6\u00e5"), QString::fromUtf8("CAF\u00c9 \u00d8\u00c6\u00c5"), true},
+        {"no capital in Windows-1252", QString::fromUtf8("\u00df\u00b5"), QString::fromUtf8("\u00df\u00b5"), true},
+        {"capital outside Latin-1", QString::fromUtf8("\u00ff\u0161\u0153"), QString::fromUtf8("\u0178\u0160\u0152"), true},
+        {"the euro sign", QString::fromUtf8("\u20ac5"), QString::fromUtf8("\u20ac5"), true},
+        {"no Windows-1252 byte", QString::fromUtf8("a\u0101"), QString(), false},
+        {"outside the plane", QString::fromUtf8("a\U0001F600"), QString(), false},
+    };
+    for (QLineEdit* box : {form.InitialEB, form.PasswordEB}) {
+        ASSERT_NE(box->validator(), nullptr);
+        for (const Case& c : cases) {
+            QString text = c.typed;
+            int pos = 0;
+            const bool taken = box->validator()->validate(text, pos) != QValidator::Invalid;
+            EXPECT_EQ(taken, c.taken) << c.what;
+            if (c.taken) {
+                EXPECT_EQ(text, c.kept) << c.what;
+            }
+        }
+    }
+    // Typed, as the user types.
+    form.PasswordEB->clear();
+    Type(form.PasswordEB, QString::fromUtf8("\u00e9\u00b5\u00ff\u0101"));
+    EXPECT_EQ(form.PasswordEB->text(), QString::fromUtf8("\u00c9\u00b5\u0178")) << "the last one is not taken";
+}
+
 TEST_F(LoginForm, RefusedLoginsShowOneMessageAndKeepTheUserInTheForm) {
-    AddUser({"AB", "--name", "Anna Brook", "--password", "KEY7", "--all-rights"});
-    AddUser({"CD", "--name", "Carl Dunn", "--password", "OTHER", "--no-rights"});
+    AddUser({"AB", "--name", "Anna Brook", "--all-rights"}, "KEY7");
+    AddUser({"CD", "--name", "Carl Dunn", "--no-rights"}, "OTHER", "AB\nKEY7\n");
     TQvlSecF form;
     const ui::ModalResult result = Show(form, [this](TQvlSecF& f) {
         struct Case { const char* initials; const char* password; };
@@ -245,6 +297,7 @@ TEST_F(LoginForm, RefusedLoginsShowOneMessageAndKeepTheUserInTheForm) {
             EXPECT_EQ(ui->Texts(), std::vector<std::string>{kInvalid}) << c.initials << " " << c.password;
             EXPECT_EQ(ui->Shown().front().kind, ui::ShownKind::ShowMessage);
             EXPECT_EQ(f.focusWidget(), f.InitialEB) << c.initials;
+            EXPECT_EQ(f.PasswordEB->text(), "") << "the password typed is not kept: " << c.initials;
             EXPECT_TRUE(f.isVisible());
             EXPECT_TRUE(NoVelValueWritten());
             EXPECT_EQ(std::string(UserInitials), "");
@@ -337,7 +390,7 @@ TEST_F(LoginForm, AFailedReadBackTakesTheValuesBackOutOfTheRegistry) {
 }
 
 TEST_F(LoginForm, ARegistryThatCannotBeWrittenEndsInTheDamagedDataMessage) {
-    AddUser({"AB", "--name", "Anna Brook", "--password", "KEY7", "--all-rights"});
+    AddUser({"AB", "--name", "Anna Brook", "--all-rights"}, "KEY7");
     TQvlSecF form;
     Show(form, [this](TQvlSecF& f) {
         ASSERT_TRUE(win::Registry().DeleteKey(HostKey));
@@ -348,6 +401,50 @@ TEST_F(LoginForm, ARegistryThatCannotBeWrittenEndsInTheDamagedDataMessage) {
         EXPECT_FALSE(f.LoggedIn());
         f.ExitBBClick();
     });
+}
+
+TEST_F(LoginForm, RightsRewrittenInTheRegistryDuringTheLoginAreRefused) {
+    AddUser({"CD", "--name", "Carl Dunn", "--first-screen", "1", "--files", "1,0,0,0,0,0", "--spec-func", "1",
+             "--reports", "1,0"},
+            "PW");
+    const long base = seccodec::BaseNumber("CD  ");
+    const auto plus = [base](long n) { return std::to_string(n + base); };
+    // Another program's values, each group adding up: every right of every group.
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>> forgeries = {
+        {"11", {{"VelAll", "15"}, {"VelAllX", plus(15)}}},
+        {"12", {{"VelFile2", "1048575"}, {"VelFileX", plus(1 + 1048575)}}},
+        {"13", {{"VelFunc", "67108863"}, {"VelFuncX", plus(67108863)}}},
+        {"14", {{"VelRep2", "262143"}, {"VelRepX", plus(1 + 262143)}}},
+        {"15", {{"VelEIn", seccodec::ScrambleEmpCode("JAS", 1)},
+                {"VelEInX", std::to_string(seccodec::EmpListCheck(seccodec::ScrambleEmpCode("JAS", 1), base, false))}}},
+        {"11", {{"VelInitN", std::to_string(base + 1)}, {"VelAllX", plus(2)}}},
+        {"12", {{"VelFile1", "1 "}}},  // the same number, but not the text written
+    };
+    TQvlSecF form;
+    Show(form, [&](TQvlSecF& f) {
+        for (const auto& [code, values] : forgeries) {
+            f.VelValuesWritten = [&values = values] {
+                win::Registry reg;
+                ASSERT_TRUE(reg.OpenKey(HostKey, false));
+                for (const auto& [name, value] : values) ASSERT_TRUE(reg.WriteString(name, value));
+            };
+            ui->ClearShown();
+            Try(f, "CD", "PW");
+            EXPECT_EQ(ui->Texts(), std::vector<std::string>{Damaged("registry", code)}) << values.begin()->first;
+            EXPECT_EQ(AllFlags().find('Y'), std::string::npos) << values.begin()->first;
+            for (const std::string& name : VelValueNames) EXPECT_EQ(Host(name), "-1") << name;
+            EXPECT_FALSE(f.LoggedIn());
+        }
+        // Left alone, the record's own rights hold.
+        f.VelValuesWritten = nullptr;
+        ui->ClearShown();
+        Try(f, "CD", "PW");
+        EXPECT_TRUE(ui->Texts().empty());
+    });
+    EXPECT_TRUE(form.LoggedIn());
+    EXPECT_EQ(Flags(FirstScreenRights.data(), 1, 4), "YNNN");
+    EXPECT_EQ(Flags(FileRights.data(), 21, 22), "NN");
+    EXPECT_EQ(Host("VelFile2"), "0");
 }
 
 TEST_F(LoginForm, AnUnopenableSecurityFileIsReportedAndLetsNobodyIn) {
@@ -437,7 +534,7 @@ TEST_F(LoginForm, EnterGoesFromBoxToBoxAndThenPressesOK) {
 }
 
 TEST_F(LoginForm, RunLoginFormShowsTheButtonsAndTellsWhetherSomeoneLoggedIn) {
-    AddUser({"AB", "--name", "Anna Brook", "--password", "KEY7", "--all-rights"});
+    AddUser({"AB", "--name", "Anna Brook", "--all-rights"}, "KEY7");
     ui->PushModal([](QDialog& d) {
         auto& f = static_cast<TQvlSecF&>(d);
         EXPECT_FALSE(f.SpeedButton1->isHidden());
@@ -459,29 +556,87 @@ TEST_F(LoginForm, RunLoginFormShowsTheButtonsAndTellsWhetherSomeoneLoggedIn) {
 
 // ---- "#": without a login only while nobody can log in ------------------------------
 
-TEST_F(LoginForm, HashHoldsOnlyWhileTheSecurityFileHasNoUser) {
+TEST_F(LoginForm, HashHoldsOnlyWhereThereIsNothingToGuard) {
     const std::filesystem::path sec = machine.HostPath(DataPath + "\\Sec.lc");
-    const std::filesystem::path clients = machine.HostPath(DataPath + "\\Yclient.lf");
     EXPECT_EQ(SecurityFileUsers(DataPath), SecUsersState::NoUser);
-    EXPECT_TRUE(SecurityOffAllowed(DataPath)) << "a new security file";
+    EXPECT_TRUE(SecurityOffAllowed(DataPath)) << "a new data folder: every file from its template";
 
     std::filesystem::remove(sec);
     EXPECT_EQ(SecurityFileUsers(DataPath), SecUsersState::NoFile);
-    EXPECT_TRUE(SecurityOffAllowed(DataPath)) << "no security file and an empty client file: a new installation";
-    data->Clients({{{"Client Code", "SMITH"}, {"Client Last Name", "Smith"}}});
-    EXPECT_FALSE(SecurityOffAllowed(DataPath)) << "a deleted security file beside clients";
-    std::filesystem::remove(clients);
-    EXPECT_TRUE(SecurityOffAllowed(DataPath)) << "neither file";
+    EXPECT_TRUE(SecurityOffAllowed(DataPath)) << "no security file in a new data folder";
 
     std::ofstream(sec) << "not a data file";
     EXPECT_EQ(SecurityFileUsers(DataPath), SecUsersState::Unreadable);
     EXPECT_FALSE(SecurityOffAllowed(DataPath));
 
     data->CopyTemplate("Ces.clo", "Sec.lc");
-    AddUser({"AB", "--name", "Anna Brook", "--password", "KEY7", "--all-rights"});
+    AddUser({"AB", "--name", "Anna Brook", "--all-rights"}, "KEY7");
     EXPECT_EQ(SecurityFileUsers(DataPath), SecUsersState::Users);
-    EXPECT_FALSE(SecurityOffAllowed(DataPath));
+    EXPECT_FALSE(SecurityOffAllowed(DataPath)) << "a user can log in";
     EXPECT_TRUE(ui->Texts().empty()) << "the checks say nothing";
+}
+
+// A data folder with an empty security file (or none), and in it one client or one
+// transaction: "#" lets nobody past that.
+TEST_F(LoginForm, HashGuardsEveryClientAndTransaction) {
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::DataFolder&)> fill;
+        bool allowed;
+    };
+    const std::vector<Case> cases = {
+        {"nothing but the templates", [](testsupport::DataFolder&) {}, true},
+        {"a client", [](testsupport::DataFolder& d) { d.Clients({{{"Client Code", "SMITH"}}}); }, false},
+        {"a saved client", [](testsupport::DataFolder& d) { d.Insert("Clntsave.lf", "YCLIENT", {{{"Client Code", "SMITH"}}}); },
+         false},
+        {"a fee or cost", [](testsupport::DataFolder& d) { d.Fees({{{"Client Code", "SMITH"}}}); }, false},
+        {"a history fee", [](testsupport::DataFolder& d) { d.HistoryFees({{{"Client Code", "SMITH"}}}); }, false},
+        {"a billing", [](testsupport::DataFolder& d) { d.Bills({{{"Client Code", "SMITH"}}}); }, false},
+        {"a history billing", [](testsupport::DataFolder& d) { d.HistoryBills({{{"Client Code", "SMITH"}}}); },
+         false},
+        {"a transaction file that cannot be read",
+         [this](testsupport::DataFolder&) { std::ofstream(machine.HostPath(DataPath + "\\Hbill.lf"), std::ios::trunc) << "?"; },
+         false},
+        {"clients and transactions, but no client file and no security file",
+         [this](testsupport::DataFolder& d) {
+             d.HistoryFees({{{"Client Code", "SMITH"}}});
+             std::filesystem::remove(machine.HostPath(DataPath + "\\Yclient.lf"));
+             std::filesystem::remove(machine.HostPath(DataPath + "\\Sec.lc"));
+         },
+         false},
+        {"no transaction files at all", [this](testsupport::DataFolder&) {
+             for (const char* f : {"Fee.lf", "Hfee.lf", "Bill.lf", "Hbill.lf"})
+                 std::filesystem::remove(machine.HostPath(DataPath + "\\" + f));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(machine.HostPath(DataPath));
+        testsupport::DataFolder folder(DataPath);
+        c.fill(folder);
+        EXPECT_EQ(SecurityOffAllowed(DataPath), c.allowed) << c.what;
+        EXPECT_EQ(DataFolderHoldsRecords(DataPath), !c.allowed) << c.what;
+    }
+}
+
+// A data folder of links to another folder's files, beside an empty security file of its
+// own: the linked files answer for the other folder's records.
+TEST_F(LoginForm, HashIsNotFooledByAFolderOfLinks) {
+    data->Clients({{{"Client Code", "SMITH"}}});
+    data->HistoryFees({{{"Client Code", "SMITH"}}});
+    const std::string links = "C:\\LINKS";
+    const std::filesystem::path linkFolder = machine.HostPath(links);
+    std::filesystem::create_directories(linkFolder);
+    for (const auto& [name, clone] : testsupport::DataFolder::Files())
+        if (!rtl::AnsiSameText(name, "Sec.lc"))
+            std::filesystem::create_symlink(machine.HostPath(DataPath + "\\" + name), linkFolder / name);
+    testsupport::DataFolder::Attach(links).CopyTemplate("Ces.clo", "Sec.lc");
+    EXPECT_EQ(SecurityFileUsers(links), SecUsersState::NoUser);
+    EXPECT_FALSE(SecurityOffAllowed(links));
+
+    // Its clients gone, the history still holds the firm's work.
+    std::filesystem::remove(linkFolder / "Yclient.lf");
+    EXPECT_FALSE(SecurityOffAllowed(links));
 }
 
 TEST_F(LoginForm, HashWithAnEmptySecurityFileSkipsTheLoginAndWithAUserStillAsks) {
@@ -494,7 +649,7 @@ TEST_F(LoginForm, HashWithAnEmptySecurityFileSkipsTheLoginAndWithAUserStillAsks)
     EXPECT_EQ(ModuleFlags[ModSecurity], 0);
     EXPECT_TRUE(ui->Texts().empty());
 
-    AddUser({"AB", "--name", "Anna Brook", "--password", "KEY7", "--all-rights"});
+    AddUser({"AB", "--name", "Anna Brook", "--all-rights"}, "KEY7");
     startUpWithHash();
     ui->PushModal([](QDialog& d) {
         Try(static_cast<TQvlSecF&>(d), "AB", "KEY7");
@@ -504,8 +659,9 @@ TEST_F(LoginForm, HashWithAnEmptySecurityFileSkipsTheLoginAndWithAUserStillAsks)
     EXPECT_EQ(ModuleFlags[ModSecurity], 1);
     EXPECT_TRUE(RunLoginForm(nullptr));
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{
-                               "Quorvant starts without a login only while the security file C:\\QVDATA\\Sec.lc holds "
-                               "no user.\r\rPlease log in with your initials and password.",
+                               "Quorvant starts without a login only in a data folder that holds no client, no "
+                               "transaction and no user of its security file C:\\QVDATA\\Sec.lc.\r\rPlease log in "
+                               "with your initials and password.",
                                "QvlSecF"}));
 
     // Without "#" the rule has nothing to say, whatever the file holds.

@@ -345,6 +345,18 @@ TEST_F(SettingsForm, WithoutTheDataFolderRightTheListCannotBeChanged) {
     EXPECT_EQ(form.DataList().Count(), 5);
 }
 
+TEST_F(SettingsForm, FlagsNoLoginFilledRefuseTheDataFolderList) {
+    FiveFolders();
+    ModuleFlags.fill(1);
+    SpecFuncRights.fill("");  // no login ran: nothing was granted
+    TRegerF form;
+    EXPECT_FALSE(form.DataCBP->isEnabled());
+    form.DataAddBBClick(form.DataAddBB);
+    form.DataDelBBClick();
+    EXPECT_EQ(ui->Texts(), (Texts{NoAccessMsg, NoAccessMsg}));
+    EXPECT_EQ(form.DataList().Count(), 5);
+}
+
 TEST_F(SettingsForm, AddingAFolderPutsItInTheListAndChoosesIt) {
     FiveFolders();
     std::filesystem::create_directories(machine.HostPath("C:\\FOXTROT"));

@@ -168,4 +168,56 @@ TEST_F(QtSeamTest, FileDialogTakesAndGivesWindowsPaths) {
     EXPECT_EQ(directory, QString::fromStdString(machine.HostPath(data).string()));
 }
 
+// A splash screen stays on top of everything; whatever the seam shows while it is up
+// must not open behind it, where nobody can answer it.
+TEST_F(QtSeamTest, WhatMustBeAnsweredComesInFrontOfTheSplashScreen) {
+    struct Case {
+        const char* what;
+        bool box;  // a message box, not a form of its own
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"MessageDlg", true, [] { MessageDlg("Your registry settings are incomplete.", mtInformation, {mbOK}); }},
+        {"MessageBox", true, [] { MessageBox("Delete the file?", "Quorvant", MB_YESNO); }},
+        {"ShowMessage", true, [] { ShowMessage("In RegReader"); }},
+        {"InputQuery", false,
+         [] {
+             std::string value;
+             InputQuery("Name", "Enter the name:", value);
+         }},
+        {"ShowModal", false,
+         [] {
+             QDialog form;
+             form.setObjectName(QStringLiteral("LoginForm"));
+             ShowModal(form);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        splash.resize(200, 100);
+        splash.show();
+        splash.activateWindow();
+        bool seen = false;
+        bool splashUp = true;
+        bool onTop = false;
+        QWidget* parent = nullptr;
+        WhenShown<QDialog>([&](QDialog& d) {
+            seen = true;
+            splashUp = splash.isVisible();
+            onTop = d.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            parent = d.parentWidget();
+            d.reject();
+        });
+        c.show();
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(splashUp) << "the splash screen stands aside while the box is up";
+        EXPECT_NE(parent, &splash) << "a box is never the splash screen's own";
+        if (c.box) {
+            EXPECT_TRUE(onTop) << "a message box stays above other windows";
+        }
+        EXPECT_TRUE(splash.isVisible()) << "and comes back when the box is answered";
+    }
+}
+
 }  // namespace
