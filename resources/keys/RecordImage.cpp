@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <optional>
 
+#include "platform/rtl/PackedDecimal.h"
 #include "resources/Resources.h"
 
 namespace resources {
@@ -129,42 +131,27 @@ std::string EncodePacked(std::string_view number, int size, int decimals) {
     const size_t first = digits.find_first_not_of('0');
     digits = first == std::string::npos ? std::string() : digits.substr(first);
     const size_t room = static_cast<size_t>(2 * size - 1);
-    if (digits.size() > room)
+    const std::optional<std::string> packed =
+        digits.size() > room || digits.size() > 18
+            ? std::nullopt
+            : rtl::PackScaledInt((negative ? -1 : 1) * (digits.empty() ? 0 : std::stoll(digits)), size);
+    if (!packed)
         throw ERecordValueError("\"" + std::string(number) + "\" does not fit " + std::to_string(size) +
                                 " packed bytes with " + std::to_string(decimals) + " decimals");
-    digits.insert(0, room - digits.size(), '0');
-    if (digits.find_first_not_of('0') == std::string::npos) negative = false;
-
-    std::string out(static_cast<size_t>(size), '\0');
-    for (int i = 0; i < size; ++i) {
-        const int high = digits[static_cast<size_t>(2 * i)] - '0';
-        const int low = i + 1 < size ? digits[static_cast<size_t>(2 * i + 1)] - '0' : (negative ? 0xD : 0xF);
-        out[static_cast<size_t>(i)] = static_cast<char>((high << 4) | low);
-    }
-    return out;
+    return *packed;
 }
 
 std::string DecodePacked(std::string_view bytes, int decimals) {
-    std::string digits;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        digits += static_cast<char>('0' + (b >> 4));
-        if (i + 1 < bytes.size()) digits += static_cast<char>('0' + (b & 0x0F));
-    }
-    const bool negative = !bytes.empty() && (static_cast<unsigned char>(bytes.back()) & 0x0F) != 0xF;
+    const std::int64_t scaled = rtl::PackedToScaledInt(bytes);
+    // The magnitude as text, without negating the most negative value.
+    std::string digits = std::to_string(scaled);
+    if (scaled < 0) digits.erase(0, 1);
     if (decimals > 0) {
         if (digits.size() <= static_cast<size_t>(decimals))
             digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
         digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
     }
-    const size_t first = digits.find_first_not_of('0');
-    if (first == std::string::npos)
-        digits = "0";
-    else if (digits[first] == '.')
-        digits = digits.substr(first - 1);
-    else
-        digits = digits.substr(first);
-    return negative ? "-" + digits : digits;
+    return scaled < 0 ? "-" + digits : digits;
 }
 
 void SetFieldValue(std::string& record, const FieldDef& field, std::string_view value) {
