@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kHeaderWidth = 120;
 constexpr int kDefaultPageLength = 66;
 // The page font is fitted to this many columns, as its height and width were once set
 // from the page: a sixty-second of its height and a 141st of its width upright, a
@@ -20,13 +19,6 @@ constexpr int kDefaultPageLength = 66;
 constexpr int kColumnsPortrait = 141;
 constexpr int kColumnsLandscape = 184;
 constexpr int kLinesKeptFromTheEnd = 5;
-
-std::string Trim(std::string_view s) {
-    const size_t first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const size_t last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
-}
 
 // Right-aligned in width characters; nothing is cut when the text is wider.
 std::string RightIn(std::string_view text, int width) {
@@ -49,7 +41,7 @@ TReportPrinter::~TReportPrinter() = default;
 bool TReportPrinter::ToPrinter() const { return writer_ && writer_->Kind() != print::PageTarget::Kind::TextFile; }
 
 int TReportPrinter::PageLength() const {
-    const std::string text = Trim(PrintPageLen.str());
+    const std::string text = rtl::Trim(PrintPageLen.str());
     if (text.empty()) return kDefaultPageLength;
     const int n = rtl::StrToInt(text);
     // Fewer than four lines leave no room for a line between the page breaks.
@@ -123,7 +115,7 @@ void TReportPrinter::FitPageFont(bool portrait) {
 }
 
 std::string TReportPrinter::Header(std::string_view title) const {
-    const std::string label = "Database: " + Trim(DataPath);
+    const std::string label = "Database: " + rtl::Trim(DataPath);
     const int l = static_cast<int>(label.size());
     const int t = static_cast<int>(title.size());
     const int p = (115 - l - t) / 2;  // towards zero, as the line was always laid out

@@ -625,28 +625,32 @@ int Engine::ReadCounts(FileShared& f, Route& r, std::vector<std::int64_t>& count
     return StatusOk;
 }
 
-int Engine::NextPlace(FileShared& f, Route& r, int key, const std::string& stored, long long& place, bool& first) {
+int Engine::ProbeKey(FileShared& f, Route& r, Sql kind, int key, const std::string& stored,
+                     std::optional<long long>& found) {
     int status;
-    sqlite3_stmt* s = Prepare(f, r, Sql::LastPlace, key, true, status);
+    sqlite3_stmt* s = Prepare(f, r, kind, key, true, status);
     if (s == nullptr) return status;
     StmtScope scope(s);
     if (!Binds(s, 1, stored)) return StatusIoError;
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(f, r, rc);
-    first = rc == SQLITE_DONE;
-    place = first ? 1 : sqlite3_column_int64(s, 0) + 1;
+    found.reset();
+    if (rc == SQLITE_ROW) found = sqlite3_column_int64(s, 0);
+    return StatusOk;
+}
+
+int Engine::NextPlace(FileShared& f, Route& r, int key, const std::string& stored, long long& place, bool& first) {
+    std::optional<long long> last;
+    if (const int status = ProbeKey(f, r, Sql::LastPlace, key, stored, last); status != StatusOk) return status;
+    first = !last;
+    place = last.value_or(0) + 1;
     return StatusOk;
 }
 
 int Engine::AnyWithKey(FileShared& f, Route& r, int key, const std::string& stored, bool& any) {
-    int status;
-    sqlite3_stmt* s = Prepare(f, r, Sql::AnyWithKey, key, true, status);
-    if (s == nullptr) return status;
-    StmtScope scope(s);
-    if (!Binds(s, 1, stored)) return StatusIoError;
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Failure(f, r, rc);
-    any = rc == SQLITE_ROW;
+    std::optional<long long> found;
+    if (const int status = ProbeKey(f, r, Sql::AnyWithKey, key, stored, found); status != StatusOk) return status;
+    any = found.has_value();
     return StatusOk;
 }
 

@@ -228,6 +228,8 @@ private:
     // with the write outside a transaction, gathered for End inside one.
     int AddCounts(FileShared& f, Route& r, const std::vector<std::int64_t>& delta, bool now = false);
     int ReadCounts(FileShared& f, Route& r, std::vector<std::int64_t>& counts);
+    // The first column of the one row a probe of a key value finds, if it finds one.
+    int ProbeKey(FileShared& f, Route& r, Sql kind, int key, const std::string& stored, std::optional<long long>& found);
     // A key value's place after every equal one (1 for the first), and whether it is the first.
     int NextPlace(FileShared& f, Route& r, int key, const std::string& stored, long long& place, bool& first);
     // Whether some record still has a key value.
