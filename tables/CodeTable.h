@@ -1,0 +1,124 @@
+#pragma once
+// The firm's simple code tables, all in YTable.lf and told apart by a table letter:
+// what each table is (its caption, code length, case and rights), the code check and
+// the save rules of a row, and the printed list. Free of widgets: the form TTableF
+// shows TableTB in a grid and hands every user action to TCodeTable.
+//
+// Messages and questions go through the ui seam. A row change is posted as one update
+// in place, so a refused write leaves the stored row as it was and is always said.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/titan/Table.h"
+
+namespace codetable {
+
+struct TableKind {
+    char letter;
+    int tag;   // the main window's menu tag
+    int item;  // the item of the table choice
+    const char* caption;
+    const char* itemText;
+    int codeLength;
+    bool upperCase;
+    int descriptionLength;
+    int right;  // FileRights entry that opens the table
+};
+// In item order: "NSMLAGDOIPTKEX".
+const std::array<TableKind, 14>& Tables();
+const TableKind* TableOf(char letter);
+inline constexpr std::string_view TableLetters = "NSMLAGDOIPTKEX";
+
+struct GroupType {
+    char letter;
+    const char* caption;
+};
+// In item order: "FIDPARTX".
+const std::array<GroupType, 8>& GroupTypes();
+const GroupType* GroupTypeOf(char letter);
+inline constexpr std::string_view GroupLetters = "FIDPARTX";
+
+// Fee, indirect-cost and direct-cost groups carry a statement group function.
+bool HasStmtFunction(char letter, char group);
+inline constexpr std::string_view StmtFunctionLetters = "Cc#Mm%Ss^Ee+N";
+
+// The rights on rows, whenever the security module is on.
+inline constexpr int ChangeRight = 19, AddRight = 20, DeleteRight = 21;
+inline constexpr int ListReportNumber = 36;
+
+struct Column {
+    std::string field;
+    int width;
+    std::string title;
+};
+std::vector<Column> GridColumns(char letter, char group);
+// How long a description may be in the table.
+int DescriptionLength(char letter);
+
+}  // namespace codetable
+
+class TCodeTable {
+public:
+    // dataPath: the data folder, without a trailing backslash.
+    explicit TCodeTable(std::string dataPath);
+    ~TCodeTable();
+    TCodeTable(const TCodeTable&) = delete;
+    TCodeTable& operator=(const TCodeTable&) = delete;
+
+    titan::TTable TableTB;       // the grid's table
+    titan::TTable SmallTableTB;  // look-ups of the code check
+
+    char TableTypeCode = ' ';   // ' ' while no table is chosen
+    char TableGroupCode = ' ';  // blank outside the group table
+
+    // Chooses a table: refused with NoAccessMsg without its right, and said when the
+    // file cannot be opened (false either way). The group table opens on group.
+    bool ChooseTable(char letter, char group = 'F');
+    bool ChooseGroup(char group);
+    // "Table Maintenance  -  " and the table's (or the group type's) caption.
+    std::string Caption() const;
+    // The table's name in the list and its messages: the caption, or the group type's
+    // caption and " group".
+    std::string ListName() const;
+
+    // The rights on rows; a refusal shows NoAccessMsg.
+    bool MayChange() const;
+    bool MayAdd() const;
+    bool MayDelete() const;
+
+    // The code check of the row being added or changed in table: the code normalised
+    // in place, false (said) when it must not be saved.
+    bool CheckStuff(titan::TTable& table);
+    // The save rules; false (said) with the name of the field that failed.
+    bool CheckSave(titan::TTable& table, std::string& failedField);
+    // Saves the row in edit or insert: the rules, then one post. A refused new row stays
+    // for correction; a refused change is discarded and the stored row stays. A post the
+    // file refuses is said with its reason. True when the row was stored (or nothing was
+    // pending).
+    bool SaveRow();
+    // The current row, after the rights; said when refused.
+    bool DeleteRow();
+
+    // Moves to the nearest code (or description) of the table.
+    void SearchCode(std::string_view text);
+    void SearchDescription(std::string_view text);
+
+    // Prints the list: the sort question, Printing Choices through askPrintingChoices
+    // (mode, report number), then the lines. When the screen was chosen, the file the
+    // list was written to is returned in screenFile so that the viewer shows it.
+    bool PrintList(const std::function<void(int mode, int rptNum)>& askPrintingChoices, std::string& screenFile);
+
+    // One line of the list for a record's fields.
+    static std::string ListLine(char letter, char group, std::string_view code, std::string_view function,
+                                std::string_view description);
+
+private:
+    bool OpenTables();
+    void CloseTables();
+    std::string TableName() const;
+
+    std::string dataPath_;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Narrative codes written into a description ("+" and a three-character code) and the
+// text they stand for. The expansion is a plain function of the text and the list, so
+// that the conflict check, the calendar report and the group table's Expand button
+// all expand a description the same way.
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One entry per narrative code: the first three characters of its code followed by
+// its 120-character description, sorted. Reads YTable.lf through the direct record
+// layer (standard file 6, index 3); a failed read raises the silent-abort exception
+// with NarrativeListFailure. The file is closed again when this call opened it.
+std::vector<std::string> BuildNarrativeList();
+
+// The text with every known code replaced by its narrative, capitalised at the start
+// of a sentence and set apart by blanks; an unknown code stays as typed. Codes match
+// case-sensitively.
+std::string ExpandNarrativeText(std::string_view text, const std::vector<std::string>& narratives);
+
+// Both of the above: the text expanded against the narrative table as it is now.
+std::string ExpandDescription(std::string_view text);
+
+extern const std::string NarrativeListFailure;
