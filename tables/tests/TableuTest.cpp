@@ -1,0 +1,299 @@
+// The code-table form offscreen: each table opened on its letter, the rights that keep
+// it shut, and adds, changes, deletes and searches reaching YTable.lf through the grid.
+#include "tables/forms/Tableu.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+
+#include "core/BtrFiles.h"
+#include "core/QvGlobals.h"
+#include "core/forms/FormKit.h"
+#include "platform/fs/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
+#include "tables/tests/TablesKit.h"
+#include "testsupport/QtApp.h"
+
+namespace {
+
+using namespace tablestest;
+using testsupport::Row;
+using Btn = TTableF::NavigateBtn;
+using Texts = std::vector<std::string>;
+
+class TableFormTest : public TablesTest {
+protected:
+    void SetUp() override {
+        TablesTest::SetUp();
+        testsupport::QtApp();
+        DataPath = dataPath;
+        ModuleFlags[ModSecurity] = 1;
+        FileRights.fill("");
+        FileRights[18] = FileRights[28] = "Y";
+        FormInitOk = false;
+    }
+    void TearDown() override {
+        ModuleFlags[ModSecurity] = 0;
+        FileRights.fill("");
+        FormInitOk = false;
+        TablesTest::TearDown();
+    }
+    static Row Code(char letter, const std::string& code, const std::string& description, char group = ' ',
+                    const std::string& function = " ") {
+        return {{"type code", std::string(1, letter)},
+                {"transaction type", std::string(1, group)},
+                {"code", code},
+                {"stmt group function", function},
+                {"Description", description}};
+    }
+    // The records of one letter in code order, as "code|group|function|description".
+    std::vector<std::string> Stored(char letter) {
+        std::vector<std::string> rows;
+        for (const std::string& r : data->Records("Ytable.lf", 3))
+            if (r[4] == letter)
+                rows.push_back(rtl::Trim(r.substr(6, 4)) + "|" + r.substr(5, 1) + "|" + r.substr(10, 1) + "|" +
+                               rtl::Trim(r.substr(11, 120)));
+        return rows;
+    }
+    static std::string Titles(const TTableF& f) {
+        std::string titles;
+        for (int c = 0; c < f.ColumnCount(); ++c) titles += (c ? "|" : "") + f.ColumnTitle(c);
+        return titles;
+    }
+    static std::string Row0(const TTableF& f) {
+        std::string row;
+        for (int c = 0; c < f.ColumnCount(); ++c) row += (c ? "|" : "") + f.CellText(0, c);
+        return row;
+    }
+};
+
+TEST_F(TableFormTest, EachLetterOpensOnItsTableWithItsColumnsTitleAndButtons) {
+    struct Case {
+        char letter;
+        std::string caption, titles, row;
+    };
+    const Case cases[] = {
+        {'N', "Narrative Description", "Code|Description", "n1|A narrative"},
+        {'S', "Statement Message", "Code|Description", "S1|A message"},
+        {'M', "Employee class", "Code|Description", "M1|A class"},
+        {'L', "Client type", "Code|Description", "L1|A client type"},
+        {'A', "Matter type", "Code|Description", "A1|A matter type"},
+        {'G', "Fee group", "Code|Statement group function|Description", "G1|Canned (last)|A fee group"},
+        {'D', "Department", "Code|Description", "D1|A department"},
+        {'O', "Office", "Code|Description", "O1|An office"},
+        {'I', "Calendar Item", "Code|Description", "I1|An item"},
+        {'P', "Calendar Place", "Code|Description", "P1|A place"},
+        {'T', "Task Codes", "Code|Description", "T100|A task"},
+        {'K', "Activity Codes", "Code|Description", "K100|An activity"},
+        {'E', "Expense Codes,", "Code|Description", "E100|An expense"},
+        {'X', "Task Code Substitution", "Code|Substitute Code", "T100|S100"},
+    };
+    ASSERT_EQ(std::size(cases), codetable::Tables().size());
+    testsupport::Rows rows;
+    for (const Case& c : cases) {
+        const auto bar = c.row.find('|');
+        const std::string code = c.row.substr(0, bar);
+        if (c.letter == 'G')
+            rows.push_back(Code('G', code, "A fee group", 'F', "c"));
+        else
+            rows.push_back(Code(c.letter, code, c.row.substr(bar + 1)));
+    }
+    // A payment group that the fee groups do not show.
+    rows.push_back(Code('G', "G0", "A payment group", 'P'));
+    data->CodeTables(rows);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter));
+        TTableF f(c.letter);
+        ASSERT_TRUE(FormInitOk);
+        f.FormActivate();
+        EXPECT_EQ(f.windowTitle().toStdString(), "Table Maintenance  -  " + c.caption);
+        EXPECT_EQ(f.TopP->text().toStdString(), c.caption);
+        EXPECT_EQ(f.ChoosetypeRG->ItemIndex(), codetable::TableOf(c.letter)->item);
+        EXPECT_EQ(Titles(f), c.titles);
+        ASSERT_EQ(f.RowCount(), 1);
+        EXPECT_EQ(Row0(f), c.row);
+        EXPECT_EQ(!f.ChooseGroupRG->isHidden(), c.letter == 'G');
+        EXPECT_EQ(!f.BtnExpand->isHidden(), c.letter == 'G');
+        EXPECT_EQ(!f.UtbmsSB->isHidden(), c.letter == 'N');
+        EXPECT_EQ(!f.FirstL->isHidden(), c.letter == 'G');
+        EXPECT_TRUE(ui->Texts().empty());
+    }
+}
+
+TEST_F(TableFormTest, AGroupTypeChosenShowsOnlyItsCodesAndItsColumns) {
+    data->CodeTables({Code('G', "F1", "Fee one", 'F', "C"), Code('G', "P1", "Payment one", 'P'),
+                      Code('G', "P2", "Payment two", 'P')});
+    TTableF f('G', 'P');
+    f.FormActivate();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Table Maintenance  -  Payment group");
+    EXPECT_EQ(f.ChooseGroupRG->ItemIndex(), 3);
+    EXPECT_EQ(Titles(f), "Code|Description");
+    ASSERT_EQ(f.RowCount(), 2);
+    EXPECT_EQ(f.CellText(1, 0), "P2");
+    f.ChooseGroupRGClick(0);
+    EXPECT_EQ(f.windowTitle().toStdString(), "Table Maintenance  -  Fee group");
+    EXPECT_EQ(Titles(f), "Code|Statement group function|Description");
+    ASSERT_EQ(f.RowCount(), 1);
+    EXPECT_EQ(Row0(f), "F1|Canned (first)|Fee one");
+}
+
+TEST_F(TableFormTest, ATableRefusedToTheUserSaysSoAndDoesNotOpen) {
+    struct Case {
+        char letter;
+        int right;
+        std::string flag;
+    };
+    const Case cases[] = {{'N', 18, ""}, {'O', 18, "N"}, {'I', 28, ""}, {'P', 28, "N"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter) + c.flag);
+        ui->ClearShown();
+        FileRights[18] = FileRights[28] = "Y";
+        FileRights[static_cast<std::size_t>(c.right)] = c.flag;
+        FormInitOk = true;
+        TTableF f(c.letter);
+        EXPECT_FALSE(FormInitOk);
+        EXPECT_EQ(ui->Texts(), Texts({NoAccessMsg}));
+    }
+    // With the security module off no right is asked for.
+    ModuleFlags[ModSecurity] = 0;
+    ui->ClearShown();
+    TTableF f('I');
+    EXPECT_TRUE(FormInitOk);
+    EXPECT_TRUE(ui->Texts().empty());
+}
+
+TEST_F(TableFormTest, AnAddAndAChangeThroughTheGridReachTheFile) {
+    data->CodeTables({Code('O', "O1", "Main office")});
+    TTableF f('O');
+    f.FormActivate();
+
+    // Adding needs its right; refused, no row is started.
+    f.NavigatorClick(Btn::Insert);
+    EXPECT_EQ(ui->Texts(), Texts({NoAccessMsg}));
+    EXPECT_EQ(f.RowCount(), 1);
+    FileRights[codetable::AddRight] = FileRights[codetable::ChangeRight] = "Y";
+    ui->ClearShown();
+
+    // A code typed in lower case is stored in upper case; without a description the new
+    // row stays for correction.
+    f.NavigatorClick(Btn::Insert);
+    ASSERT_EQ(f.RowCount(), 2);
+    EXPECT_EQ(f.CurrentRow(), 1);
+    f.TypeInCell(0, "o5");
+    f.NavigatorClick(Btn::Post);
+    EXPECT_EQ(ui->Texts(), Texts({"You must enter a Description"}));
+    EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsInsert);
+    EXPECT_EQ(f.CellText(1, 0), "O5");
+    f.TypeInCell(1, "Branch office");
+    f.NavigatorClick(Btn::Post);
+    EXPECT_EQ(Stored('O'), Texts({"O1| | |Main office", "O5| | |Branch office"}));
+    EXPECT_EQ(f.RowCount(), 2);
+
+    // A change of the first row's description, saved when the user moves to another row.
+    ASSERT_TRUE(f.GoToRow(0));
+    f.TypeInCell(1, "Head office");
+    EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsEdit);
+    ASSERT_TRUE(f.GoToRow(1));
+    EXPECT_EQ(Stored('O'), Texts({"O1| | |Head office", "O5| | |Branch office"}));
+    EXPECT_EQ(f.CellText(0, 1), "Head office");
+
+    // A change to a code that is taken is refused with the code check's message and the
+    // stored rows stay.
+    ui->ClearShown();
+    f.TypeInCell(0, "O1");
+    EXPECT_FALSE(f.CodeColExit());
+    EXPECT_EQ(ui->Texts(), Texts({"Code O1 already exists with description \rHead office"}));
+    f.NavigatorClick(Btn::Cancel);
+    EXPECT_EQ(Stored('O'), Texts({"O1| | |Head office", "O5| | |Branch office"}));
+}
+
+TEST_F(TableFormTest, AChangeNeedsItsRight) {
+    data->CodeTables({Code('D', "D1", "Litigation")});
+    TTableF f('D');
+    f.FormActivate();
+    f.TypeInCell(1, "Probate");
+    EXPECT_EQ(ui->Texts(), Texts({NoAccessMsg}));
+    EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsBrowse);
+    EXPECT_EQ(f.CellText(0, 1), "Litigation");
+    EXPECT_EQ(Stored('D'), Texts({"D1| | |Litigation"}));
+}
+
+TEST_F(TableFormTest, ADeleteNeedsItsRightAsksAndRemoves) {
+    data->CodeTables({Code('K', "K100", "Research"), Code('K', "K200", "Drafting")});
+    TTableF f('K');
+    f.FormActivate();
+    ASSERT_TRUE(f.GoToRow(1));
+
+    f.NavigatorClick(Btn::Delete);  // no right: nothing is asked
+    EXPECT_EQ(ui->Texts(), Texts({NoAccessMsg}));
+    FileRights[codetable::DeleteRight] = "Y";
+    ui->ClearShown();
+
+    ui->PushAnswer(ui::mrCancel);
+    f.NavigatorClick(Btn::Delete);
+    EXPECT_EQ(ui->Texts(), Texts({"Delete record?"}));
+    EXPECT_EQ(Stored('K'), Texts({"K100| | |Research", "K200| | |Drafting"}));
+
+    ui->PushAnswer(ui::mrOk);
+    f.NavigatorClick(Btn::Delete);
+    EXPECT_EQ(Stored('K'), Texts({"K100| | |Research"}));
+    ASSERT_EQ(f.RowCount(), 1);
+    EXPECT_EQ(f.CellText(0, 0), "K100");
+}
+
+TEST_F(TableFormTest, ACodeSearchPositionsThenAsksToEditOrAddAtFullLength) {
+    data->CodeTables({Code('T', "L100", "Case assessment"), Code('T', "L200", "Pre-trial pleadings")});
+    FileRights[codetable::AddRight] = FileRights[codetable::ChangeRight] = "Y";
+    TTableF f('T');
+    f.FormActivate();
+    EXPECT_EQ(f.SearchRG->ItemIndex(), 0);
+
+    // Two characters only position, upper-cased as the table keeps its codes.
+    f.IncSearch("l2");
+    EXPECT_EQ(f.IncSearchEB->text().toStdString(), "L2");
+    EXPECT_EQ(f.CurrentRow(), 1);
+    EXPECT_TRUE(ui->Texts().empty());
+
+    // The full code of one that exists: Yes puts it into edit on its description.
+    ui->PushAnswer(ui::mrYes);
+    f.IncSearch("L100");
+    EXPECT_EQ(ui->Texts(), Texts({"L100 - Case assessment\r\rDo you want to edit it?"}));
+    EXPECT_EQ(f.CurrentRow(), 0);
+    EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsEdit);
+    f.TypeInCell(1, "Case assessment and strategy");
+    f.NavigatorClick(Btn::Post);
+    EXPECT_EQ(Stored('T'), Texts({"L100| | |Case assessment and strategy", "L200| | |Pre-trial pleadings"}));
+
+    // One that does not exist: Yes starts a row with that code.
+    ui->ClearShown();
+    ui->PushAnswer(ui::mrYes);
+    f.IncSearch("L300");
+    EXPECT_EQ(ui->Texts(),
+              Texts({"The Task Codes code, L300, does not exist in the table.\r\rDo you want to add it?"}));
+    ASSERT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsInsert);
+    f.TypeInCell(1, "Discovery");
+    f.NavigatorClick(Btn::Post);
+    EXPECT_EQ(Stored('T'), Texts({"L100| | |Case assessment and strategy", "L200| | |Pre-trial pleadings",
+                                  "L300| | |Discovery"}));
+}
+
+TEST_F(TableFormTest, AMissingCodeFileIsSaidAndTheFormCloses) {
+    data.reset();
+    FinalizeBtrFiles();
+    ASSERT_TRUE(fs::DeleteFile(dataPath + "\\Ytable.lf"));
+    TTableF f('O');
+    ASSERT_TRUE(FormInitOk);
+    f.FormActivate();
+    EXPECT_EQ(ui->Texts(), Texts({"File  " + dataPath + "\\Ytable.lf  is missing." + ContactSuffix}));
+    EXPECT_EQ(f.result(), ui::mrCancel);
+    EXPECT_FALSE(f.Codes.TableTB.Active());
+}
+
+}  // namespace
