@@ -1,5 +1,6 @@
 #include "tables/CodeTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -10,6 +11,7 @@
 #include "core/UserRights.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
+#include "tables/NarrativeTableFile.h"
 
 namespace codetable {
 
@@ -108,12 +110,6 @@ bool Refused(int entry) {
     return true;
 }
 
-std::string Padded(std::string_view text, std::size_t width) {
-    std::string s(text);
-    if (s.size() < width) s.resize(width, ' ');
-    return s;
-}
-
 // The code as the table keeps it: upper case but in narratives and groups.
 std::string TableCase(char letter, std::string_view code) {
     const auto* t = TableOf(letter);
@@ -210,7 +206,7 @@ bool TCodeTable::CheckStuff(titan::TTable& table) {
     const bool changing = table.State() == titan::TDataSetState::dsEdit;
     const int self = changing ? table.FieldByName("auto").AsInteger() : 0;
     const auto existing = [&](char group, std::string& description) {
-        if (!SmallTableTB.FindKey({std::string(1, TableTypeCode), std::string(1, group), Padded(code, 4)}))
+        if (!SmallTableTB.FindKey({std::string(1, TableTypeCode), std::string(1, group), PadText(code, 4)}))
             return false;
         if (rtl::Trim(SmallTableTB.FieldByName("code").AsString()) != code) return false;
         if (changing && SmallTableTB.FieldByName("auto").AsInteger() == self) return false;
@@ -319,12 +315,12 @@ bool TCodeTable::DeleteRow() {
 void TCodeTable::SearchCode(std::string_view text) {
     TableTB.SetIndexName("3");
     TableTB.FindNearest({std::string(1, TableTypeCode), std::string(1, TableGroupCode),
-                         Padded(TableCase(TableTypeCode, text), 4)});
+                         PadText(TableCase(TableTypeCode, text), 4)});
 }
 
 void TCodeTable::SearchDescription(std::string_view text) {
     TableTB.SetIndexName("4");
-    TableTB.FindNearest({Padded(text, 120)});
+    TableTB.FindNearest({PadText(text, 120)});
 }
 
 std::string TCodeTable::ListLine(char letter, char group, std::string_view code, std::string_view function,
@@ -411,4 +407,96 @@ bool TCodeTable::PrintList(const std::function<void(int mode, int rptNum)>& askP
         for (const std::string& line : lines) body.BodyLine(line, ++count % 5 == 0 ? 1 : 0);
     };
     return PrintListReport(printer, report);
+}
+
+// ---- Task code substitutions ----------------------------------------------------------
+
+const std::string TaskCodeListFailure =
+    "A database error was encountered while attempting to\rcreate a task code list. " + ContactSuffix;
+
+namespace {
+
+constexpr int kLetterCodeIndex = 1;
+constexpr std::size_t kTaskCodeWidth = 4;
+constexpr std::size_t kSubstituteWidth = 30;
+
+// Every record of a table letter on index 1, as read.
+std::vector<std::string> ReadTable(char letter) {
+    std::vector<std::string> records;
+    TDynCharArr buffer(codetable::kRecordLength);
+    bool eof = false;
+    bool found = FindRec(YTableNum, PadText(std::string(1, letter), 6), buffer, eof, SearchGreaterOrEqual);
+    while (found && !eof && buffer.Copy(codetable::kTypePos, 1) == std::string(1, letter)) {
+        records.push_back(buffer.Copy(1, static_cast<int>(codetable::kRecordLength)));
+        GetNextRec(YTableNum, buffer, eof, NoLock);
+    }
+    return records;
+}
+
+std::string CodeOf(const std::string& record) {
+    return record.substr(codetable::kCodePos - 1, kTaskCodeWidth);
+}
+
+}  // namespace
+
+bool TCodeTable::CheckSubstitutions() {
+    TaskCodeLines.clear();
+    bool changed = false;
+    std::vector<std::string> missing;
+    try {
+        const TCodeTableUse file(kLetterCodeIndex);
+        std::vector<std::string> substituted;
+        std::vector<std::string> blank;
+        for (const std::string& r : ReadTable('X')) {
+            const std::string substitute = r.substr(codetable::kDescriptionPos - 1, kSubstituteWidth);
+            (rtl::Trim(substitute).empty() ? blank : substituted).push_back(CodeOf(r));
+        }
+        // A substitution with nothing to substitute is no substitution; the record
+        // comes back below as a task code still to be given one.
+        TDynCharArr buffer(codetable::kRecordLength);
+        for (const std::string& code : blank) {
+            if (!GetEqualRec(YTableNum, "X " + code, buffer, NoLock)) continue;
+            DeleteRec(YTableNum);
+            changed = true;
+        }
+        for (const std::string& r : ReadTable('T')) {
+            const std::string code = CodeOf(r);
+            TaskCodeLines.push_back(code + "  " + r.substr(codetable::kDescriptionPos - 1, 120));
+            if (std::find(substituted.begin(), substituted.end(), code) == substituted.end())
+                missing.push_back(code);
+        }
+    } catch (const rtl::ESilentAbort&) {
+        throw rtl::ESilentAbort(TaskCodeListFailure);
+    }
+    if (missing.empty()) return changed;
+
+    std::string codes;
+    for (const std::string& code : missing) codes += rtl::Trim(code) + " ";
+    if (ui::MessageDlg("The following Task codes do not have matching entries in the substitution table:\r\r" + codes +
+                           "\r\rDo you want Quorvant to add them now?",
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return changed;
+    try {
+        const TCodeTableUse file(kLetterCodeIndex);
+        for (const std::string& code : missing) {
+            try {
+                InsertRec(YTableNum, PadText("X " + code, codetable::kDataWidth));
+                changed = true;
+            } catch (const rtl::ESilentAbort& e) {
+                Fail("Unable to write " + rtl::Trim(code) +
+                     " to the code substitution table. The following error was encountered:\r\r" + e.what() +
+                     ContactSuffix);
+            }
+        }
+    } catch (const rtl::ESilentAbort& e) {
+        if (*e.what() != '\0') Fail(e.what());
+    }
+    return changed;
+}
+
+std::string TCodeTable::TaskCodeLine(std::string_view code) const {
+    const std::string key = PadText(code, kTaskCodeWidth).substr(0, kTaskCodeWidth);
+    for (const std::string& line : TaskCodeLines)
+        if (line.compare(0, kTaskCodeWidth, key) == 0) return line;
+    return {};
 }

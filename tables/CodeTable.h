@@ -60,6 +60,8 @@ int DescriptionLength(char letter);
 
 }  // namespace codetable
 
+extern const std::string TaskCodeListFailure;
+
 class TCodeTable {
 public:
     // dataPath: the data folder, without a trailing backslash.
@@ -110,6 +112,17 @@ public:
     // (mode, report number), then the lines. When the screen was chosen, the file the
     // list was written to is returned in screenFile so that the viewer shows it.
     bool PrintList(const std::function<void(int mode, int rptNum)>& askPrintingChoices, std::string& screenFile);
+
+    // The task code substitution check, run the first time table X is shown: X records
+    // without a substitute are removed, the task codes that have no X record are offered
+    // to be added (the question), and TaskCodeLines is filled for the info panel. True
+    // when the file was changed. A read failure raises the silent-abort exception with
+    // TaskCodeListFailure.
+    bool CheckSubstitutions();
+    // Each task code and its description ("code  description"), in code order.
+    std::vector<std::string> TaskCodeLines;
+    // The line of TaskCodeLines whose first four characters are the code; empty when none.
+    std::string TaskCodeLine(std::string_view code) const;
 
     // One line of the list for a record's fields.
     static std::string ListLine(char letter, char group, std::string_view code, std::string_view function,

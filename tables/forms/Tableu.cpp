@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -28,7 +29,10 @@
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "platform/rtl/Errors.h"
 #include "tables/NarrativeExpansion.h"
+#include "tables/forms/ExpGru.h"
+#include "tables/forms/ItemAddu.h"
 #include "tables/UtbmsMerge.h"
 
 namespace {
@@ -106,6 +110,25 @@ public:
 private:
     TTableF& form_;
 };
+
+// Item rows on white in their colour, bold when selected; the colour stays when selected.
+class ItemCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QVariant color = index.data(Qt::ForegroundRole);
+        if (!(option->state & QStyle::State_Selected) || !color.isValid()) return;
+        option->font.setBold(true);
+        option->palette.setColor(QPalette::Highlight, Qt::white);
+        option->palette.setColor(QPalette::HighlightedText, color.value<QBrush>().color());
+    }
+};
+
+constexpr int kItemGridRows = 4;  // the grid is never shorter, items or not
+const char* const kItemTitles[] = {"Code", "Item Description", "Color"};
 
 const char* NavigatorName(TTableF::NavigateBtn b) {
     switch (b) {
@@ -268,6 +291,49 @@ void TTableF::Build() {
     UtbmsSB->hide();
     resize(kMargin * 2 + 990, buttons + 40);
 
+    TaskCodeP = new QLabel(this);
+    TaskCodeP->setObjectName("TaskCodeP");
+    TaskCodeP->setGeometry(kMargin + 560, top + 350, 430, 24);
+    TaskCodeP->setFrameShape(QFrame::Panel);
+    TaskCodeP->hide();
+
+    PanelItems = new QWidget(this);
+    PanelItems->setObjectName("PanelItems");
+    PanelItems->setGeometry(kMargin + 560, top + 30, 430, 340);
+    ItemLegend = MakeCalendarColorLegend(PanelItems);
+    ItemLegend->setGeometry(0, 0, 180, 24);
+    StringGridItems = new QTableWidget(kItemGridRows, 3, PanelItems);
+    StringGridItems->setObjectName("StringGridItems");
+    StringGridItems->setGeometry(0, 30, 430, 220);
+    StringGridItems->verticalHeader()->setVisible(false);
+    StringGridItems->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGridItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGridItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGridItems->setItemDelegate(new ItemCellDelegate(StringGridItems));
+    StringGridItems->setColumnWidth(0, 50);
+    StringGridItems->setColumnWidth(1, 260);
+    StringGridItems->setColumnWidth(2, 50);
+    QFont titleFont("Arial", 9);
+    titleFont.setBold(true);
+    StringGridItems->horizontalHeader()->setFont(titleFont);
+    RadioGroup1 = new forms::RadioGroup("RadioGroup1", " Sort by ", {"Code", "Description"}, PanelItems);
+    RadioGroup1->setGeometry(0, 256, 200, 70);
+    AddBitBtn = new QPushButton("&Add", PanelItems);
+    AddBitBtn->setObjectName("AddBitBtn");
+    AddBitBtn->setGeometry(210, 262, 70, 28);
+    EditBitBtn = new QPushButton("&Edit", PanelItems);
+    EditBitBtn->setObjectName("EditBitBtn");
+    EditBitBtn->setGeometry(285, 262, 70, 28);
+    DeleteBitBtn = new QPushButton("&Delete", PanelItems);
+    DeleteBitBtn->setObjectName("DeleteBitBtn");
+    DeleteBitBtn->setGeometry(360, 262, 70, 28);
+    PanelItems->hide();
+    connect(AddBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { AddBitBtnClick(false); }));
+    connect(EditBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { AddBitBtnClick(true); }));
+    connect(DeleteBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { DeleteBitBtnClick(); }));
+    connect(RadioGroup1, &forms::RadioGroup::Clicked, this,
+            [this](int item) { ui::Guarded([this, item] { RadioGroup1Click(item); }); });
+
     connect(Exit1, &QAction::triggered, this, ui::GuardedSlot([this] { ExitSBClick(); }));
     connect(Print1, &QAction::triggered, this, ui::GuardedSlot([this] { RunReportSBClick(); }));
     connect(ViewList1, &QAction::triggered, this, ui::GuardedSlot([this] { ViewSBClick(); }));
@@ -367,6 +433,17 @@ void TTableF::ChoosetypeRGClick(int item) {
         return;
     }
     requestedGroup_ = 'F';
+    PanelItems->setVisible(t.letter == 'I');
+    TaskCodeP->setVisible(t.letter == 'X');
+    if (t.letter == 'I') LoadItemPanel();
+    if (t.letter == 'X' && !substitutionsChecked_) {
+        substitutionsChecked_ = true;
+        try {
+            if (Codes.CheckSubstitutions()) Codes.TableTB.Refresh();
+        } catch (const rtl::ESilentAbort& e) {
+            if (*e.what() != '\0') Fail(e.what());
+        }
+    }
     if (t.letter == 'G') {
         ChooseGroupRG->SetItemIndex(static_cast<int>(codetable::GroupLetters.find(Codes.TableGroupCode)));
         ChooseGroupRG->show();
@@ -465,6 +542,15 @@ void TTableF::FillGrid() {
     row_ = current;
     if (current >= 0) TableDBG->setCurrentCell(current, column_);
     filling_ = wasFilling;
+    ShowTaskCode();
+}
+
+void TTableF::ShowTaskCode() {
+    if (Codes.TableTypeCode != 'X') return;
+    std::string line;
+    if (Codes.TableTB.Active() && !Codes.TableTB.IsEmpty() && !Codes.TableTB.Eof())
+        line = rtl::TrimRight(Codes.TaskCodeLine(Codes.TableTB.FieldByName("code").AsString()));
+    TaskCodeP->setText(Q(line));
 }
 
 int TTableF::RowCount() const { return TableDBG->rowCount(); }
@@ -526,6 +612,7 @@ bool TTableF::GoToRow(int row) {
     }
     Codes.TableTB.GotoBookmark(rows_[static_cast<std::size_t>(row)]);
     SetCurrentCell(row, column_);
+    ShowTaskCode();
     return true;
 }
 
@@ -724,8 +811,107 @@ void TTableF::ExitSBClick() {
 void TTableF::BtnExpandClick() {
     if (Codes.TableTypeCode != 'G' || !Codes.TableTB.Active() || Codes.TableTB.IsEmpty()) return;
     const std::string code = rtl::Trim(Codes.TableTB.FieldByName("code").AsString());
-    const std::string text = ExpandDescription(Codes.TableTB.FieldByName("Description").AsString());
-    ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}, "Expanded description for " + code);
+    ExpGrText = Codes.TableTB.FieldByName("Description").AsString();
+    TExpGrF expanded(this);
+    expanded.setWindowTitle(Q("Expanded description for " + code));
+    // Just below this window, centred on it, so the group row stays in sight.
+    const QRect here = frameGeometry();
+    expanded.move(here.left() + (here.width() - expanded.width()) / 2, here.bottom() + 1);
+    ui::ShowModal(expanded);
+}
+
+// ---- Calendar items ---------------------------------------------------------------------
+
+void TTableF::LoadItemPanel() {
+    items_.clear();
+    try {
+        items_ = LoadCalendarItems();
+    } catch (const rtl::ESilentAbort& e) {
+        if (*e.what() != '\0') Fail(e.what());
+    }
+    // The list keeps the order the user chose.
+    if (RadioGroup1->ItemIndex() >= 0)
+        SortCalendarItems(items_, RadioGroup1->ItemIndex() == 1 ? TItemSort::Description : TItemSort::Code);
+    FillItemGrid();
+}
+
+void TTableF::FillItemGrid() {
+    StringGridItems->clear();
+    StringGridItems->setHorizontalHeaderLabels({kItemTitles[0], kItemTitles[1], kItemTitles[2]});
+    StringGridItems->setRowCount(std::max(kItemGridRows, static_cast<int>(items_.size())));
+    for (std::size_t r = 0; r < items_.size(); ++r) {
+        const TCalendarItem& item = items_[r];
+        const QBrush color(QColor::fromRgb(CalendarItemColor(item.Color)));
+        const std::string texts[] = {item.Code, item.Description, std::string(1, CalendarColorDigit(item.Color))};
+        for (int c = 0; c < 3; ++c) {
+            auto* cell = new QTableWidgetItem(Q(texts[c]));
+            cell->setForeground(color);
+            cell->setBackground(Qt::white);
+            StringGridItems->setItem(static_cast<int>(r), c, cell);
+        }
+    }
+    StringGridItems->setCurrentCell(-1, -1);
+}
+
+const TCalendarItem* TTableF::SelectedItem() const {
+    const int row = StringGridItems->currentRow();
+    if (row < 0 || row >= static_cast<int>(items_.size())) return nullptr;
+    return &items_[static_cast<std::size_t>(row)];
+}
+
+void TTableF::RadioGroup1Click(int item) {
+    SortCalendarItems(items_, item == 1 ? TItemSort::Description : TItemSort::Code);
+    FillItemGrid();
+}
+
+void TTableF::AddBitBtnClick(bool edit) {
+    const TCalendarItem* selected = SelectedItem();
+    if (edit && selected == nullptr) {
+        Inform("Please select the item you wish to edit.");
+        return;
+    }
+    if (Editing(Codes.TableTB) && !SaveRow()) return;
+    TItemAddF form(this);
+    form.AddMode = !edit;
+    if (edit) {
+        form.EditCode->setText(Q(rtl::Trim(selected->Code)));
+        form.EditDescription->setText(Q(rtl::TrimRight(selected->Description)));
+        form.SpinEditColor->setValue(CalendarColorDigit(selected->Color) - '0');
+    }
+    ui::ShowModal(form);
+    if (!form.Saved) return;
+    const TCalendarItem item{form.Code(), form.Description(), form.Color()};
+    // The row's own code finds the record: the form does not change it.
+    const std::string code = edit ? selected->Code : item.Code;
+    if (edit)
+        EditCalendarItem(code, item.Description, item.Color);
+    else
+        AddCalendarItem(item);
+    LoadItemPanel();
+    for (std::size_t r = 0; r < items_.size(); ++r)
+        if (rtl::Trim(items_[r].Code) == rtl::Trim(code)) StringGridItems->selectRow(static_cast<int>(r));
+    if (Codes.TableTB.Active()) {
+        Codes.TableTB.Refresh();
+        FillGrid();
+    }
+}
+
+void TTableF::DeleteBitBtnClick() {
+    const TCalendarItem* selected = SelectedItem();
+    if (selected == nullptr) {
+        Inform("Please select the item you wish to delete.");
+        return;
+    }
+    if (ui::MessageDlg("Are you sure you want to delete this calendar item?", ui::mtConfirmation, ui::mbYesNo) !=
+        ui::mrYes)
+        return;
+    if (Editing(Codes.TableTB) && !SaveRow()) return;
+    DeleteCalendarItem(selected->Code);
+    LoadItemPanel();
+    if (Codes.TableTB.Active()) {
+        Codes.TableTB.Refresh();
+        FillGrid();
+    }
 }
 
 void TTableF::UtbmsSBClick() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/CalendarItems.h"
 #include "tables/CodeTable.h"
 
 class QAction;
@@ -60,6 +61,18 @@ public:
     QPushButton* ExitSB;
     QPushButton* BtnExpand;
     QPushButton* UtbmsSB;
+    // The task code of the substitution row shown, above the grid of table X.
+    QLabel* TaskCodeP;
+
+    // The calendar item panel, shown for table I: the colour legend, the items in their
+    // colours, the sort and the buttons that open the item form.
+    QWidget* PanelItems;
+    QWidget* ItemLegend;
+    QTableWidget* StringGridItems;
+    forms::RadioGroup* RadioGroup1;
+    QPushButton* AddBitBtn;
+    QPushButton* EditBitBtn;
+    QPushButton* DeleteBitBtn;
 
     TCodeTable Codes;
 
@@ -91,6 +104,14 @@ public:
     void BtnExpandClick();
     void UtbmsSBClick();
     void QuorvantHelp1Click();
+    // Add (edit false) or Edit the selected item through the item form.
+    void AddBitBtnClick(bool edit);
+    void DeleteBitBtnClick();
+    void RadioGroup1Click(int item);
+    // The panel read anew from the file.
+    void LoadItemPanel();
+    // The items the panel lists, in the rows' order.
+    const std::vector<TCalendarItem>& Items() const { return items_; }
     void About1Click();
 
     // ---- What the grid shows -------------------------------------------------------------
@@ -119,6 +140,10 @@ private:
     void FocusEditColumn();
     void SetCurrentCell(int row, int column);
     std::string FieldText(const std::string& field) const;
+    void FillItemGrid();
+    // The item of the selected panel row; null when no item row is selected.
+    const TCalendarItem* SelectedItem() const;
+    void ShowTaskCode();
 
     char requestedLetter_;
     char requestedGroup_;
@@ -131,4 +156,6 @@ private:
     bool activated_ = false;
     bool filling_ = false;
     bool skipCodeCheck_ = false;
+    bool substitutionsChecked_ = false;
+    std::vector<TCalendarItem> items_;
 };

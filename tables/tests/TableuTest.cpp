@@ -6,7 +6,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -17,6 +19,9 @@
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
+#include "tables/CalendarItems.h"
+#include "tables/forms/ExpGru.h"
+#include "tables/forms/ItemAddu.h"
 #include "tables/tests/TablesKit.h"
 #include "testsupport/QtApp.h"
 
@@ -294,6 +299,227 @@ TEST_F(TableFormTest, AMissingCodeFileIsSaidAndTheFormCloses) {
     EXPECT_EQ(ui->Texts(), Texts({"File  " + dataPath + "\\Ytable.lf  is missing." + ContactSuffix}));
     EXPECT_EQ(f.result(), ui::mrCancel);
     EXPECT_FALSE(f.Codes.TableTB.Active());
+}
+
+
+// ---- The calendar item panel ------------------------------------------------------------
+
+// Each item row of the panel as "code|description|colour digit|#rrggbb of its text".
+std::vector<std::string> PanelRows(const TTableF& f) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < static_cast<int>(f.Items().size()); ++r) {
+        std::string row;
+        for (int c = 0; c < 3; ++c) row += rtl::TrimRight(f.StringGridItems->item(r, c)->text().toStdString()) + "|";
+        rows.push_back(row + f.StringGridItems->item(r, 1)->foreground().color().name().toStdString());
+    }
+    return rows;
+}
+
+// The calendar items as stored, in code order: "code|description|colour byte".
+std::vector<std::string> StoredItems(const testsupport::DataFolder& data) {
+    std::vector<std::string> rows;
+    for (const std::string& r : data.Records("Ytable.lf", 3))
+        if (r[4] == 'I') rows.push_back(rtl::Trim(r.substr(6, 4)) + "|" + rtl::Trim(r.substr(11, 120)) + "|" + r[10]);
+    return rows;
+}
+
+TEST_F(TableFormTest, TheItemPanelListsEveryItemInItsColourAndShowsOnlyForCalendarItems) {
+    testsupport::Rows rows;
+    const char colors[] = {'0', '1', '2', '3', '4', '5', ' '};
+    for (int i = 0; i < 7; ++i)
+        rows.push_back(Code('I', std::string("H") + static_cast<char>('0' + i), "Item " + std::to_string(i), ' ',
+                            std::string(1, colors[i])));
+    rows.push_back(Code('P', "CT", "Courthouse"));
+    data->CodeTables(rows);
+
+    TTableF f('I');
+    f.FormActivate();
+    EXPECT_FALSE(f.PanelItems->isHidden());
+    EXPECT_EQ(f.StringGridItems->horizontalHeaderItem(1)->text().toStdString(), "Item Description");
+    EXPECT_EQ(PanelRows(f), Texts({"H0|Item 0|0|#000080", "H1|Item 1|1|#008000", "H2|Item 2|2|#ff0000",
+                                   "H3|Item 3|3|#0000ff", "H4|Item 4|4|#800080", "H5|Item 5|5|#ff00ff",
+                                   "H6|Item 6|0|#000080"}));
+    f.RadioGroup1Click(1);
+    f.ChoosetypeRG->SetItemIndex(9);
+    f.ChoosetypeRGClick(9);
+    EXPECT_TRUE(f.PanelItems->isHidden());
+    EXPECT_TRUE(ui->Texts().empty());
+}
+
+TEST_F(TableFormTest, AnItemAddedEditedAndDeletedThroughTheItemFormReachesTheFile) {
+    data->CodeTables({Code('I', "ZB", "Hearing", ' ', "2"), Code('I', "ZA", "Hearing", ' ', "4"),
+                      Code('I', "AB", "Deposition", ' ', "1")});
+    TTableF f('I');
+    f.FormActivate();
+
+    // Add: the form comes up in add mode and what it saves is stored.
+    ui->PushModal([](QDialog& d) {
+        auto& form = dynamic_cast<TItemAddF&>(d);
+        EXPECT_TRUE(form.AddMode);
+        EXPECT_EQ(form.windowTitle().toStdString(), "Add a Calendar Item");
+        form.EditCode->setText("MT");
+        form.EditDescription->setText("Meeting");
+        form.SpinEditColor->setValue(3);
+        form.SaveBtn->click();
+        return ui::mrOk;
+    });
+    f.AddBitBtnClick(false);
+    EXPECT_EQ(StoredItems(*data), Texts({"AB|Deposition|1", "MT|Meeting|3", "ZA|Hearing|4", "ZB|Hearing|2"}));
+    ASSERT_NE(f.StringGridItems->currentRow(), -1);
+    EXPECT_EQ(f.CellText(0, 0), "AB") << "the code grid of the table shows the new item too";
+    EXPECT_EQ(f.RowCount(), 4);
+
+    // Edit the second of the two equal descriptions: only that row changes.
+    f.RadioGroup1->SetItemIndex(1);
+    f.RadioGroup1Click(1);
+    ASSERT_EQ(rtl::Trim(f.Items()[2].Description), "Hearing");
+    f.StringGridItems->setCurrentCell(2, 0);
+    const std::string second = f.Items()[2].Code;
+    ui->PushModal([](QDialog& d) {
+        auto& form = dynamic_cast<TItemAddF&>(d);
+        EXPECT_EQ(form.windowTitle().toStdString(), "Editing a Calendar Item");
+        EXPECT_TRUE(form.EditCode->isReadOnly());
+        EXPECT_EQ(form.EditDescription->text().toStdString(), "Hearing");
+        form.EditDescription->setText("Hearing in chambers");
+        form.SpinEditColor->setValue(5);
+        form.SaveBtn->click();
+        return ui::mrOk;
+    });
+    f.AddBitBtnClick(true);
+    const std::string first = second == "ZA" ? "ZB" : "ZA";
+    const std::string firstColor = first == "ZA" ? "4" : "2";
+    Texts expected = {"AB|Deposition|1", "MT|Meeting|3", first + "|Hearing|" + firstColor,
+                      second + "|Hearing in chambers|5"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(StoredItems(*data), expected);
+
+    // Delete: asked first; No keeps the item, Yes removes it.
+    const std::size_t meeting = static_cast<std::size_t>(
+        std::find_if(f.Items().begin(), f.Items().end(), [](const TCalendarItem& i) { return i.Code == "MT"; }) -
+        f.Items().begin());
+    ASSERT_LT(meeting, f.Items().size());
+    for (ui::ModalResult answer : {ui::mrNo, ui::mrYes}) {
+        ui->ClearShown();
+        f.StringGridItems->setCurrentCell(static_cast<int>(meeting), 0);
+        ui->PushAnswer(answer);
+        f.DeleteBitBtnClick();
+        EXPECT_EQ(ui->Texts(), Texts({"Are you sure you want to delete this calendar item?"}));
+        EXPECT_EQ(StoredItems(*data).size(), answer == ui::mrYes ? 3u : 4u);
+    }
+    EXPECT_EQ(std::count_if(f.Items().begin(), f.Items().end(), [](const TCalendarItem& i) { return i.Code == "MT"; }),
+              0);
+}
+
+TEST_F(TableFormTest, TheItemButtonsWantARowAndTheFormRefusesABlankDescription) {
+    data->CodeTables({Code('I', "HR", "Hearing", ' ', "2")});
+    TTableF f('I');
+    f.FormActivate();
+    f.StringGridItems->setCurrentCell(-1, -1);
+    f.AddBitBtnClick(true);
+    f.DeleteBitBtnClick();
+    // An empty row of the grid is no item either.
+    f.StringGridItems->setCurrentCell(2, 0);
+    f.DeleteBitBtnClick();
+    EXPECT_EQ(ui->Texts(), Texts({"Please select the item you wish to edit.", "Please select the item you wish to delete.",
+                                  "Please select the item you wish to delete."}));
+
+    ui->ClearShown();
+    f.StringGridItems->setCurrentCell(0, 0);
+    ui->PushModal([](QDialog& d) {
+        auto& form = dynamic_cast<TItemAddF&>(d);
+        EXPECT_EQ(form.EditCode->text().toStdString(), "HR");
+        EXPECT_EQ(form.SpinEditColor->value(), 2);
+        EXPECT_EQ(form.palette().color(QPalette::WindowText), QColor(0xFF0000)) << "the font takes the item's colour";
+        form.EditCodeEnter();
+        EXPECT_EQ(form.focusWidget(), form.EditDescription);
+        form.EditDescription->setText("   ");
+        form.SaveBtn->click();
+        EXPECT_FALSE(form.Saved);
+        return ui::mrCancel;
+    });
+    f.AddBitBtnClick(true);
+    EXPECT_EQ(ui->Texts(),
+              Texts({"ItemAddF", "Only the description and color code may be changed for an existing item.\r\rIf you no longer "
+                     "wish to use this calendar item then return to the previous screen and delete it.",
+                     "Item Description must not be blank."}));
+    EXPECT_EQ(StoredItems(*data), Texts({"HR|Hearing|2"}));
+}
+
+// ---- The expanded description and the task code substitutions ---------------------------
+
+TEST_F(TableFormTest, ExpandShowsTheGroupsDescriptionWithItsNarrativesInItsOwnForm) {
+    data->CodeTables({Code('N', "abc", "reviewed file"), Code('N', "def", "telephone call"),
+                      Code('G', "G1", "+abc and +def.", 'P'), Code('G', "G2", "Note:+abc +xyz", 'P')});
+    TTableF f('G', 'P');
+    f.FormActivate();
+    struct Case {
+        int row;
+        std::string caption, text;
+    };
+    const Case cases[] = {{0, "Expanded description for G1", "Reviewed file and telephone call."},
+                          {1, "Expanded description for G2", "Note: reviewed file +xyz"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        ASSERT_TRUE(f.GoToRow(c.row));
+        std::string caption, text;
+        bool readOnly = false;
+        ui->PushModal([&](QDialog& d) {
+            auto& form = dynamic_cast<TExpGrF&>(d);
+            caption = form.windowTitle().toStdString();
+            text = form.Memo1->toPlainText().toStdString();
+            readOnly = form.Memo1->isReadOnly();
+            form.ExitSB->click();
+            return ui::mrOk;
+        });
+        f.BtnExpandClick();
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(text, c.text);
+        EXPECT_TRUE(readOnly);
+    }
+    EXPECT_EQ(ui->Texts(), Texts({"ExpGrF", "ExpGrF"})) << "the forms and no message box";
+}
+
+TEST_F(TableFormTest, TheFirstShowingOfSubstitutionsOffersTheMissingTaskCodes) {
+    const std::string question =
+        "The following Task codes do not have matching entries in the substitution table:\r\rT200 T400 \r\r"
+        "Do you want Quorvant to add them now?";
+    struct Case {
+        ui::ModalResult answer;
+        Texts stored;
+    };
+    const Case cases[] = {
+        {ui::mrYes, {"T100| | |S100", "T200| | |", "T400| | |"}},
+        {ui::mrNo, {"T100| | |S100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        FreshData();
+        ui->ClearShown();
+        // T300 has a substitution record with nothing in it: it goes, and T300 is no task.
+        data->CodeTables({Code('T', "T100", "Research"), Code('T', "T200", "Drafting"), Code('T', "T400", "Filing"),
+                          Code('X', "T100", "S100"), Code('X', "T300", "")});
+        TTableF f('X');
+        ui->PushAnswer(c.answer);
+        f.FormActivate();
+        EXPECT_EQ(ui->Texts(), Texts({question}));
+        EXPECT_EQ(Stored('X'), c.stored);
+        EXPECT_EQ(f.RowCount(), static_cast<int>(c.stored.size()));
+        EXPECT_FALSE(f.TaskCodeP->isHidden());
+        EXPECT_EQ(f.TaskCodeP->text().toStdString().substr(0, 14), "T100  Research");
+
+        // Only the first showing asks.
+        ui->ClearShown();
+        f.ChoosetypeRG->SetItemIndex(10);
+        f.ChoosetypeRGClick(10);
+        EXPECT_TRUE(f.TaskCodeP->isHidden());
+        f.ChoosetypeRG->SetItemIndex(13);
+        f.ChoosetypeRGClick(13);
+        EXPECT_TRUE(ui->Texts().empty());
+        if (c.answer == ui::mrYes) {
+            ASSERT_TRUE(f.GoToRow(1));
+            EXPECT_EQ(f.TaskCodeP->text().toStdString(), "T200  Drafting");
+        }
+    }
 }
 
 }  // namespace
