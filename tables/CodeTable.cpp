@@ -10,6 +10,7 @@
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win/CmdLine.h"
 #include "platform/ui/Seam.h"
 #include "tables/NarrativeTableFile.h"
 
@@ -499,4 +500,11 @@ std::string TCodeTable::TaskCodeLine(std::string_view code) const {
     for (const std::string& line : TaskCodeLines)
         if (line.compare(0, kTaskCodeWidth, key) == 0) return line;
     return {};
+}
+
+std::string TCodeTable::ReportViewerCommand(const std::string& screenFile) {
+    const size_t cut = screenFile.find_last_of('\\');
+    const std::string folder = cut == std::string::npos ? std::string() : screenFile.substr(0, cut + 1);
+    const std::string name = cut == std::string::npos ? screenFile : screenFile.substr(cut + 1);
+    return win::JoinCommandLine({PgmPath + "\\Lumaro.exe"}) + " " + folder + " " + name + " 10 W";
 }

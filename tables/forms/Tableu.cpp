@@ -29,6 +29,7 @@
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "platform/win/Process.h"
 #include "platform/rtl/Errors.h"
 #include "tables/NarrativeExpansion.h"
 #include "tables/forms/ExpGru.h"
@@ -784,17 +785,30 @@ void TTableF::RunReportSBClick() {
         choices->GetPrinterInfo(mode, rptNum);
     };
     std::string screenFile;
+    // View waits while a list is being made.
+    ViewSB->setEnabled(false);
+    ViewList1->setEnabled(false);
     TableDBG->setUpdatesEnabled(false);
     const bool printed = Codes.PrintList(ask, screenFile);
     TableDBG->setUpdatesEnabled(true);
+    ViewSB->setEnabled(true);
+    ViewList1->setEnabled(true);
     if (Codes.TableTB.Active()) {
         Codes.TableTB.First();
         FillGrid();
     }
     if (!printed && Codes.TableTypeCode == ' ') ChoosetypeRG->setFocus();
-    if (!printed || screenFile.empty()) return;
+    if (screenFile.empty()) return;
+    // A list for the screen goes to the report viewer, after a printing error too.
     lastListFile_ = screenFile;
-    ViewSBClick();
+    win::Process viewer = win::CreateProcess(TCodeTable::ReportViewerCommand(screenFile), win::SW_SHOWNORMAL);
+    if (viewer.Valid()) {
+        viewer.Close();
+        return;
+    }
+    ui::MessageDlg("Unable to run program " + PgmPath + "\\Lumaro.exe.\r\rError while trying to print report." +
+                       ContactSuffix,
+                   ui::mtError, {ui::mbOK});
 }
 
 void TTableF::ViewSBClick() {
