@@ -406,10 +406,10 @@ private:
     std::string keys_[kKeys];
 };
 
-// The specification row, as the record manager reads it on every open.
+// The layout row, as the record manager reads it on every open.
 std::string ReadSpecRow(sqlite3* db) {
     const Statement s(db, "SELECT block FROM qv_spec");
-    Require(sqlite3_step(s) == SQLITE_ROW, "read of the specification");
+    Require(sqlite3_step(s) == SQLITE_ROW, "read of the layout row");
     return ColumnBytes(s, 0);
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/win/Process.h"
 #include "testsupport/Golden.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
@@ -214,8 +218,14 @@ TEST_F(ReportPrinterTest, AListWritesItsOwnHeadingsAndBreaksAfterABodyLine) {
 // so that the comparison does not depend on the font's measures.
 std::vector<std::vector<std::string>> PdfPages(const stdfs::path& pdf) {
     const stdfs::path text = pdf.string() + ".txt";
-    const std::string command = "pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string program = QStandardPaths::findExecutable("pdftotext").toStdString();
+    EXPECT_FALSE(program.empty()) << "pdftotext (poppler-utils) is not installed";
+    win::Process reader = win::StartProgram(program, {"-layout", pdf.string(), text.string()});
+    std::uint32_t code = 1;
+    EXPECT_TRUE(reader.Valid());
+    reader.WaitForExit();
+    EXPECT_TRUE(reader.GetExitCode(code));
+    EXPECT_EQ(code, 0u) << "pdftotext " << pdf;
     std::vector<std::vector<std::string>> pages(1);
     std::istringstream in(ReadAll(text));
     for (std::string line; std::getline(in, line);) {

@@ -22,6 +22,7 @@
 #include "mainwin/qvlmainu.h"
 #include "mainwin/tests/MainwinFixture.h"
 #include "platform/rtl/Text.h"
+#include "tools/standin/Standin.h"
 
 namespace mainwintest {
 namespace {
@@ -89,17 +90,19 @@ protected:
             Leaves(*popup, items);
         return items;
     }
-    // A script in a folder of the workstation that notes its arguments in <file>.args.
-    void Script(const stdfs::path& file) {
+    // The stand-in program under the file's name, recording how it was started.
+    void StandIn(const stdfs::path& file) {
         stdfs::create_directories(file.parent_path());
-        std::ofstream(file) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n";
-        stdfs::permissions(file, stdfs::perms::owner_all);
+        ASSERT_TRUE(standin::Install(file.parent_path(), file.filename().string()));
     }
-    static std::vector<std::string> Lines(const stdfs::path& file) {
-        std::vector<std::string> lines;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+    static bool Ran(const stdfs::path& file) {
+        return !standin::ReadRecord(standin::RecordFile(file.parent_path(), file.filename().string())).empty();
+    }
+    // The arguments of its first run, argv[0] left out.
+    static std::vector<std::string> Args(const stdfs::path& file) {
+        const auto runs = standin::ReadRecord(standin::RecordFile(file.parent_path(), file.filename().string()));
+        if (runs.empty() || runs[0].args.empty()) return {};
+        return {runs[0].args.begin() + 1, runs[0].args.end()};
     }
 };
 
@@ -497,19 +500,19 @@ TEST_F(MainMenus, TheFormsOfTheOptionsAndHelpMenus) {
 TEST_F(MainMenus, HelpAndTheWebSiteStartTheirPrograms) {
     StartLoggedIn();
     const stdfs::path viewer = ws_.Host("C:\\WINDOWS") / "HH";
-    Script(viewer);
+    StandIn(viewer);
     F().QuorvantHelp1->trigger();
-    ASSERT_TRUE(ui::WaitFor([&] { return stdfs::exists(viewer.string() + ".args"); }, 5));
-    EXPECT_EQ(Lines(viewer.string() + ".args"), std::vector<std::string>{"c:\\qvwhelp\\qvwhelp.chm"});
+    ASSERT_TRUE(ui::WaitFor([&] { return Ran(viewer); }, 5));
+    EXPECT_EQ(Args(viewer), std::vector<std::string>{"c:\\qvwhelp\\qvwhelp.chm"});
 
     const stdfs::path browser = ws_.ProgramHost() / "browser.exe";
-    Script(browser);
+    StandIn(browser);
     win::Registry classes(win::RootKey::HKEY_CLASSES_ROOT);
     ASSERT_TRUE(classes.OpenKey("\\http\\shell\\open\\command", true));
     ASSERT_TRUE(classes.WriteString("", "\"" + ws_.Pgm("browser.exe") + "\" %1"));
     F().GotoQuorvantcom1->trigger();
-    ASSERT_TRUE(ui::WaitFor([&] { return stdfs::exists(browser.string() + ".args"); }, 5));
-    EXPECT_EQ(Lines(browser.string() + ".args"), std::vector<std::string>{WebSiteAddress()});
+    ASSERT_TRUE(ui::WaitFor([&] { return Ran(browser); }, 5));
+    EXPECT_EQ(Args(browser), std::vector<std::string>{WebSiteAddress()});
     EXPECT_TRUE(Texts().empty());
 }
 

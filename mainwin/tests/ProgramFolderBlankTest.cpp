@@ -16,6 +16,7 @@
 #include "mainwin/WsidStartup.h"
 #include "platform/ui/Application.h"
 #include "testsupport/QtApp.h"
+#include "tools/standin/Standin.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
 
@@ -45,19 +46,19 @@ protected:
     stdfs::path Planted() const { return machine_.HostPath("C:\\") / "Velkor"; }
     stdfs::path InFolder(const std::string& name) const { return machine_.HostPath(PgmPath) / name; }
 
-    // A program that notes each of its arguments in <file>.args, one a line.
-    static void Script(const stdfs::path& file, const std::string& command) {
-        std::ofstream(file) << "#!/bin/sh\n: >> \"$0.args\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.args\"; done\n"
-                            << command << "\n";
-        stdfs::permissions(file, stdfs::perms::owner_all);
+    // The stand-in program under the file's name; a script of "exit 0" or none.
+    static void Script(const stdfs::path& file, const std::string& script) {
+        ASSERT_TRUE(standin::Install(file.parent_path(), file.filename().string(), script));
     }
+    // The arguments of its first run, argv[0] left out.
     static std::vector<std::string> Args(const stdfs::path& file) {
-        std::vector<std::string> lines;
-        std::ifstream in(file.string() + ".args");
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
+        const auto runs = standin::ReadRecord(standin::RecordFile(file.parent_path(), file.filename().string()));
+        if (runs.empty() || runs[0].args.empty()) return {};
+        return {runs[0].args.begin() + 1, runs[0].args.end()};
     }
-    static bool Ran(const stdfs::path& file) { return stdfs::exists(file.string() + ".args"); }
+    static bool Ran(const stdfs::path& file) {
+        return !standin::ReadRecord(standin::RecordFile(file.parent_path(), file.filename().string())).empty();
+    }
 
     testsupport::TempMachine machine_;
     testsupport::ScriptedUi ui_;
