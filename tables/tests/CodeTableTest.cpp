@@ -29,7 +29,7 @@ std::string ReadAll(const std::string& windowsPath) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class CodeTableTest : public TablesTest {
+class CodeTableTest : public CodeTablesTest {
 protected:
     void SetUp() override {
         TablesTest::SetUp();
@@ -42,23 +42,6 @@ protected:
         FileRights.fill("");
         ResetPrintingChoices();
         TablesTest::TearDown();
-    }
-    static Row Code(char letter, const std::string& code, const std::string& description, char group = ' ',
-                    const std::string& function = " ") {
-        return {{"type code", std::string(1, letter)},
-                {"transaction type", std::string(1, group)},
-                {"code", code},
-                {"stmt group function", function},
-                {"Description", description}};
-    }
-    // The table's records of one letter, as "code|group|function|description".
-    std::vector<std::string> Stored(char letter) {
-        std::vector<std::string> rows;
-        for (const std::string& r : data->Records("Ytable.lf", 3))
-            if (r[4] == letter)
-                rows.push_back(rtl::Trim(r.substr(6, 4)) + "|" + r.substr(5, 1) + "|" + r.substr(10, 1) + "|" +
-                               rtl::Trim(r.substr(11, 120)));
-        return rows;
     }
 };
 

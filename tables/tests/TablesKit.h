@@ -14,6 +14,7 @@
 
 #include "core/BtrEngine.h"
 #include "platform/btrieve/Btrieve.h"
+#include "platform/rtl/SysUtils.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -33,6 +34,28 @@ protected:
     std::shared_ptr<TManualLockClock> clock;
     std::string dataPath;
     std::unique_ptr<testsupport::DataFolder> data;
+};
+
+// The code tables' tests: rows of Ytable.lf to seed, and the records stored.
+class CodeTablesTest : public TablesTest {
+protected:
+    static testsupport::Row Code(char letter, const std::string& code, const std::string& description,
+                                 char group = ' ', const std::string& function = " ") {
+        return {{"type code", std::string(1, letter)},
+                {"transaction type", std::string(1, group)},
+                {"code", code},
+                {"stmt group function", function},
+                {"Description", description}};
+    }
+    // The records of one letter in code order, as "code|group|function|description".
+    std::vector<std::string> Stored(char letter) {
+        std::vector<std::string> rows;
+        for (const std::string& r : data->Records("Ytable.lf", 3))
+            if (r[4] == letter)
+                rows.push_back(rtl::Trim(r.substr(6, 4)) + "|" + r.substr(5, 1) + "|" + r.substr(10, 1) + "|" +
+                               rtl::Trim(r.substr(11, 120)));
+        return rows;
+    }
 };
 
 // One open data file on a position block of its own: its record locks bar the layers'

@@ -32,7 +32,7 @@ using testsupport::Row;
 using Btn = TTableF::NavigateBtn;
 using Texts = std::vector<std::string>;
 
-class TableFormTest : public TablesTest {
+class TableFormTest : public CodeTablesTest {
 protected:
     void SetUp() override {
         TablesTest::SetUp();
@@ -48,23 +48,6 @@ protected:
         FileRights.fill("");
         FormInitOk = false;
         TablesTest::TearDown();
-    }
-    static Row Code(char letter, const std::string& code, const std::string& description, char group = ' ',
-                    const std::string& function = " ") {
-        return {{"type code", std::string(1, letter)},
-                {"transaction type", std::string(1, group)},
-                {"code", code},
-                {"stmt group function", function},
-                {"Description", description}};
-    }
-    // The records of one letter in code order, as "code|group|function|description".
-    std::vector<std::string> Stored(char letter) {
-        std::vector<std::string> rows;
-        for (const std::string& r : data->Records("Ytable.lf", 3))
-            if (r[4] == letter)
-                rows.push_back(rtl::Trim(r.substr(6, 4)) + "|" + r.substr(5, 1) + "|" + r.substr(10, 1) + "|" +
-                               rtl::Trim(r.substr(11, 120)));
-        return rows;
     }
     static std::string Titles(const TTableF& f) {
         std::string titles;
