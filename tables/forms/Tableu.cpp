@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +129,7 @@ protected:
     }
 };
 
+constexpr int kFullDescription = 30;
 constexpr int kItemGridRows = 4;  // the grid is never shorter, items or not
 const char* const kItemTitles[] = {"Code", "Item Description", "Color"};
 
@@ -255,6 +257,7 @@ void TTableF::Build() {
     TableDBG->setSelectionBehavior(QAbstractItemView::SelectItems);
     TableDBG->setSelectionMode(QAbstractItemView::SingleSelection);
     TableDBG->setItemDelegate(new CellDelegate(*this, TableDBG));
+    TableDBG->installEventFilter(this);
 
     TableDBN = new QWidget(this);
     TableDBN->setObjectName("TableDBN");
@@ -360,7 +363,8 @@ void TTableF::Build() {
         if (filling_) return;
         ui::Guarded([this, row, column] {
             if (row != row_) {
-                GoToRow(row);
+                // The row left is saved first; the cell clicked stays current.
+                if (GoToRow(row)) SetCurrentCell(row, column);
             } else if (column != column_) {
                 if (column_ == ColumnIndex("code") && !CodeColExit()) {
                     SetCurrentCell(row_, column_);
@@ -648,6 +652,27 @@ void TTableF::TypeInCell(int column, const std::string& text) {
         Codes.TableTB.FieldByName(field).SetAsString(text);
     column_ = column;
     FillGrid();
+}
+
+bool TTableF::GridKeyPress() {
+    if (!Codes.TableTB.Active() || Codes.TableTB.IsEmpty() || column_ != ColumnIndex("Description") ||
+        codetable::DescriptionLength(Codes.TableTypeCode) != kFullDescription)
+        return false;
+    if (rtl::TrimRight(Codes.TableTB.FieldByName("Description").AsString()).size() !=
+        static_cast<std::size_t>(kFullDescription))
+        return false;
+    SetCurrentCell(row_, column_ - 1);
+    return true;
+}
+
+bool TTableF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TableDBG && event->type() == QEvent::KeyPress &&
+        !static_cast<QKeyEvent*>(event)->text().isEmpty()) {
+        bool taken = false;
+        ui::Guarded([this, &taken] { taken = GridKeyPress(); });
+        if (taken) return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool TTableF::CodeColExit() {

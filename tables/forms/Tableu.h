@@ -97,6 +97,10 @@ public:
     void TypeInCell(int column, const std::string& text);
     // Leaving the code column: the code check.
     bool CodeColExit();
+    // A key typed on the grid. On the description of a table that holds 30 characters,
+    // a stored description already that long moves the selection to the code instead of
+    // starting to type over it; true when the key was taken that way.
+    bool GridKeyPress();
     void TitleClick(int column);
     void RunReportSBClick();
     void ViewSBClick();
@@ -128,6 +132,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:

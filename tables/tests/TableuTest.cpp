@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -200,6 +202,32 @@ TEST_F(TableFormTest, AnAddAndAChangeThroughTheGridReachTheFile) {
     EXPECT_EQ(ui->Texts(), Texts({"Code O1 already exists with description \rHead office"}));
     f.NavigatorClick(Btn::Cancel);
     EXPECT_EQ(Stored('O'), Texts({"O1| | |Head office", "O5| | |Branch office"}));
+}
+
+TEST_F(TableFormTest, AKeyOnAFullThirtyCharacterDescriptionMovesToTheCode) {
+    const std::string full(30, 'F');
+    data->CodeTables({Code('N', "n1", full), Code('O', "O1", full), Code('O', "O2", "Short")});
+    const auto key = [](TTableF& f) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+        QApplication::sendEvent(f.TableDBG, &press);
+        return f.TableDBG->currentColumn();
+    };
+    struct Case {
+        char letter;
+        int row, column;
+    };
+    // Only a table whose descriptions hold 30 characters, on a row whose description
+    // fills them: a narrative holds 120, and a short description takes the key.
+    const Case cases[] = {{'O', 0, 0}, {'O', 1, 1}, {'N', 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.letter) + std::to_string(c.row));
+        TTableF f(c.letter);
+        f.FormActivate();
+        f.TableDBG->setCurrentCell(c.row, 1);
+        EXPECT_EQ(key(f), c.column);
+        EXPECT_EQ(f.CurrentRow(), c.row);
+    }
+    EXPECT_EQ(Stored('O'), Texts({"O1| | |" + full, "O2| | |Short"}));
 }
 
 TEST_F(TableFormTest, AChangeNeedsItsRight) {
