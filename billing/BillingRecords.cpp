@@ -11,47 +11,41 @@ namespace billing {
 
 namespace {
 
-// A layout's definition from the resources built into the program; missing ones and
-// missing fields are faults of the program itself.
-class Definition {
-public:
-    explicit Definition(std::string_view resource) {
-        const auto bytes = resources::FindTableResource(resource);
-        if (!bytes) throw std::logic_error("no record layout " + std::string(resource));
-        def_ = titan::ParseTableDef(*bytes);
-    }
-    Field operator()(std::string_view name) const {
-        const titan::FieldDef* f = def_.FieldByName(name);
-        if (f == nullptr) throw std::logic_error("no field \"" + std::string(name) + "\" in " + def_.name);
-        return Field{f->offset, f->length, f->decimals, f->kind == titan::FieldKind::Packed};
-    }
-    size_t Length() const { return static_cast<size_t>(def_.RecordLength()); }
-    // A new record: blanks, with zero in every packed field and in the record number.
-    std::string Blank() const {
-        std::string bytes(Length(), ' ');
-        for (const titan::FieldDef& f : def_.fields) {
-            if (f.kind == titan::FieldKind::Packed)
-                bytes.replace(f.offset, f.length, *rtl::PackScaledInt(0, f.length));
-            else if (f.kind == titan::FieldKind::AutoInc)
-                bytes.replace(f.offset, f.length, std::string(f.length, '\0'));
-        }
-        return bytes;
-    }
-
-private:
-    titan::TableDef def_;
-};
-
 std::string& BlankOf(std::string_view resource) {
-    static std::string cases = Definition("YCASE").Blank();
-    static std::string fees = Definition("FEES").Blank();
-    static std::string bills = Definition("BILLS").Blank();
+    static std::string cases = LayoutDefinition("YCASE").Blank();
+    static std::string fees = LayoutDefinition("FEES").Blank();
+    static std::string bills = LayoutDefinition("BILLS").Blank();
     return resource == "YCASE" ? cases : resource == "FEES" ? fees : bills;
 }
 
 char CharAt(const TRecordBytes& r, const Field& f) { return r.Bytes()[f.offset]; }
 
 }  // namespace
+
+LayoutDefinition::LayoutDefinition(std::string_view resource) {
+    const auto bytes = resources::FindTableResource(resource);
+    if (!bytes) throw std::logic_error("no record layout " + std::string(resource));
+    def_ = titan::ParseTableDef(*bytes);
+}
+
+Field LayoutDefinition::operator()(std::string_view name) const {
+    const titan::FieldDef* f = def_.FieldByName(name);
+    if (f == nullptr) throw std::logic_error("no field \"" + std::string(name) + "\" in " + def_.name);
+    return Field{f->offset, f->length, f->decimals, f->kind == titan::FieldKind::Packed};
+}
+
+size_t LayoutDefinition::Length() const { return static_cast<size_t>(def_.RecordLength()); }
+
+std::string LayoutDefinition::Blank() const {
+    std::string bytes(Length(), ' ');
+    for (const titan::FieldDef& f : def_.fields) {
+        if (f.kind == titan::FieldKind::Packed)
+            bytes.replace(f.offset, f.length, *rtl::PackScaledInt(0, f.length));
+        else if (f.kind == titan::FieldKind::AutoInc)
+            bytes.replace(f.offset, f.length, std::string(f.length, '\0'));
+    }
+    return bytes;
+}
 
 TRecordBytes::TRecordBytes(std::string bytes, size_t length) : bytes_(std::move(bytes)) {
     if (bytes_.size() != length) throw std::invalid_argument("a record of " + std::to_string(bytes_.size()) +
@@ -97,7 +91,7 @@ std::optional<BillGroup> GroupOf(char type) {
 
 const CaseLayout& CaseFields() {
     static const CaseLayout layout = [] {
-        const Definition d("YCASE");
+        const LayoutDefinition d("YCASE");
         CaseLayout l;
         l.clientCode = d("Client Code");
         l.caseSuffix = d("Case Suffix");
@@ -137,7 +131,7 @@ const CaseLayout& CaseFields() {
 
 const FeeLayout& FeeFields() {
     static const FeeLayout layout = [] {
-        const Definition d("FEES");
+        const LayoutDefinition d("FEES");
         FeeLayout l;
         l.clientCode = d("Client Code");
         l.caseSuffix = d("Case Suffix");
@@ -159,7 +153,7 @@ const FeeLayout& FeeFields() {
 
 const BillLayout& BillFields() {
     static const BillLayout layout = [] {
-        const Definition d("BILLS");
+        const LayoutDefinition d("BILLS");
         BillLayout l;
         l.clientCode = d("Client Code");
         l.caseSuffix = d("Case Suffix");

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/titan/TableDef.h"
+
 namespace billing {
 
 // Whole hundredths of a currency unit, or of an hour.
@@ -27,6 +29,20 @@ struct Field {
     std::uint16_t length = 0;
     std::uint16_t decimals = 0;
     bool packed = false;
+};
+
+// A layout's definition from the resources built into the program; a missing layout
+// or field is a fault of the program itself (std::logic_error).
+class LayoutDefinition {
+public:
+    explicit LayoutDefinition(std::string_view resource);
+    Field operator()(std::string_view name) const;
+    size_t Length() const;
+    // A new record: blanks, with zero in every packed field and in the record number.
+    std::string Blank() const;
+
+private:
+    titan::TableDef def_;
 };
 
 // The bytes of one record of a layout; a record of another length is refused
