@@ -5,6 +5,7 @@
 #include "core/BtrEngine.h"
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
+#include "core/RecordTransaction.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/Errors.h"
@@ -23,39 +24,6 @@ constexpr int kDescriptionWidth = 120;
 const std::string kNotNow = "\r\rThe UTBMS codes may not be merged at this time";
 
 void ShowError(const std::string& text) { ui::MessageDlg(text, ui::mtError, {ui::mbOK}); }
-
-// One transaction of the record manager over every file this process writes: undone in
-// the destructor unless committed. The calls go through the layers' one call, so that
-// a test sees them as it sees every other.
-class TRecordTransaction {
-public:
-    TRecordTransaction() {
-        if (const int status = Call(btrieve::OpBeginTransaction + btrieve::ConcurrentTransaction);
-            status != btrieve::StatusOk)
-            throw rtl::ESilentAbort("A transaction could not be started.\r" + BtrStatusLines(status));
-    }
-    ~TRecordTransaction() {
-        if (open_) Call(btrieve::OpAbortTransaction);
-    }
-    TRecordTransaction(const TRecordTransaction&) = delete;
-    TRecordTransaction& operator=(const TRecordTransaction&) = delete;
-
-    void Commit() {
-        open_ = false;
-        // A commit that fails has been undone by the record manager.
-        if (const int status = Call(btrieve::OpEndTransaction); status != btrieve::StatusOk)
-            throw rtl::ESilentAbort("The changes could not be saved.\r" + BtrStatusLines(status));
-    }
-
-private:
-    static int Call(int operation) {
-        unsigned char positionBlock[btrieve::PositionBlockSize] = {};
-        char key[btrieve::MaxKeyLength + 1] = {};
-        int length = 0;
-        return BtrCall(operation, positionBlock, nullptr, &length, key, 0);
-    }
-    bool open_ = true;
-};
 
 // A slot opened here and closed however the work ends.
 class OpenedSlot {
