@@ -506,5 +506,6 @@ std::string TCodeTable::ReportViewerCommand(const std::string& screenFile) {
     const size_t cut = screenFile.find_last_of('\\');
     const std::string folder = cut == std::string::npos ? std::string() : screenFile.substr(0, cut + 1);
     const std::string name = cut == std::string::npos ? screenFile : screenFile.substr(cut + 1);
-    return win::JoinCommandLine({PgmPath + "\\Lumaro.exe"}) + " " + folder + " " + name + " 10 W";
+    // Quoted where they need it, so that a folder with a blank stays one argument.
+    return win::JoinCommandLine({PgmPath + "\\Lumaro.exe", folder, name, "10", "W"});
 }

@@ -287,6 +287,8 @@ TEST(CodeTableViewer, TheViewerIsToldTheFolderAndNameOfTheScreensFile) {
     // Split as the viewer's own start splits it: the folder with its backslash, the name.
     EXPECT_EQ(win::SplitCommandLine(TCodeTable::ReportViewerCommand("C:\\QVDATA\\TBK2Z907")),
               (std::vector<std::string>{"C:\\Velkor Apps\\Lumaro.exe", "C:\\QVDATA\\", "TBK2Z907", "10", "W"}));
+    EXPECT_EQ(win::SplitCommandLine(TCodeTable::ReportViewerCommand("C:\\QV DATA\\TBK2Z907")),
+              (std::vector<std::string>{"C:\\Velkor Apps\\Lumaro.exe", "C:\\QV DATA\\", "TBK2Z907", "10", "W"}));
     PgmPath = saved;
 }
 
