@@ -1,0 +1,76 @@
+#include "conflict/AreaWalk.h"
+
+#include "core/BFilesU.h"
+#include "platform/btrieve/Btrieve.h"
+#include "platform/rtl/Errors.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace conflict {
+
+TAreaWalk::TAreaWalk(const titan::TTable& table)
+    : table_(table), engine_(std::make_unique<TBtrEngine>()),
+      record_(static_cast<std::size_t>(std::max(table.RecordLength(), 1))) {
+    const auto deadline = [] { return LockClock().NowMs() + BFilesU::LockRetryMs; };
+    OpenRetryingFileLocks(*engine_, table.FilePath(), btrieve::OpenReadOnly, deadline, table.FilePath());
+    engine_->SetKeyNumber(rtl::StrToIntDef(table.IndexName(), 0));
+}
+
+TAreaWalk::~TAreaWalk() = default;
+
+bool TAreaWalk::Read(int operation, bool mayMiss) {
+    bool eof = false;
+    const auto once = [&] {
+        if (mayMiss) {
+            const int status = engine_->Read(operation, record_);
+            eof = status == btrieve::StatusKeyNotFound || status == btrieve::StatusEndOfFile;
+            if (status == btrieve::StatusOk || eof) return false;
+            if (IsLockStatus(status)) return true;
+            throw rtl::ESilentAbort(ReadFailureText(status));
+        }
+        return ReadAtPosition(*engine_, operation, record_, eof);
+    };
+    const auto deadline = [] { return LockClock().NowMs() + BFilesU::LockRetryMs; };
+    if (once() && !RetryWhileLocked(*engine_, deadline, RecordLockQuestion, once))
+        throw rtl::ESilentAbort(RecordLockRefused);
+    return !eof;
+}
+
+bool TAreaWalk::First() { return Read(btrieve::OpGetFirst); }
+bool TAreaWalk::Next() { return Read(btrieve::OpGetNext); }
+
+bool TAreaWalk::FindNearest(std::string_view leadingValue) {
+    engine_->SetKey(leadingValue);
+    return Read(btrieve::OpGetGreaterOrEqual);
+}
+
+bool TAreaWalk::FindKey(std::string_view value) {
+    engine_->SetKey(value);
+    return Read(btrieve::OpGetEqual, true);
+}
+
+const titan::FieldDef& TAreaWalk::Field(std::string_view name) const {
+    const titan::FieldDef* f = table_.Definition().FieldByName(name);
+    if (f == nullptr) throw rtl::ESilentAbort(table_.Name + ": no field " + std::string(name));
+    return *f;
+}
+
+std::string TAreaWalk::Bytes(const titan::FieldDef& field) const {
+    std::string s = record_.Copy(field.offset + 1, field.size);
+    s.resize(field.size, ' ');
+    return s;
+}
+
+std::string TAreaWalk::Str(const titan::FieldDef& field) const {
+    std::string s = Bytes(field);
+    if (const std::size_t zero = s.find('\0'); zero != std::string::npos) s.resize(zero);
+    return rtl::TrimRight(s);
+}
+
+unsigned TAreaWalk::Number(const titan::FieldDef& field) const {
+    const std::string b = Bytes(field);
+    unsigned n = 0;
+    for (std::size_t i = b.size(); i-- > 0;) n = n << 8 | static_cast<unsigned char>(b[i]);
+    return n;
+}
+
+}  // namespace conflict

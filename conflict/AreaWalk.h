@@ -1,0 +1,47 @@
+#pragma once
+// One read of a whole file in the order of a table's index, for the check's passes:
+// a handle of its own on the table's file, opened read-only, one record-manager call
+// per record, and the fields by the table's layout. A record lock met on the way is
+// waited for and asked about as every read of the record layers is, and the read is
+// tried again; the buffer is never tested twice.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/BtrEngine.h"
+#include "core/DynCharArr.h"
+#include "platform/titan/Table.h"
+
+namespace conflict {
+
+class TAreaWalk {
+public:
+    // The table must be open; its index gives the order.
+    explicit TAreaWalk(const titan::TTable& table);
+    ~TAreaWalk();
+    TAreaWalk(const TAreaWalk&) = delete;
+    TAreaWalk& operator=(const TAreaWalk&) = delete;
+
+    bool First();  // false for an empty file
+    bool Next();   // false past the last record
+    // Reads from the first record at or after the leading field's value.
+    bool FindNearest(std::string_view leadingValue);
+    // The first record whose key equals the value; false when there is none.
+    bool FindKey(std::string_view value);
+
+    const titan::FieldDef& Field(std::string_view name) const;
+    // A text field as the tables read it: up to a zero byte, without trailing blanks.
+    std::string Str(const titan::FieldDef& field) const;
+    // The field's bytes as stored.
+    std::string Bytes(const titan::FieldDef& field) const;
+    unsigned Number(const titan::FieldDef& field) const;  // an autoincrement field
+
+private:
+    bool Read(int operation, bool mayMiss = false);
+
+    const titan::TTable& table_;
+    std::unique_ptr<TBtrEngine> engine_;
+    TDynCharArr record_;
+};
+
+}  // namespace conflict

@@ -1,0 +1,86 @@
+#include "conflict/tests/ConflictKit.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "conflict/ConflictText.h"
+#include "core/BFilesU.h"
+#include "core/BtrFiles.h"
+#include "core/QvGlobals.h"
+#include "platform/btrieve/Btrieve.h"
+#include "platform/btrieve/btrv.h"
+#include "platform/fs/Files.h"
+#include "platform/titan/Table.h"
+#include "resources/Resources.h"
+
+namespace conflicttest {
+
+void ConflictTest::SetUp() {
+    dataPath = machine.DataFolder();
+    data = std::make_unique<testsupport::DataFolder>(dataPath);
+    DataPath = dataPath;
+    titan::SetTableResourceProvider(resources::FindTableResource);
+    dm = std::make_unique<conflict::TConfDM>(dataPath);
+}
+
+void ConflictTest::TearDown() {
+    dm.reset();
+    BFilesU::FreeAllBtrFiles();
+    SetBtrCallHook(nullptr);
+    titan::SetTableResourceProvider(nullptr);
+    DataPath.clear();
+}
+
+void ConflictTest::Conflict(const std::string& client, const std::string& matter, const std::string& last,
+                            const std::string& first, const std::string& relationship, const std::string& comment) {
+    const conflict::TConflictNormalForm f = conflict::ConflictNormalForm(client, matter, last, first);
+    data->Insert("Conflict.lc", "CONFLICT",
+                 {{{"Client", f.Client},
+                   {"Matter", f.Matter},
+                   {"LastNameCaps", f.LastNameCaps},
+                   {"LastNameAsEntered", f.LastNameAsEntered},
+                   {"LastNameConsOnly", f.LastNameConsOnly},
+                   {"FirstName", f.FirstName},
+                   {"Relationship", relationship},
+                   {"Comment", comment}}});
+}
+
+std::string RawRecord(int length, const std::vector<std::pair<int, std::string>>& texts) {
+    std::string r(static_cast<std::size_t>(length), ' ');
+    r.replace(0, 4, 4, '\0');
+    for (const auto& [pos, text] : texts) r.replace(static_cast<std::size_t>(pos - 1), text.size(), text);
+    return r;
+}
+
+void CreateRawFile(const std::string& path, int recordLength, const std::vector<std::string>& records) {
+    fs::ForceDirectories(path.substr(0, path.rfind('\\')));
+    btrieve::FileSpec spec;
+    spec.recordLength = static_cast<std::uint16_t>(recordLength);
+    spec.pageSize = 4096;
+    btrieve::KeySpec key;
+    btrieve::KeySegment segment;
+    segment.position = 1;
+    segment.length = 4;
+    segment.type = btrieve::TypeAutoIncrement;
+    key.segments.push_back(segment);
+    spec.keys.push_back(key);
+    std::string block = btrieve::BuildCreateBlock(spec);
+    char name[btrieve::MaxKeyLength + 1] = {};
+    std::strncpy(name, path.c_str(), btrieve::MaxKeyLength);
+    unsigned char pb[btrieve::PositionBlockSize] = {};
+    int length = static_cast<int>(block.size());
+    if (BTRV(btrieve::OpCreate, pb, block.data(), &length, name, 0) != btrieve::StatusOk)
+        throw std::runtime_error("cannot create " + path);
+    length = 0;
+    if (BTRV(btrieve::OpOpen, pb, nullptr, &length, name, 0) != btrieve::StatusOk)
+        throw std::runtime_error("cannot open " + path);
+    for (std::string r : records) {
+        length = static_cast<int>(r.size());
+        char key[btrieve::MaxKeyLength + 1] = {};
+        if (BTRV(btrieve::OpInsert, pb, r.data(), &length, key, 0) != btrieve::StatusOk)
+            throw std::runtime_error("cannot insert into " + path);
+    }
+    BTRV(btrieve::OpClose, pb, nullptr, &length, nullptr, 0);
+}
+
+}  // namespace conflicttest

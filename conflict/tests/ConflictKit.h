@@ -1,0 +1,41 @@
+#pragma once
+// What the conflict tests share: a machine and data folder of their own made from the
+// templates, the table components on the built-in layouts, the conflict data set on
+// that folder, rows in the forms the writers store, and raw data files for the
+// case-manager program's data sets.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conflict/ConfDM.h"
+#include "testsupport/DataFolder.h"
+#include "testsupport/ScriptedUi.h"
+#include "testsupport/TempMachine.h"
+
+namespace conflicttest {
+
+class ConflictTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A conflict entry in its normal forms.
+    void Conflict(const std::string& client, const std::string& matter, const std::string& last,
+                  const std::string& first = "", const std::string& relationship = "", const std::string& comment = "");
+
+    testsupport::TempMachine machine;
+    testsupport::ScriptedUi ui;
+    std::string dataPath;
+    std::unique_ptr<testsupport::DataFolder> data;
+    std::unique_ptr<conflict::TConfDM> dm;
+};
+
+// A data file of fixed-length records whose only key is the record number in the
+// first four bytes; each record is given whole, its first four bytes zero.
+void CreateRawFile(const std::string& path, int recordLength, const std::vector<std::string>& records);
+// A record of length bytes, blank but for the texts placed at 1-based positions.
+std::string RawRecord(int length, const std::vector<std::pair<int, std::string>>& texts);
+
+}  // namespace conflicttest
