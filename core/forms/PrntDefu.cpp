@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "core/PrintWsid.h"
 #include "core/QvGlobals.h"
 #include "core/forms/EMLSetU.h"
@@ -31,6 +33,16 @@
 #include "platform/ui/Seam.h"
 
 TPrntDefF* PrntDefF = nullptr;
+
+void AskPrinterInfo(QWidget* owner, int mode, int rptNum) {
+    std::unique_ptr<TPrntDefF> own;
+    TPrntDefF* choices = PrntDefF;
+    if (choices == nullptr) {
+        own = std::make_unique<TPrntDefF>(owner);
+        choices = own.get();
+    }
+    choices->GetPrinterInfo(mode, rptNum);
+}
 
 namespace {
 

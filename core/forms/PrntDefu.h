@@ -109,3 +109,7 @@ private:
 
 // The dialog of the running program, made at start-up.
 extern TPrntDefF* PrntDefF;
+
+// GetPrinterInfo on the program's dialog, or on one made for this question (owned by
+// owner) where none was made at start-up.
+void AskPrinterInfo(QWidget* owner, int mode, int rptNum);

@@ -801,13 +801,7 @@ void TTableF::IncSearch(const std::string& typed) {
 void TTableF::RunReportSBClick() {
     if (Editing(Codes.TableTB) && !SaveRow()) return;
     const auto ask = [this](int mode, int rptNum) {
-        std::unique_ptr<TPrntDefF> own;
-        TPrntDefF* choices = PrntDefF;
-        if (choices == nullptr) {
-            own = std::make_unique<TPrntDefF>(this);
-            choices = own.get();
-        }
-        choices->GetPrinterInfo(mode, rptNum);
+        AskPrinterInfo(this, mode, rptNum);
     };
     std::string screenFile;
     // View waits while a list is being made.
