@@ -52,4 +52,8 @@ protected:
 // and scrolls nothing. Controls added later are covered too.
 void IgnoreMouseWheel(QWidget& form);
 
+// A focus-in the user made (Tab, Shift+Tab, the mouse, an access key); a window coming
+// up, or focus set by the program, is not one.
+bool IsUserFocusIn(const QEvent& event);
+
 }  // namespace forms

@@ -1,6 +1,5 @@
 #include "tables/forms/ItemAddu.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +7,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 
+#include "core/forms/FormKit.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
@@ -120,13 +120,7 @@ void TItemAddF::FormShow() {
 void TItemAddF::SpinEditColorChange() { SetTextColor(*this, ColorOf(Color())); }
 
 bool TItemAddF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EditCode && event->type() == QEvent::FocusIn && !AddMode) {
-        // Only a move by the user counts; the window coming up is not one.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason ||
-            reason == Qt::ShortcutFocusReason)
-            ui::Guarded([this] { EditCodeEnter(); });
-    }
+    if (watched == EditCode && !AddMode && forms::IsUserFocusIn(*event)) ui::Guarded([this] { EditCodeEnter(); });
     return QDialog::eventFilter(watched, event);
 }
 
