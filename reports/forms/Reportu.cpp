@@ -1,0 +1,654 @@
+#include "reports/forms/Reportu.h"
+
+#include <QAbstractItemView>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "core/QvGlobals.h"
+#include "core/forms/FormKit.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+QString Q(const std::string& s) { return rtl::ToQString(s); }
+
+// Typing lands in upper case, as codes are stored.
+void UpperCaseInput(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
+        if (t == t.toUpper()) return;
+        const int at = edit->cursorPosition();
+        edit->setText(t.toUpper());
+        edit->setCursorPosition(at);
+    });
+}
+
+QDate ToQDate(rtl::TDateTime d) {
+    unsigned short y = 0, m = 0, day = 0;
+    rtl::DecodeDate(d, y, m, day);
+    return QDate(y, m, day);
+}
+
+rtl::TDateTime FromQDate(const QDate& d) { return rtl::EncodeDate(d.year(), d.month(), d.day()); }
+
+struct Caption {
+    const char* name;
+    const char* text;
+};
+
+// The captions of the labels and boxes the table names.
+constexpr Caption kCaptions[] = {
+    {"SortByL", "Sort by"},
+    {"Ra1L", "RA1 (blank for all)"},
+    {"CcaL", "CCA (blank for all)"},
+    {"CltMatBegL", "Client-matter code   Beginning"},
+    {"CltMatEndL", "Ending"},
+    {"TransDateStL", "Transaction date   Starting"},
+    {"TransDateEndL", "Transaction date    Ending"},
+    {"BccL", "Billing cycle codes"},
+    {"StatusL", "Status codes to include"},
+    {"MinWipDollarsL", "Minimum WIP $"},
+    {"MinWipAgeL", "Minimum WIP age in months"},
+    {"IncCurrentHistoryL", "Include transactions from "},
+    {"BillDateStL", "Billing date    Starting"},
+    {"BillDateEndL", "Billing date    Ending"},
+    {"InvNumStL", "Invoice Number Starting"},
+    {"InvNumEndL", "Ending"},
+    {"MinArDolL", "Minimum A/R $"},
+    {"MinARAgeL", "Minimum A/R age"},
+    {"IncFeeCostL", "Include"},
+    {"IncHeldL", "Include"},
+    {"BillTypeL", "Types to bill "},
+    {"ARTotOnlyL", "A/R Totals only"},
+    {"GroupCodeL", "Group code "},
+    {"LabelIncHeld", "Include matters on hold"},
+    {"CurrPeriodCB", "Current period"},
+    {"HistoryCB", "History"},
+    {"UnbilledCB", "Unbilled activity only"},
+    {"RemindStmtCB", "Reminder statements only"},
+    {"RateBreakDwnCB", "Rate Breakdown   "},
+    {"FeesCB", "Fees"},
+    {"CostsCB", "Costs "},
+    {"TotalsOnlyCB", "Totals only  "},
+    {"ClientAddCB", "Client addresses"},
+    {"SubAddCB", "Substitute addresses  "},
+    {"AdditAddCB", "Additional addresses  "},
+    {"HeldCB", "Held  "},
+    {"NonHeldCB", "Non held  "},
+    {"BillFeeCB", "Fees"},
+    {"BillDCostCB", "Direct Cost"},
+    {"BillICostCB", "Indirect cost"},
+    {"BillFCCB", "Finance charges"},
+    {"BillRetCB", "Retainers"},
+    {"ClientTotCB", "Client "},
+    {"MatterTotCB", "Matter"},
+    {"DetailTotCB", "Detail "},
+    {"CBIncludeDeletedEmps", "Include deleted employees"},
+    {"HiddenAddCB", "Hidden Addresses"},
+    {"IncHeldCB", ""},
+};
+
+struct Radio {
+    const char* name;
+    const char* title;
+    std::vector<std::string> items;
+};
+
+const Radio kRadios[] = {
+    {"BccRG", "", {"Include", "Exclude"}},
+    {"SepOrMergeRG", "", {"Separate cases", "Merge cases"}},
+    {"RepOrLabRG", "", {"Reports", "Labels"}},
+    {"TimeIntervalRG", " Time Interval  ", {"Daily", "Monthly", "Quarterly", "Yearly"}},
+    {"UseSysOrBillDateRG", " Choose date for top of bill ", {"System date", "Billing date"}},
+    {"RangeOrListRG", "", {"Range", "List"}},
+};
+
+struct Spin {
+    const char* name;
+    int max;
+};
+constexpr Spin kSpins[] = {{"MinWipDollarsSE", 999999}, {"MinWipAgeSE", 9}, {"InvNumStSE", 99999999},
+                           {"InvNumEndSE", 99999999},   {"MinArDolSE", 999999}, {"MinArAgeSE", 8}};
+
+struct Edit {
+    const char* name;
+    int length;
+    bool upper;
+};
+constexpr Edit kEdits[] = {{"ClientBegEB", 7, true}, {"MatterBegEB", 7, true}, {"ClientEndEB", 7, true},
+                           {"MatterEndEB", 7, true}, {"BccEB", 12, true},      {"StatusEB", 6, false},
+                           {"GroupCodeEB", 2, true}};
+
+// An edit is as wide as the characters it takes.
+constexpr int kCharWidth = 9;
+
+struct Button {
+    const char* name;
+    const char* caption;
+};
+constexpr Button kButtons[] = {
+    {"RunReportSB", "Run"},          {"DeleteRptFromStackSB", "Remove"}, {"ModifyRptInStackSB", "Modify"},
+    {"ChangeStacksSB", "Stacks"},    {"ExitSB", "Exit"},                 {"IgnoreRptSB", "Ignore"},
+    {"AddThisToStackSB", "Add"},     {"CopyListSB", "Copy list"},        {"DIfferentListSB", "Other list"},
+    {"DeleteListSB", "Delete list"}, {"ClearListSB", "Clear list"},      {"RangeFormatSB", "Range"},
+    {"ListFormatSB", "List"},        {"StackRptOKSB", "OK"},             {"StackRptExitSB", "Cancel"}};
+
+const char* const kSpinKeys[] = {"MinWipDollarsSE", "MinWipAgeSE", "MinArDolSE", "MinArAgeSE"};
+
+}  // namespace
+
+TReportF::TReportF(QWidget* owner, std::unique_ptr<TReportListSide> lists)
+    : QDialog(owner), Screen(std::move(lists)) {
+    setObjectName("ReportF");
+    Build();
+    FormCreate();
+}
+
+TReportF::~TReportF() = default;
+
+void TReportF::AddWidget(const std::string& name, QWidget* widget) {
+    widget->setObjectName(Q(name));
+    widget->hide();
+    widgets_[name] = widget;
+}
+
+QAction* TReportF::AddItem(QMenu* menu, const std::string& name, const std::string& caption, bool checkable) {
+    auto* a = menu->addAction(Q(caption));
+    a->setObjectName(Q(name));
+    a->setCheckable(checkable);
+    actions_[name] = a;
+    return a;
+}
+
+QWidget* TReportF::Control(const std::string& name) const {
+    for (const auto& [n, w] : widgets_)
+        if (rtl::SameText(n, name)) return w;
+    return nullptr;
+}
+
+QAction* TReportF::MenuItem(const std::string& name) const {
+    for (const auto& [n, a] : actions_)
+        if (rtl::SameText(n, name)) return a;
+    return nullptr;
+}
+
+void TReportF::Build() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName("MainMenu1");
+    layout->setMenuBar(MainMenu1);
+    ButtonP = new QWidget(this);
+    ButtonP->setFixedHeight(40);
+    {
+        // A hidden bar keeps its room: the parameters stay where they were placed.
+        QSizePolicy keep = ButtonP->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        ButtonP->setSizePolicy(keep);
+    }
+    layout->addWidget(ButtonP);
+    ParamP = new QWidget(this);
+    ParamP->setObjectName("ParamP");
+    ParamP->setMinimumSize(640, 600);
+    layout->addWidget(ParamP);
+    AddWidget("ButtonP", ButtonP);
+
+    QWidget* p = ParamP;
+    for (const Caption& c : kCaptions) {
+        const std::string_view n = c.name;
+        const bool box = (n.size() > 2 && n.substr(n.size() - 2) == "CB") || n.rfind("CBInclude", 0) == 0;
+        QWidget* w = box ? static_cast<QWidget*>(new QCheckBox(c.text, p)) : new QLabel(c.text, p);
+        AddWidget(c.name, w);
+    }
+    for (const char* n : {"Ra1NameL", "CcaNameL", "ReportNameL"}) AddWidget(n, new QLabel(p));
+    for (const Radio& r : kRadios) {
+        auto* rg = new forms::RadioGroup(r.name, Q(r.title), r.items, p);
+        // The items side by side, so that a group takes one row of the layout.
+        delete rg->layout();
+        auto* row = new QHBoxLayout(rg);
+        row->setContentsMargins(6, 2, 6, 2);
+        for (int i = 0; i < rg->Count(); ++i) row->addWidget(rg->Button(i));
+        AddWidget(r.name, rg);
+    }
+    for (const Spin& s : kSpins) {
+        auto* box = new QSpinBox(p);
+        box->setRange(0, s.max);
+        AddWidget(s.name, box);
+    }
+    for (const Edit& e : kEdits) {
+        auto* edit = new QLineEdit(p);
+        edit->setMaxLength(e.length);
+        edit->setFixedWidth(kCharWidth * e.length + 16);
+        AddWidget(e.name, edit);
+        if (e.upper) UpperCaseInput(edit);
+    }
+    for (const char* n : {"TransDateStartDTP", "TransDateEndDTP", "BillDateStDTP", "BillDateEndDTP"}) {
+        auto* d = new QDateEdit(p);
+        d->setCalendarPopup(true);
+        d->setDateRange(QDate(1981, 1, 1), QDate(2079, 12, 31));
+        AddWidget(n, d);
+    }
+    auto* sort = new QComboBox(p);
+    AddWidget("SortByDBCB", sort);
+    for (const char* n : {"Ra1DBLC", "CcaDBLC"}) {
+        auto* look = new QComboBox(p);
+        look->setEditable(true);
+        look->setInsertPolicy(QComboBox::NoInsert);
+        look->setCompleter(nullptr);  // a typed code stays as typed
+        look->lineEdit()->setMaxLength(4);
+        UpperCaseInput(look->lineEdit());
+        // The drop-down of an employee look-up: yellow with maroon text.
+        look->view()->setStyleSheet("background: yellow; color: maroon;");
+        AddWidget(n, look);
+    }
+    // The groups that hold their own boxes.
+    auto group = [this, p](const char* name, const char* title, std::initializer_list<Caption> boxes) {
+        auto* g = new QGroupBox(title, p);
+        auto* l = new QVBoxLayout(g);
+        AddWidget(name, g);
+        for (const Caption& b : boxes) {
+            auto* cb = new QCheckBox(b.text, g);
+            cb->setObjectName(b.name);
+            l->addWidget(cb);
+            widgets_[b.name] = cb;
+        }
+    };
+    group("ARLColsGB", "  Include columns ",
+          {{"FeeColCB", "Fees"}, {"DCColCB", "Direct Costs"}, {"ICColCB", "Indirect Costs"},
+           {"FCColCB", "Finance Charges"}, {"STColCB", "Sales Tax"}, {"RTColCB", "Retainer Transfers"},
+           {"TotColCB", "Debits/Credits (line total)"}});
+    group("PanelCombine", "", {{"CheckBoxCombine", "Combine same-dated credits across invoices"}});
+    group("PanelUnpostCheckboxes", "",
+          {{"CheckBoxBillings", "Billings, Fees and Costs"},
+           {"CheckBoxPAR", "Payments, Adjustments and Retainer Transfers"},
+           {"CheckBoxTrust", "Include Trust (ignored for invoice range)"}});
+    AddWidget("StackRptDestP", new QWidget(p));
+
+    for (const Button& b : kButtons) AddWidget(b.name, new QPushButton(b.caption, ButtonP));
+
+    // ---- Menus ---------------------------------------------------------------------------------
+    QMenu* file = MainMenu1->addMenu("&File");
+    AddItem(file, "MIPrintReport", "&Run report");
+    AddItem(file, "Printlist1", "Print list");
+    file->addSeparator();
+    QAction* exit = AddItem(file, "Exit1", "E&xit");
+    QMenu* edit = MainMenu1->addMenu("&Edit");
+    AddItem(edit, "Cut1", "Cut");
+    AddItem(edit, "Copy1", "&Copy");
+    AddItem(edit, "Paste1", "&Paste");
+    Reports1 = MainMenu1->addMenu("&Reports");
+    Reports1->setObjectName("Reports1");
+    for (int tag : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
+        QAction* a = AddItem(Reports1, "Report" + ReportCodes[static_cast<std::size_t>(tag)] + "1",
+                             ReportNames[static_cast<std::size_t>(tag)]);
+        a->setData(tag);
+        connect(a, &QAction::triggered, this, ui::GuardedSlot([this, tag] { Act([this, tag] {
+            Screen.MiStatementsClick(tag);
+        }); }));
+    }
+    Reports1->addSeparator();
+    AddItem(Reports1, "ReportStacker1", "Report Stacker");
+    Options1 = MainMenu1->addMenu("&Options");
+    Options1->setObjectName("Options1");
+    AddItem(Options1, "ListFormat1", "List Format");
+    AddItem(Options1, "RangeFormat1", "Range Format");
+    for (const auto& [n, c] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"CopyList1", "Copy list"}, {"DeleteList1", "Delete List"},
+             {"Changetodifferentlist1", "Change to different list"}, {"GotoFirst1", "Go to &First"},
+             {"GotoPrior1", "Go to &Prior"}, {"GotoNext1", "Go to &Next"}, {"GotoLast1", "Go to &Last"},
+             {"Insertnewrecord1", "&Insert new record"}, {"Deleterecord1", "&Delete record"},
+             {"Editlist1", "&Edit list"}, {"Savechangestolist1", "&Save changes to list"},
+             {"Clearmembersfromlist1", "Clear members from list"}})
+        connect(AddItem(Options1, n, c), &QAction::triggered, this,
+                ui::GuardedSlot([] { ReportFunctionNotAvailable(ReportListsName); }));
+    Options1->addSeparator();
+    AddItem(Options1, "RemoveReportfromstacker1", "Remove report from stacker");
+    AddItem(Options1, "DisplayModifyastackreport1", "Display/Modify a stack report");
+    AddItem(Options1, "MIDifferentStack", "Change to different stack");
+    QAction* n2 = Options1->addSeparator();
+    n2->setObjectName("N2");
+    actions_["N2"] = n2;
+    AddItem(Options1, "Statementtotals1", "Client Statement Totals", true);
+    AddItem(Options1, "BGAutoAge1", "Billing Generator - Automatic Aging", true);
+    AddItem(Options1, "DisabletranslockMI", "Disable transaction locking", true);
+    AddItem(Options1, "pmtcuttobilldate1", "Posting -  set payment cutoff to billing date", true);
+    QMenu* fonts = Options1->addMenu("Pre-bill font");
+    fonts->setObjectName("UseCourier1");
+    actions_["UseCourier1"] = fonts->menuAction();
+    auto* fontGroup = new QActionGroup(this);
+    int tag = 0;
+    for (const auto& [n, c] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Courier1", "&Courier"}, {"Consolata1", "Co&nsolata"}, {"Ubuntu1", "&Ubuntu"}}) {
+        QAction* a = AddItem(fonts, n, c, true);
+        a->setData(++tag);
+        fontGroup->addAction(a);
+        const int t = tag;
+        connect(a, &QAction::triggered, this,
+                ui::GuardedSlot([this, t] { Act([this, t] { Screen.Courier1Click(t); }); }));
+    }
+    AddItem(Options1, "UseRA2inplaceofRA11", "Use RA2 in place of RA1", true);
+    AddItem(Options1, "UseRA3inplaceofRa11", "Use RA3 in place of Ra1", true);
+    QAction* legacy = AddItem(Options1, "SpecialMode1", "Legacy Mode", true);
+    legacy->setShortcut(QKeySequence("Ctrl+Y"));
+
+    const auto on = [this](const char* item, std::function<void()> rule) {
+        connect(actions_.at(item), &QAction::triggered, this, ui::GuardedSlot([this, rule] { Act(rule); }));
+    };
+    on("Statementtotals1", [this] { Screen.Statementtotals1Click(); });
+    on("BGAutoAge1", [this] { Screen.BGAutoAge1Click(); });
+    on("DisabletranslockMI", [this] { Screen.DisabletranslockMIClick(); });
+    on("pmtcuttobilldate1", [this] { Screen.pmtcuttobilldate1Click(); });
+    on("UseRA2inplaceofRA11", [this] { Screen.UseRA2inplaceofRA11Click(); });
+    on("UseRA3inplaceofRa11", [this] { Screen.UseRA3inplaceofRa11Click(); });
+    on("SpecialMode1", [this] { Screen.SpecialMode1Click(); });
+    on("MIPrintReport", [this] { Screen.RunReportSBClick(); });
+    on("ListFormat1", [this] { Screen.RangeOrListRGClick(1); });
+    on("RangeFormat1", [this] { Screen.RangeOrListRGClick(0); });
+    on("ReportStacker1", [] { ReportFunctionNotAvailable("The report stacker"); });
+    for (const auto& [n, what] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Printlist1", "Printing a list"}, {"RemoveReportfromstacker1", "The report stacker"},
+             {"DisplayModifyastackreport1", "The report stacker"}, {"MIDifferentStack", "The report stacker"}})
+        on(n, [what = std::string(what)] { ReportFunctionNotAvailable(what); });
+    // Cut, Copy and Paste act on the edit that has the focus.
+    const auto onEdit = [this](const char* item, std::function<void(QLineEdit&)> act) {
+        connect(actions_.at(item), &QAction::triggered, this, [act] {
+            QWidget* w = QApplication::focusWidget();
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) w = spin->findChild<QLineEdit*>();
+            if (auto* combo = qobject_cast<QComboBox*>(w)) w = combo->lineEdit();
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) act(*edit);
+        });
+    };
+    onEdit("Cut1", [](QLineEdit& e) { e.cut(); });
+    onEdit("Copy1", [](QLineEdit& e) { e.copy(); });
+    onEdit("Paste1", [](QLineEdit& e) { e.paste(); });
+    connect(exit, &QAction::triggered, this, &QDialog::reject);
+
+    // ---- Buttons ----------------------------------------------------------------------------------
+    const auto click = [this](const char* button, std::function<void()> rule) {
+        connect(static_cast<QPushButton*>(widgets_.at(button)), &QPushButton::clicked, this,
+                ui::GuardedSlot([this, rule] { Act(rule); }));
+    };
+    click("RunReportSB", [this] { Screen.RunReportSBClick(); });
+    click("ListFormatSB", [this] { Screen.RangeOrListRGClick(1); });
+    click("RangeFormatSB", [this] { Screen.RangeOrListRGClick(0); });
+    for (const char* b : {"CopyListSB", "DIfferentListSB", "DeleteListSB", "ClearListSB"})
+        click(b, [] { ReportFunctionNotAvailable(ReportListsName); });
+    for (const char* b : {"DeleteRptFromStackSB", "ModifyRptInStackSB", "ChangeStacksSB", "IgnoreRptSB",
+                          "AddThisToStackSB", "StackRptOKSB", "StackRptExitSB"})
+        click(b, [] { ReportFunctionNotAvailable("The report stacker"); });
+    connect(static_cast<QPushButton*>(widgets_.at("ExitSB")), &QPushButton::clicked, this, &QDialog::reject);
+
+    // ---- The parameter controls ------------------------------------------------------------------
+    for (const auto& [name, w] : widgets_) {
+        const std::string n = name;
+        if (auto* cb = qobject_cast<QCheckBox*>(w))
+            connect(cb, &QCheckBox::clicked, this,
+                    ui::GuardedSlot([this, n] { Act([this, n] { Screen.CheckBoxClick(n); }); }));
+        else if (auto* rg = qobject_cast<forms::RadioGroup*>(w))
+            connect(rg, &forms::RadioGroup::Clicked, this, ui::GuardedSlot([this, n] {
+                        Act([this, n] {
+                            if (n == "RangeOrListRG") Screen.RangeOrListRGClick(Screen.Item(n).itemIndex);
+                        });
+                    }));
+        else if (auto* d = qobject_cast<QDateEdit*>(w))
+            connect(d, &QDateEdit::dateChanged, this, ui::GuardedSlot([this, n] {
+                        Act([this, n] {
+                            if (n.rfind("Trans", 0) == 0)
+                                Screen.TransDateStartDTPChange();
+                            else
+                                Screen.BillDateStDTPChange();
+                        });
+                    }));
+        else if (auto* s = qobject_cast<QSpinBox*>(w))
+            connect(s, &QSpinBox::valueChanged, this, ui::GuardedSlot([this, n] {
+                        Act([this, n] {
+                            if (n.rfind("InvNum", 0) == 0) Screen.InvNumStSEChange();
+                        });
+                    }));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            connect(e, &QLineEdit::textEdited, this, ui::GuardedSlot([this, n] {
+                        Act([this, n] {
+                            if (n.find("BegEB") != std::string::npos || n.find("EndEB") != std::string::npos)
+                                Screen.ClientBegEBChange();
+                        });
+                    }));
+        if (qobject_cast<QSpinBox*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            w->installEventFilter(this);
+    }
+    sort->installEventFilter(this);
+    connect(sort, &QComboBox::activated, this, ui::GuardedSlot([this] { Act([this] { Screen.SortByDBCBExit(); }); }));
+    for (const char* n : {"Ra1DBLC", "CcaDBLC"}) {
+        auto* look = static_cast<QComboBox*>(widgets_.at(n));
+        const bool ra1 = std::string_view(n) == "Ra1DBLC";
+        connect(look, &QComboBox::editTextChanged, this, ui::GuardedSlot([this, ra1] {
+                    if (syncing_) return;
+                    Act([this, ra1] { ra1 ? Screen.Ra1DBLCChange() : Screen.CcaDBLCChange(); });
+                }));
+        connect(look, &QComboBox::activated, this, ui::GuardedSlot([this, ra1] {
+                    Act([this, ra1] { ra1 ? Screen.PrintRa1Name() : Screen.PrintCcaName(); });
+                }));
+    }
+    forms::IgnoreMouseWheel(*this);
+}
+
+void TReportF::FormCreate() {
+    for (const auto& [name, w] : widgets_) {
+        if (!Screen.Has(name)) continue;
+        TScreenItem& item = Screen.Item(name);
+        w->adjustSize();
+        item.width = w->width();
+        if (auto* l = qobject_cast<QLabel*>(w)) item.text = rtl::FromQString(l->text());
+    }
+    Screen.Item("ButtonP").height = ButtonP->height();
+    // The column group's height places the panel below it.
+    Screen.Item("ARLColsGB").height = widgets_.at("ARLColsGB")->height();
+    Screen.Item("PanelUnpostCheckboxes").top = 330;
+    Screen.Item("PanelUnpostCheckboxes").left = 20;
+    Screen.Item("PanelUnpostCheckboxes").height = widgets_.at("PanelUnpostCheckboxes")->height();
+    Screen.Item("RangeOrListRG").left = 20;
+    Screen.Item("ReportNameL").left = 20;
+    Screen.Ppi = logicalDpiY();
+    adjustSize();
+    Screen.FormWidth = width();
+    Screen.FormHeight = height();
+    Screen.Beep = [] { QApplication::beep(); };
+    Screen.TextWidth = [this](const std::string& name, const std::string& text) {
+        auto* label = qobject_cast<QLabel*>(Control(name));
+        if (!label) return Screen.Item(name).width;
+        label->setText(Q(text));
+        label->adjustSize();
+        return label->width();
+    };
+    Screen.FormCreate();
+    Sync();
+}
+
+bool TReportF::FormShow() {
+    shown_ = true;
+    bool ok = false;
+    Act([this, &ok] { ok = Screen.FormShow(); });
+    return ok;
+}
+
+void TReportF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Closed once the modal loop runs: a dialog hidden while it is being shown would
+    // leave exec() waiting on a window nobody sees.
+    if (!shown_ && !FormShow()) QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+void TReportF::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        ui::Guarded([this] { Screen.FormClose(); });
+    }
+    QDialog::done(result);
+}
+
+void TReportF::FillEmployees() {
+    const auto employees = Screen.Employees();
+    for (const char* n : {"Ra1DBLC", "CcaDBLC"}) {
+        auto* look = static_cast<QComboBox*>(widgets_.at(n));
+        const QSignalBlocker block(look);
+        const QString text = look->currentText();
+        look->clear();
+        for (const auto& e : employees) look->addItem(Q(e.code + "  " + e.lastCommaFirst), Q(e.code));
+        look->setEditText(text);
+    }
+}
+
+void TReportF::Act(const std::function<void()>& rule) {
+    if (syncing_) return;
+    Pull();
+    QWidget* focused = QApplication::focusWidget();
+    while (focused && !widgets_.count(rtl::FromQString(focused->objectName()))) focused = focused->parentWidget();
+    Screen.Focus = focused ? rtl::FromQString(focused->objectName()) : "";
+    const std::string before = Screen.Focus;
+    rule();
+    if (Screen.Focus != before)
+        if (QWidget* w = Control(Screen.Focus)) w->setFocus();
+    if (!employeesFilled_ && Screen.EmpActive()) {
+        employeesFilled_ = true;
+        FillEmployees();
+    }
+    Sync();
+}
+
+// The widgets' values into the screen's state.
+void TReportF::Pull() {
+    for (const auto& [name, w] : widgets_) {
+        if (!Screen.Has(name)) continue;
+        TScreenItem& item = Screen.Item(name);
+        if (auto* cb = qobject_cast<QCheckBox*>(w)) item.checked = cb->isChecked();
+        else if (auto* rg = qobject_cast<forms::RadioGroup*>(w)) item.itemIndex = rg->ItemIndex();
+        else if (auto* d = qobject_cast<QDateEdit*>(w)) item.date = FromQDate(d->date());
+        else if (auto* s = qobject_cast<QSpinBox*>(w)) item.value = s->value();
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) item.text = rtl::FromQString(e->text());
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) {
+                const QVariant code = c->currentIndex() >= 0 && c->currentText() == c->itemText(c->currentIndex())
+                                          ? c->currentData()
+                                          : QVariant();
+                item.text = rtl::FromQString(code.isValid() ? code.toString() : c->currentText());
+            } else {
+                item.itemIndex = c->currentIndex();
+            }
+        }
+    }
+    // The menu items' checks are the screen's own: Qt has already toggled a clicked one.
+}
+
+void TReportF::Sync() {
+    syncing_ = true;
+    setWindowTitle(Q(Screen.Caption));
+    if (Screen.FormWidth > 0 && Screen.FormHeight > 0) resize(Screen.FormWidth, Screen.FormHeight);
+    setAutoFillBackground(true);
+    QPalette back = palette();
+    back.setColor(QPalette::Window,
+                  Screen.Yellow ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Window));
+    setPalette(back);
+    auto* sort = static_cast<QComboBox*>(widgets_.at("SortByDBCB"));
+    if (sortReport_ != ReportNum) {
+        sortReport_ = ReportNum;
+        const QSignalBlocker block(sort);
+        sort->clear();
+        for (const SortItem& s : SortItems(static_cast<int>(ReportNum))) sort->addItem(s.caption);
+        sort->setMaxVisibleItems(SortDropDownRows(static_cast<int>(ReportNum)));
+        sort->setFixedWidth(175);
+    }
+    for (const auto& [name, w] : widgets_) {
+        if (!Screen.Has(name)) continue;
+        const TScreenItem& item = Screen.Item(name);
+        const QSignalBlocker block(w);
+        if (w == ButtonP) {
+            w->setVisible(item.visible);
+        } else if (w->parentWidget() == ParamP || w->parentWidget() == ButtonP) {
+            w->setVisible(item.visible);
+            w->move(item.left, item.top);
+            // The sizes are the screen's: a caption label's right edge is placed by its width.
+            w->resize(item.width > 0 ? item.width : w->width(), item.height >= 0 ? item.height : w->height());
+        }
+        w->setEnabled(item.enabled);
+        if (auto* cb = qobject_cast<QCheckBox*>(w)) cb->setChecked(item.checked);
+        else if (auto* rg = qobject_cast<forms::RadioGroup*>(w)) rg->SetItemIndex(item.itemIndex);
+        else if (auto* d = qobject_cast<QDateEdit*>(w)) { if (item.date > 0) d->setDate(ToQDate(item.date)); }
+        else if (auto* s = qobject_cast<QSpinBox*>(w)) s->setValue(item.value);
+        else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (rtl::FromQString(e->text()) != item.text) e->setText(Q(item.text));
+        }
+        else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Q(item.text));
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) {
+                if (rtl::FromQString(c->currentText()) != item.text) c->setEditText(Q(item.text));
+            } else {
+                c->setCurrentIndex(item.itemIndex);
+            }
+        }
+        // A control a range check refused is blue until it changes or the defaults return.
+        QPalette pal = w->palette();
+        const QPalette base = QApplication::palette(w);
+        pal.setColor(QPalette::Base, item.marked ? QColor(Qt::blue) : base.color(QPalette::Base));
+        pal.setColor(QPalette::Window, item.marked ? QColor(Qt::blue) : base.color(QPalette::Window));
+        w->setAutoFillBackground(item.marked || qobject_cast<QCheckBox*>(w) != nullptr);
+        w->setPalette(pal);
+    }
+    for (const auto& [name, a] : actions_) {
+        if (!Screen.Has(name)) continue;
+        const TScreenItem& item = Screen.Item(name);
+        a->setEnabled(item.enabled);
+        if (a->isCheckable()) a->setChecked(item.checked);
+        if (name == "SpecialMode1" && !item.text.empty()) a->setText(Q(item.text));
+    }
+    for (const char* n : {"N2", "BGAutoAge1", "Statementtotals1", "DisabletranslockMI", "SpecialMode1"})
+        actions_.at(n)->setVisible(Screen.Item(n).visible || std::string_view(n) == "SpecialMode1");
+    static_cast<QPushButton*>(widgets_.at("RunReportSB"))->setToolTip(Q(Screen.Item("RunReportSB").text));
+    syncing_ = false;
+}
+
+bool TReportF::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const std::string name = w ? rtl::FromQString(w->objectName()) : "";
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.size() != 1) return QDialog::eventFilter(watched, event);
+        const char c = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? '\r'
+                       : key->key() == Qt::Key_Backspace                           ? '\b'
+                                                                                   : rtl::FromQString(text)[0];
+        bool keep = true;
+        for (const char* s : kSpinKeys)
+            if (name == s) Act([&] { keep = Screen.MinWipDollarsSEKeyPress(c, name); });
+        if (name == "BccEB") Act([&] { keep = Screen.BccEBKeyPress(c); });
+        if (!keep) return true;
+    } else if (event->type() == QEvent::FocusOut && !syncing_ &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (name == "MatterBegEB" || name == "MatterEndEB")
+            ui::Guarded([&] { Act([&] { Screen.MatterBegEBExit(name); }); });
+        else if (name == "Ra1DBLC")
+            ui::Guarded([&] { Act([&] { Screen.PrintRa1Name(); }); });
+        else if (name == "CcaDBLC")
+            ui::Guarded([&] { Act([&] { Screen.PrintCcaName(); }); });
+        else if (name == "SortByDBCB")
+            ui::Guarded([&] { Act([&] { Screen.SortByDBCBExit(); }); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
