@@ -1,7 +1,9 @@
 // The main window's menu tree, its popup menus and what its buttons, its status bar and
-// the dashboard check box do when they are used. An item whose function is built runs
-// its handler; every other one says that it is not available yet, so that nothing the
-// user can choose stays silent.
+// the dashboard check box do when they are used. The work menus and the popups come from
+// the menu table (mainwin/MenuTable.h), which gives each item its right and its target;
+// an item whose form is not built yet says so, so that nothing the user can choose stays
+// silent. Also the messages other programs of the suite send, the one-click report list,
+// the buttons' right-click shortcuts and their hover highlight.
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -17,38 +19,44 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "mainwin/Cursor.h"
+#include "mainwin/FormProtocol.h"
+#include "mainwin/MainMessages.h"
 #include "mainwin/MainState.h"
+#include "mainwin/MenuSCU.h"
+#include "mainwin/OneClick.h"
+#include "mainwin/Rights.h"
+#include "mainwin/Starters.h"
 #include "mainwin/Unavailable.h"
 #include "mainwin/qvlmainu.h"
+#include "platform/bus/Atoms.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "tables/CodeTable.h"
+#include "tables/forms/EmpTabu.h"
+#include "tables/forms/Tableu.h"
 
 namespace {
 
-struct TaggedItem {
-    const char* caption;
-    int tag;
-};
-
-// The kinds of transaction, by their Tags.
-constexpr TaggedItem kTransactions[] = {
-    {"Fee", 1},        {"Direct cost", 2},       {"Indirect cost", 3},    {"Payment", 4},
-    {"Adjustment", 5}, {"Trust credit", 6},      {"Trust debit", 7},      {"Retainer transfer", 8},
-    {"Retainer billing", 9}, {"Alter billing", 10},
-};
-const std::string kTransactionEntry = "Input/Alter Transactions";
-const std::string kCompress = "Compress";
-const std::string kEraseData = "Erase data";
-const std::string kGlobalChange = "Global Change";
 const std::string kCalendarDays = "Number of days for calendar items display";
 const std::string kDashboard = "Dashboard";
-const std::string kMenuShortcuts = "Menu Shortcuts";
+// The code tables' letters by their Tags 1-14.
+constexpr std::string_view kTableLetters = "NSMLAGDOIPTKEX";
+
+// $00008080: olive, the colours being blue-green-red from the high byte.
+const QColor kOlive(0x80, 0x80, 0x00);
+constexpr int kHighlightMargin = 8;
+constexpr int kButtonMargin = 10;
 
 // Builds menus with component names in the system's style: the caption's letters and
 // digits, numbered so that each name is the window's only one ("Statements1",
@@ -56,6 +64,9 @@ const std::string kMenuShortcuts = "Menu Shortcuts";
 class MenuBuilder {
 public:
     explicit MenuBuilder(TQvlMainF& form) : form_(form) {}
+
+    // A name given elsewhere that no made name may take.
+    void Reserve(const std::string& name) { used_[name] = 1; }
 
     QMenu* Sub(QMenu* parent, const std::string& caption, const char* name = nullptr) {
         QMenu* m = parent->addMenu(ui::DisplayText(caption));
@@ -90,161 +101,27 @@ public:
     QAction* Pending(QMenu* menu, const std::string& caption, int tag = 0, const std::string& what = "",
                      const char* name = nullptr) {
         QAction* a = Item(menu, caption, name, tag);
-        PendingAction(a, what);
-        return a;
-    }
-    void PendingAction(QAction* a, const std::string& what) {
         TQvlMainF* form = &form_;
         QObject::connect(a, &QAction::triggered, form, ui::GuardedSlot([form, a, what] {
                              form->ItemNotAvailable(*a, what);
                          }));
+        return a;
     }
 
-    void TransactionKinds(QMenu* menu) {
-        for (const TaggedItem& t : kTransactions) Pending(menu, t.caption, t.tag, kTransactionEntry);
+    // The menu at a path of the menu table, its submenus made as the rows first name them.
+    QMenu* At(const std::string& path) {
+        if (auto found = menus_.find(path); found != menus_.end()) return found->second;
+        const std::size_t bar = path.rfind('|');
+        if (bar == std::string::npos) return nullptr;
+        QMenu* parent = At(path.substr(0, bar));
+        if (!parent) return nullptr;
+        QMenu* m = Sub(parent, path.substr(bar + 1));
+        menus_[path] = m;
+        return m;
     }
+    void Root(const std::string& path, QMenu* menu) { menus_[path] = menu; }
 
-    // The report items; the Reports button's popup captions four of them its own way.
-    void Reports(QMenu* menu, bool popup) {
-        Pending(menu, "Statements", 1);
-        Pending(menu, "Pre-Billing Ledgers", 2);
-        Pending(menu, "A/R Aging", 3);
-        menu->addSeparator();
-        Pending(menu, "BESK for Cases", 1);
-        Pending(menu, "BESK for Transactions", 2);
-        Pending(menu, "BESK for Revenue Allocation", 3);
-        Pending(menu, "BESK for Calendar", 4);
-        Pending(menu, "BESK for Case Management", 5);
-        menu->addSeparator();
-        Pending(menu, "Pre-Bill Case Totals", 4);
-        Pending(menu, popup ? "A/R Balancing" : "A/R Balance", 5);
-        Pending(menu, "Aged WIP by Case", 6);
-        Pending(menu, popup ? "WIP && A/R" : "WIP && A/R Summary", 7);
-        menu->addSeparator();
-        Pending(menu, "A/R Ledger Card", 9);
-        Pending(menu, popup ? "Trust Activity Ledger Card" : "Trust Activity", 10);
-        Pending(menu, popup ? "Retainer Activity Ledger Card" : "Retainer Activity", 11);
-        menu->addSeparator();
-        Pending(menu, "Missing Time", 12);
-        Pending(menu, "Aged WIP by Employee", 13);
-        Pending(menu, "Fee Analysis", 14);
-        Pending(menu, "Case Addresses", 15);
-        menu->addSeparator();
-        Pending(menu, "Report Stacker", 99);
-    }
-
-    void BillingCycle(QMenu* menu) {
-        TransactionKinds(Sub(menu, kTransactionEntry));
-        Pending(menu, "Pre-Billing Ledgers", 2);
-        Pending(menu, "Billing Generator", 16);
-        Pending(menu, "Statements", 1);
-        menu->addSeparator();
-        Pending(menu, "Post to History", 17);
-        Pending(menu, "Unpost History", 17);
-    }
-
-    void Interfaces(QMenu* menu, QAction*& hbImport, QAction*& hbMerge, int n) {
-        Pending(menu, "General Ledger");
-        Pending(menu, "Generic Import");
-        Pending(menu, "Remote Data Utility");
-        menu->addSeparator();
-        Pending(menu, "Electronic Billing Upload");
-        Pending(menu, "Equitrac Validation Upload");
-        Pending(menu, "Import Matter");
-        Pending(menu, "Import Clients");
-        menu->addSeparator();
-        const std::string suffix = rtl::IntToStr(n);
-        hbImport = Pending(menu, "Harbrook Import Matters", 0, "", ("HBImportMatters" + suffix).c_str());
-        hbMerge = Pending(menu, "Harbrook Merge Databases", 0, "", ("MergeDatabases" + suffix).c_str());
-        hbImport->setEnabled(false);
-        hbMerge->setEnabled(false);
-    }
-
-    // The code tables by their Tags, with the captions of the main menu or of the Tables
-    // button's popup.
-    void CodeTables(QMenu* menu, bool popup, QAction*& task, QAction*& activity, QAction*& expense) {
-        const struct {
-            const char* caption;
-            const char* popupCaption;
-        } tables[] = {
-            {"Narrative Description", "Narrative Descriptions"}, {"Statement Messages", "Statement Messages"},
-            {"Employee Class", "Employee Class"},               {"Client Type", "Client Types"},
-            {"Matter Type", "Matter Types"},                     {"Groups", "Groups"},
-            {"Department", "Departments"},                       {"Office", "Offices"},
-            {"Calendar Item", "Calendar Items"},                 {"Calendar Place", "Calendar Places"},
-            {"Task Codes", "Task Codes"},                        {"Activity Codes", "Activity Codes"},
-            {"Expense Codes", "Expense Codes"},                  {"Task Code Substitution", "Task Code Substitution"},
-        };
-        int tag = 0;
-        for (const auto& t : tables) {
-            ++tag;
-            if (!popup && (tag == 4 || tag == 9 || tag == 11)) menu->addSeparator();
-            QAction* a = Pending(menu, popup ? t.popupCaption : t.caption, tag);
-            if (tag == 11) task = a;
-            if (tag == 12) activity = a;
-            if (tag == 13) expense = a;
-        }
-        for (QAction* a : {task, activity, expense}) a->setEnabled(false);
-    }
-
-    void CompressItems(QMenu* menu) {
-        QMenu* compress = Sub(menu, kCompress);
-        Pending(compress, "All Files", 1, kCompress);
-        QMenu* transactions = Sub(compress, "Transaction files");
-        const TaggedItem transactionFiles[] = {
-            {"All transaction files", 20},       {"Current period fee (Fee.lf)", 21},
-            {"Current period bill (Bill.lf)", 23}, {"History fee (HFee.lf)", 22},
-            {"History bill (HBill.lf)", 24},     {"Transaction description (Trdesc.lf)", 25},
-        };
-        for (const TaggedItem& t : transactionFiles) Pending(transactions, t.caption, t.tag, kCompress);
-        QMenu* clients = Sub(compress, "Client, Matter && Tables");
-        const TaggedItem clientFiles[] = {
-            {"All Client, Matter && Table files", 30}, {"All Matter files", 31},
-            {"All Table files", 32},                   {"Client file (Yclient.lf)", 33},
-            {"Matter file (Ycase.lf)", 34},            {"Matter description (Cdesc.lf)", 35},
-            {"Matter address (Caseaddr.lf)", 36},      {"Fee split (Fsplit.lf)", 37},
-            {"Employee files (Yempl.lf && Yemrt.lf)", 38}, {"Group rate (Grate.lf)", 40},
-            {"Simple tables", 41},                     {"Statement characteristics (Tsc.lc)", 42},
-            {"Security (Sec.lc)", 43},
-        };
-        for (const TaggedItem& t : clientFiles) Pending(clients, t.caption, t.tag, kCompress);
-        Pending(compress, "Conflict of Interest", 50, kCompress);
-        Pending(compress, "Calendar", 60, kCompress);
-        Pending(compress, "General Ledger", 70, kCompress);
-    }
-
-    // The File Utilities items; the Utilities button's popup spells three of them its own
-    // way and adds the deletion of unbilled work.
-    void FileUtilities(QMenu* menu, bool popup, QAction*& backup, QAction*& restore, int n) {
-        const std::string suffix = rtl::IntToStr(n);
-        backup = Pending(menu, "Backup", 1, "", ("Backup" + suffix).c_str());
-        restore = Pending(menu, "Restore", 2, "", ("Restore" + suffix).c_str());
-        menu->addSeparator();
-        CompressItems(menu);
-        menu->addSeparator();
-        Pending(menu, popup ? "Old-Item Cleanup" : "Old Item Cleanup");
-        Pending(menu, "Case/History Reconciliation");
-        menu->addSeparator();
-        QMenu* erase = Sub(menu, kEraseData);
-        const TaggedItem eraseKinds[] = {{"Clients && Cases", 1}, {"Tables", 2},  {"Transactions", 3},
-                                         {"Conflict of Interest", 4}, {"General Ledger", 5}, {"Calendar", 6},
-                                         {"Erase all files", 7}};
-        for (const TaggedItem& t : eraseKinds) Pending(erase, t.caption, t.tag, kEraseData);
-        QMenu* change = Sub(menu, kGlobalChange);
-        const TaggedItem changeKinds[] = {{"Clients && Cases", 1}, {"Employee", 2},  {"Transactions", 3},
-                                          {"Tables", 4},           {"Calendar", 5},
-                                          {"Conflict of Interest Relationship codes", 6}};
-        for (const TaggedItem& t : changeKinds) Pending(change, t.caption, t.tag, kGlobalChange);
-        menu->addSeparator();
-        Pending(menu, "Lconfig");
-        Pending(menu, popup ? "Install Upgrades" : "Install Upgrade");
-        Pending(menu, "Convert data from QV97");
-        Pending(menu, "Special Options");
-        Pending(menu, "Receptor Rounding Reconciliation", 23);
-        Pending(menu, popup ? "Invoice Search and Repair" : "Invoice Search && Repair");
-        if (popup) Pending(menu, "Delete Unbilled History - Fees && Costs");
-    }
-
+private:
 private:
     std::string Name(const std::string& caption, const char* given) {
         if (given) {
@@ -267,6 +144,7 @@ private:
     TQvlMainF& form_;
     std::map<std::string, int> counts_;
     std::map<std::string, int> used_;
+    std::map<std::string, QMenu*> menus_;
 };
 
 }  // namespace
@@ -275,11 +153,13 @@ void TQvlMainF::BuildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("QVMainMenu");
     MenuBuilder b(*this);
+    for (const MenuItemDef& d : MenuItems())
+        if (!d.name.empty()) b.Reserve(d.name);
 
     File1 = bar->addMenu("&File");
     File1->setObjectName("File1");
     Settings1 = b.Works(File1, "&Settings", [this] { SettingsClick(); }, "Settings1");
-    MenuShortcuts1 = b.Pending(File1, "Menu Shortcuts", 0, "", "MenuShortcuts1");
+    MenuShortcuts1 = b.Works(File1, "Menu Shortcuts", [this] { MenuShortcuts1Click(); }, "MenuShortcuts1");
     MenuShortcuts1->setEnabled(false);
     ViewStatementEmailLog1 = b.Pending(File1, "View Statement Email Log", 0, "", "ViewStatementEmailLog1");
     ViewStatementEmailLog1->setEnabled(false);
@@ -375,34 +255,52 @@ void TQvlMainF::BuildMenus() {
     Krvinterrupt1 = b.Works(Options1, "Krv interrupt", [this] { Krvinterrupt1Click(); }, "Krvinterrupt1");
     Krvinterrupt1->setCheckable(true);
 
+
     MainMenu1 = bar->addMenu("&Main Menu");
     MainMenu1->setObjectName("MainMenu1");
-    b.BillingCycle(b.Sub(MainMenu1, "Billing Cycle"));
-    MainMenu1->addSeparator();
-    b.Pending(MainMenu1, "Clients");
-    b.Pending(MainMenu1, "Matters");
-    b.Pending(MainMenu1, "Account Status");
-    b.TransactionKinds(b.Sub(MainMenu1, kTransactionEntry));
-    b.Reports(b.Sub(MainMenu1, "Reports"), false);
-    Interfaces1 = b.Sub(MainMenu1, "Interfaces", "Interfaces1");
-    b.Interfaces(Interfaces1, HBImportMatters1, MergeDatabases1, 1);
-    Tables1 = b.Sub(MainMenu1, "Tables", "Tables1");
-    b.Pending(Tables1, "Statement Characteristics");
-    Tables1->addSeparator();
-    QMenu* systemOptions = b.Sub(Tables1, "System Options");
-    b.Pending(systemOptions, "System Options");
-    b.Pending(systemOptions, "Report Setup");
-    b.Pending(systemOptions, "Generic Import");
-    b.Pending(Tables1, "Employees and Rates");
-    b.Pending(Tables1, "Group Rate");
-    Tables1->addSeparator();
-    b.CodeTables(Tables1, false, TaskCodes1, ActivityCodes1, ExpenseCodes1);
-    FileUtilities1 = b.Sub(MainMenu1, "File Utilities", "FileUtilities1");
-    b.FileUtilities(FileUtilities1, false, Backup1, Restore1, 1);
-    MainMenu1->addSeparator();
-    b.Pending(MainMenu1, "Conflict of Interest");
-    b.Pending(MainMenu1, "Docket Calendar");
-    b.Pending(MainMenu1, "Case Management");
+    b.Root("Main Menu", MainMenu1);
+    BillingCyclePU = b.Popup("BillingCyclePU");
+    TransactionPU = b.Popup("TransactionPU");
+    ReportPU = b.Popup("ReportPU");
+    TablePU = b.Popup("TablePU");
+    InterfacePU = b.Popup("InterfacePU");
+    FileUtilPU = b.Popup("FileUtilPU");
+    for (QMenu* popup : {BillingCyclePU, TransactionPU, ReportPU, TablePU, InterfacePU, FileUtilPU})
+        b.Root(rtl::FromQString(popup->objectName()), popup);
+    const std::vector<MenuItemDef>& items = MenuItems();
+    for (std::size_t row = 0; row < items.size(); ++row) {
+        const MenuItemDef& d = items[row];
+        QMenu* menu = b.At(d.menu);
+        if (d.caption == "-") {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = b.Item(menu, d.caption, d.name.empty() ? nullptr : d.name.c_str(), d.tag);
+        a->setProperty("MenuRow", static_cast<int>(row));
+        connect(a, &QAction::triggered, this, ui::GuardedSlot([this, a, &d] { RunItem(*a, d); }));
+    }
+    Interfaces1 = b.At("Main Menu|Interfaces");
+    Tables1 = b.At("Main Menu|Tables");
+    FileUtilities1 = b.At("Main Menu|File Utilities");
+    HBImportMatters1 = MenuItem("HBImportMatters1");
+    HBImportMatters2 = MenuItem("HBImportMatters2");
+    MergeDatabases1 = MenuItem("MergeDatabases1");
+    MergeDatabases2 = MenuItem("MergeDatabases2");
+    TaskCodes1 = MenuItem("TaskCodes1");
+    ActivityCodes1 = MenuItem("ActivityCodes1");
+    ExpenseCodes1 = MenuItem("ExpenseCodes1");
+    TaskCodes2 = MenuItem("TaskCodes2");
+    ActivityCodes2 = MenuItem("ActivityCodes2");
+    ExpenseCodes2 = MenuItem("ExpenseCodes2");
+    BudgetPhases1 = MenuItem("BudgetPhases1");
+    Backup1 = MenuItem("Backup1");
+    Restore1 = MenuItem("Restore1");
+    Backup2 = MenuItem("Backup2");
+    Restore2 = MenuItem("Restore2");
+    // Enabled by the start-up once it knows the workstation.
+    for (QAction* a : {HBImportMatters1, HBImportMatters2, MergeDatabases1, MergeDatabases2, TaskCodes1,
+                       ActivityCodes1, ExpenseCodes1, TaskCodes2, ActivityCodes2, ExpenseCodes2, BudgetPhases1})
+        a->setEnabled(false);
 
     Dashboard1 = bar->addMenu("&Dashboard");
     Dashboard1->setObjectName("Dashboard1");
@@ -426,44 +324,28 @@ void TQvlMainF::BuildMenus() {
     Recoverremotetransactionbatch1 =
         b.Pending(BatchFunctions1, "&Recover remote transaction batch", 0, "", "Recoverremotetransactionbatch1");
     Recoverremotetransactionbatch1->setEnabled(false);
-    Importaremotebatch1 = b.Pending(BatchFunctions1, "&Import a remote batch", 0, "", "Importaremotebatch1");
+    Importaremotebatch1 = b.Item(BatchFunctions1, "&Import a remote batch", "Importaremotebatch1");
+    {
+        static const MenuItemDef importBatch{"Batch Functions", "&Import a remote batch", "Importaremotebatch1", 0,
+                                             Act::ImportRemoteBatch};
+        connect(Importaremotebatch1, &QAction::triggered, this,
+                ui::GuardedSlot([this] { RunItem(*Importaremotebatch1, importBatch); }));
+    }
     Importaremotebatch1->setEnabled(false);
+
 
     OneClickBESKs1 = bar->addMenu("One-Clic&k BESKs");
     OneClickBESKs1->setObjectName("OneClickBESKs1");
     OneClickBESKs1->setEnabled(false);
-    // Until the one-click report list is loaded into it, the menu says so rather than
-    // opening empty.
-    b.Pending(OneClickBESKs1, "One-Click BESKs", 0, "", "OneClickBESKList1");
+    // Opened while it lists nothing, it looks for the list or says how one is made.
+    connect(OneClickBESKs1, &QMenu::aboutToShow, this, ui::GuardedSlot([this] {
+                if (OneClickBESKs1->actions().isEmpty()) OneClickBESKs1Click();
+            }));
 
     Help1 = bar->addMenu("&Help");
     Help1->setObjectName("Help1");
     QuorvantHelp1 = b.Works(Help1, "Quorvant Help", [this] { QuorvantHelp1Click(); }, "QuorvantHelp1");
     About1 = b.Works(Help1, "About", [this] { About1Click(); }, "About1");
-
-    // ---- The buttons' popup menus -----------------------------------------------------------
-    BillingCyclePU = b.Popup("BillingCyclePU");
-    b.BillingCycle(BillingCyclePU);
-    TransactionPU = b.Popup("TransactionPU");
-    b.TransactionKinds(TransactionPU);
-    ReportPU = b.Popup("ReportPU");
-    b.Reports(ReportPU, true);
-    TablePU = b.Popup("TablePU");
-    b.Pending(TablePU, "Employees and Rates");
-    b.Pending(TablePU, "Group Rates");
-    b.Pending(TablePU, "Statement Characteristics");
-    b.Pending(TablePU, "System Options");
-    b.Pending(TablePU, "Report Setup");
-    b.Pending(TablePU, "Generic Import Setup");
-    TablePU->addSeparator();
-    b.CodeTables(TablePU, true, TaskCodes2, ActivityCodes2, ExpenseCodes2);
-    TablePU->addSeparator();
-    BudgetPhases1 = b.Pending(TablePU, "Budget Phases", 0, "", "BudgetPhases1");
-    BudgetPhases1->setEnabled(false);
-    InterfacePU = b.Popup("InterfacePU");
-    b.Interfaces(InterfacePU, HBImportMatters2, MergeDatabases2, 2);
-    FileUtilPU = b.Popup("FileUtilPU");
-    b.FileUtilities(FileUtilPU, true, Backup2, Restore2, 2);
 
     // The main window sees every key first: "x" closes it, whatever has the focus.
     for (const char* key : {"X", "Shift+X"}) {
@@ -472,6 +354,7 @@ void TQvlMainF::BuildMenus() {
         connect(shortcut, &QShortcut::activated, this, ui::GuardedSlot([this] { close(); }));
     }
 }
+
 
 void TQvlMainF::ConnectControls() {
     const struct {
@@ -489,14 +372,32 @@ void TQvlMainF::ConnectControls() {
         connect(p.button, &QToolButton::clicked, this,
                 ui::GuardedSlot([this, popup, at] { PopupBeside(*popup, *at); }));
     }
-    // The buttons that lead straight to a program or a form, named as their menu items.
-    const std::pair<QToolButton*, std::string> straight[] = {
-        {AccountStatSB, "Account Status"}, {ClientSB, "Clients"},        {MatterSB, "Matters"},
-        {CaseMmgtSB, "Case Management"},   {DocketSB, "Docket Calendar"}, {ConflictsSB, "Conflict of Interest"},
+    // The buttons that lead straight to a program or a form, as their menu items do.
+    static const MenuItemDef straight[] = {
+        {"Panel2", "&Account Status", "AccountStatSB", 0, Act::AccountStatus},
+        {"Panel2", "&Clients", "ClientSB", 0, Act::Clients},
+        {"Panel2", "&Matters", "MatterSB", 0, Act::Matters},
+        {"Panel2", "Case Mana&gement", "CaseMmgtSB", 0, Act::CaseManagement},
+        {"Panel2", "Ca&lendar", "DocketSB", 0, Act::Docket},
+        {"Panel2", "C&onflict of Interest", "ConflictsSB", 0, Act::Conflict},
     };
-    for (const auto& [button, what] : straight)
-        connect(button, &QToolButton::clicked, this, ui::GuardedSlot([what] { NotAvailable(what); }));
-    for (QToolButton* b : SpeedButtons()) b->installEventFilter(this);
+    for (const MenuItemDef& d : straight) {
+        auto* button = findChild<QToolButton*>(QString::fromStdString(d.name));
+        connect(button, &QToolButton::clicked, this, ui::GuardedSlot([this, button, &d] {
+                    QAction as(button->text(), nullptr);
+                    RunItem(as, d);
+                }));
+    }
+    // The hover highlight follows the mouse over the buttons, the panel, the shapes and
+    // the form itself.
+    for (QWidget* w : std::initializer_list<QWidget*>{centralWidget(), Shape1, Shape5, Shape6, Panel2}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    for (QToolButton* b : SpeedButtons()) {
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+    }
 
     connect(DashboardCB, &QCheckBox::clicked, this, ui::GuardedSlot([this] { CheckBoxDashboardClick(); }));
     for (QWidget* w : std::initializer_list<QWidget*>{Panel5, LabelDBCap, LabelDBLoc, Panel6, Panel7})
@@ -510,6 +411,15 @@ void TQvlMainF::PopupBeside(QMenu& popup, const QToolButton& at) {
 
 bool TQvlMainF::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove) {
+        // A move the button did not take reaches its panel too: what counts is the
+        // control under the mouse.
+        QObject* under = watched;
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            if (QWidget* child = w->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())) under = child;
+        ui::Guarded([this, under] { Shape1MouseMove(under); });
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
         return QMainWindow::eventFilter(watched, event);
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
@@ -534,13 +444,13 @@ bool TQvlMainF::eventFilter(QObject* watched, QEvent* event) {
         for (QToolButton* b : {BillingCycleSB, TransactionSB, ReportsSB, TablesSB, ConflictsSB, InterfacesSB,
                                FileUtilitesSB})
             if (watched == b) {
-                ui::Guarded([] { NotAvailable(kMenuShortcuts); });
+                ui::Guarded([this, b] { ButtonShortcut(*b); });
                 return true;
             }
     }
     // A double click on Transactions enters a fee.
     if (type == QEvent::MouseButtonDblClick && button == Qt::LeftButton && watched == TransactionSB) {
-        ui::Guarded([] { NotAvailable(kTransactionEntry); });
+        if (QAction* fee = MenuItem("Fees2")) fee->trigger();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -565,4 +475,261 @@ void TQvlMainF::CheckBoxDashboardClick() {
     // The dashboard is off until it can show its reports.
     DashboardCB->setChecked(false);
     NotAvailable(kDashboard);
+}
+
+// ---- The work items -----------------------------------------------------------------------------
+
+QAction* TQvlMainF::MenuItem(const std::string& name) const {
+    return findChild<QAction*>(QString::fromStdString(name));
+}
+
+namespace {
+
+std::optional<Starter> StarterOf(Act act) {
+    switch (act) {
+    case Act::Transaction: return Starter::Transactions;
+    case Act::Clients: return Starter::Clients;
+    case Act::Matters: return Starter::Matters;
+    case Act::AccountStatus: return Starter::AccountStatus;
+    case Act::Besk: return Starter::ReportWriter;
+    case Act::GenericImport: return Starter::GenericImport;
+    case Act::RemoteData:
+    case Act::ImportRemoteBatch: return Starter::RemoteData;
+    case Act::ElectronicBilling: return Starter::ElectronicBilling;
+    case Act::BudgetPhases: return Starter::BudgetPhases;
+    case Act::Docket: return Starter::Docket;
+    case Act::CaseManagement: return Starter::CaseManagement;
+    case Act::GlobalChange: return Starter::GlobalChange;
+    case Act::Lconfig: return Starter::Lconfig;
+    case Act::Conversion: return Starter::DataConversion;
+    default: return std::nullopt;
+    }
+}
+
+// What the message of a form not built yet names: the group an item is one kind of, or
+// the item itself.
+std::string FunctionName(const MenuItemDef& def) {
+    switch (def.act) {
+    case Act::Compress: return "Compress";
+    case Act::Erase: return "Erase data";
+    default: return PlainCaption(def.caption);
+    }
+}
+
+}  // namespace
+
+void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
+    // The unattended Post and Unpost and the remote conflict check run without a user.
+    const bool untested = (def.act == Act::Conflict && InConflictMode()) ||
+                          (def.act == Act::Unpost && CmdUnpostRun) ||
+                          (def.act == Act::Report && def.tag == 17 && CmdPostRun);
+    if (!untested && !ItemAllowed(ItemRights(def.act, def.tag))) return;
+
+    if (const std::optional<Starter> starter = StarterOf(def.act)) {
+        if (def.act == Act::Lconfig) UncheckKrvInterrupt();
+        RunStarter(*starter, rtl::TrimLeft(rtl::FromQString(windowTitle())), def.tag,
+                   def.act == Act::ImportRemoteBatch);
+        return;
+    }
+    switch (def.act) {
+    case Act::CodeTable: NarrDescMIClick(item); return;
+    case Act::Employees: RunForm<TEmpTableF>(*this, [this] { UncheckKrvInterrupt(); }); return;
+    case Act::Conflict: CallConflicts(); return;
+    case Act::InstallUpgrade: return;
+    default: break;
+    }
+    NotAvailable(FunctionName(def));
+}
+
+void TQvlMainF::NarrDescMIClick(QAction& item) {
+    const int tag = item.data().toInt();
+    if (tag < 1 || tag > static_cast<int>(kTableLetters.size())) return;
+    const char letter = kTableLetters[static_cast<std::size_t>(tag - 1)];
+    TableTypeCode = std::string(1, letter);
+    // A group request's type is preselected on the group table (the popup's "Groups").
+    char group = 'F';
+    if (item.objectName() == "GroupMI" && GroupsHelpContext > 0 &&
+        GroupsHelpContext < static_cast<int>(codetable::GroupLetters.size()))
+        group = codetable::GroupLetters[static_cast<std::size_t>(GroupsHelpContext)];
+
+    // The form is this call's own: a request that arrives while it is open opens another
+    // one on top, which leaves this one as it is.
+    if (!RunForm<TTableF>(*this, [this] { UncheckKrvInterrupt(); }, letter, group)) return;
+    SendCompletion();
+}
+
+void TQvlMainF::UncheckKrvInterrupt() {
+    Krvinterrupt1->setChecked(false);
+    KrvInterruptSwitch.clear();
+}
+
+void TQvlMainF::SendCompletion() {
+    const int request = TakeFirstPendingRequest();
+    if (request < 0) return;
+    const TableRequestDef& r = TableRequests[static_cast<std::size_t>(request)];
+    const bus::ATOM atom = bus::GlobalAddAtom(r.completionText);
+    // Every top-level window, this one included, has handled it when the send returns;
+    // only then is the atom no longer needed.
+    bus::SendMessage(bus::HWND_BROADCAST, QvMessageIds[r.completion], appWindow_ ? appWindow_->Handle() : 0, atom);
+    if (atom != 0) bus::GlobalDeleteAtom(atom);
+}
+
+bool TQvlMainF::CallConflicts() {
+    // The conflict form is not built yet: its opening choice goes with it.
+    ConflictOpenChoice = -1;
+    NotAvailable("Conflict of Interest");
+    return false;
+}
+
+bus::LRESULT TQvlMainF::DefaultHandler(bus::UINT message, bus::WPARAM, bus::LPARAM lParam) {
+    // The text travels as a global atom in the low 16 bits; one without a name is nobody's.
+    const std::optional<std::string> name = bus::GlobalGetAtomName(static_cast<bus::ATOM>(lParam & 0xFFFF));
+    if (!name || name->empty()) return 0;
+    const std::string text = name->substr(0, 255);
+    const int m = QvMessageOf(static_cast<std::uint16_t>(message));
+    if (m < 0) return 0;
+
+    const int request = TableRequestOf(static_cast<std::uint16_t>(message));
+    if (request >= 0) {
+        // The group type is read first: a text that gives none opens nothing.
+        if (request == ReqGroupCode) GroupsHelpContext = GroupTypeFromText(text);
+        bus::RestoreWidget(*this);
+        TableRequested[static_cast<std::size_t>(request)] = true;
+        if (QAction* item = MenuItem(TableRequests[static_cast<std::size_t>(request)].item)) item->trigger();
+        return 0;
+    }
+    if (m >= MsgWAtty && m <= MsgCCAYTDB) {
+        NotAvailable(kDashboard);
+        return 0;
+    }
+    if (m == MsgShowTSC) {
+        bus::RestoreWidget(*this);
+        RequestedTscTable = text.substr(0, 3);
+        if (QAction* item = MenuItem("StmtCharMI")) item->trigger();
+        RequestedTscTable.clear();
+    }
+    // The completions, this window's own broadcasts among them, ask nothing.
+    return 0;
+}
+
+// ---- The one-click report list --------------------------------------------------------------
+
+void TQvlMainF::LoadBESKReports(bool force) {
+    const OneClickList list = ReadOneClickList();
+    if (!list.exists) return;
+    if (OneClickLoaded || force) {
+        for (QAction*& slot : OneClickItems) {
+            delete slot;
+            slot = nullptr;
+        }
+    }
+    std::size_t made = 0;
+    for (const std::string& line : list.lines) {
+        std::string caption = line.substr(1) + BeskFamilySuffix(line[0]);
+        // A report's name is shown as it is: an "&" in it is no access key.
+        std::string shown;
+        for (char c : caption) shown += c == '&' ? std::string("&&") : std::string(1, c);
+        auto* item = new QAction(ui::DisplayText(shown), this);
+        item->setObjectName(QString::fromStdString("NewItem" + rtl::IntToStr(static_cast<int>(made) + 1)));
+        item->setStatusTip(ui::DisplayText(line));
+        item->setToolTip(ui::DisplayText(line));
+        item->setData(line[0] - '0');
+        connect(item, &QAction::triggered, this, ui::GuardedSlot([this, item] { NewItemClick(*item); }));
+        OneClickBESKs1->addAction(item);
+        OneClickItems[made++] = item;
+    }
+    // The items made before a line that could not be read stay, with the refresh item.
+    if (!list.error.empty()) ui::MessageDlg(list.error, ui::mtError, {ui::mbOK});
+    if (made == 0) return;
+    auto* refresh = new QAction("<Refresh list>", this);
+    refresh->setObjectName("RefreshBESKList");
+    refresh->setStatusTip("Update the list of reports");
+    refresh->setToolTip("Update the list of reports");
+    connect(refresh, &QAction::triggered, this, ui::GuardedSlot([this] { RefreshBESKListClick(); }));
+    OneClickBESKs1->addAction(refresh);
+    OneClickItems[made] = refresh;
+}
+
+void TQvlMainF::OneClickBESKs1Click() {
+    if (!OneClickBESKs1->actions().isEmpty()) return;
+    if (ReadOneClickList().exists) {
+        LoadBESKReports(true);
+        return;
+    }
+    ui::MessageDlg("To have a BESK report appear here, select it by right-clicking on it on one of the BESK screens. "
+                   "Up to 10 reports may be selected.",
+                   ui::mtInformation, {ui::mbOK});
+}
+
+void TQvlMainF::RefreshBESKListClick() { LoadBESKReports(true); }
+
+void TQvlMainF::NewItemClick(QAction& item) {
+    const std::string line = rtl::FromQString(item.statusTip());
+    if (line.empty()) return;
+    OneClickRun = true;
+    OneClickLine = line;
+    item.setData(line[0] - '0');
+    if (QAction* cases = MenuItem("BESKforCase1")) cases->trigger();
+    // A click the right test or the running check stopped leaves no one-click run behind
+    // for the next report-writer item.
+    OneClickRun = false;
+}
+
+// ---- Button shortcuts and highlight ---------------------------------------------------------
+
+void TQvlMainF::ButtonShortcut(QToolButton& button) {
+    const std::string name = rtl::FromQString(button.objectName());
+    for (const ShortcutList& list : ShortcutLists()) {
+        if (name != list.button) continue;
+        // Read anew each time: the dialog's change acts at once.
+        const int entry = ShortcutEntry(list, ReadHostValue(list.hostValue));
+        if (entry < 0) return;
+        if (&button == ConflictsSB) {
+            ConflictOpenChoice = entry;
+            ConflictsSB->click();
+            return;
+        }
+        if (QAction* item = MenuItem(list.entries[static_cast<std::size_t>(entry)].second)) item->trigger();
+        return;
+    }
+}
+
+void TQvlMainF::MenuShortcuts1Click() {
+    const std::unique_ptr<TMenuSCF> form(new TMenuSCF(this));
+    ui::ShowModal(*form);
+}
+
+void TQvlMainF::Shape1MouseMove(QObject* under) {
+    HighLightOff();
+    for (QToolButton* b : SpeedButtons()) {
+        if (b != under) continue;
+        b->setProperty("Margin", kHighlightMargin);
+        b->setContentsMargins(kHighlightMargin - kButtonMargin + 2, 0, 0, 0);
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, Qt::black);
+        p.setColor(QPalette::WindowText, Qt::black);
+        b->setPalette(p);
+        QFont f = b->font();
+        f.setBold(true);
+        f.setItalic(true);
+        b->setFont(f);
+    }
+}
+
+void TQvlMainF::HighLightOff() {
+    for (QToolButton* b : SpeedButtons()) {
+        b->setProperty("Margin", kButtonMargin);
+        b->setContentsMargins(0, 0, 0, 0);
+        QPalette p = b->palette();
+        p.setColor(QPalette::ButtonText, kOlive);
+        p.setColor(QPalette::WindowText, kOlive);
+        b->setPalette(p);
+        QFont f = b->font();
+        f.setBold(true);
+        f.setItalic(true);
+        b->setFont(f);
+    }
+    QFont f = BillingCycleSB->font();
+    f.setFamily("Tahoma");
+    BillingCycleSB->setFont(f);
 }

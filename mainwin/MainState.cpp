@@ -1,6 +1,8 @@
 #include "mainwin/MainState.h"
 
 #include "core/QvGlobals.h"
+#include "mainwin/MainMessages.h"
+#include "mainwin/Starters.h"
 #include "platform/rtl/SysUtils.h"
 
 std::string MainParam1;
@@ -14,6 +16,8 @@ std::string DashTimekeeper;
 bool DeferredStartPending = false;
 bool FeeRebuildDone = false;
 int WsidProgramStatus = 0;
+int ConflictOpenChoice = -1;
+bool OneClickLoaded = false;
 
 const std::string ProgramRelease = "25";
 
@@ -49,4 +53,9 @@ void ResetMainState() {
     DeferredStartPending = false;
     FeeRebuildDone = false;
     WsidProgramStatus = 0;
+    ConflictOpenChoice = -1;
+    OneClickLoaded = false;
+    OneClickRun = false;
+    OneClickLine.clear();
+    ResetTableRequests();
 }

@@ -16,6 +16,10 @@ extern std::string DashTimekeeper;
 extern bool DeferredStartPending;       // armed by the first FormShow, run by the first idle
 extern bool FeeRebuildDone;
 extern int WsidProgramStatus;           // 2: the WSID selection program failed
+// The conflict form's opening choice a shortcut asked for: -1 none, 0 the check, 1 the
+// file maintenance, 2 the conflict list, 3 the relationship file.
+extern int ConflictOpenChoice;
+extern bool OneClickLoaded;             // the one-click list was built once the window showed
 
 // The release of this build, as the main window's title carries it.
 extern const std::string ProgramRelease;

@@ -29,6 +29,7 @@
 #include "core/forms/WsFreeu.h"
 #include "mainwin/Cursor.h"
 #include "mainwin/ExitChecks.h"
+#include "mainwin/FormProtocol.h"
 #include "mainwin/MainState.h"
 #include "mainwin/Rights.h"
 #include "mainwin/SiblingStart.h"
@@ -53,25 +54,6 @@ void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {
 
 std::string Running(const std::string& then) {
     return "The following Quorvant  programs are running:\r\r" + RunningPrograms + "\r\r" + then;
-}
-
-// The form-opening protocol: the form is created owned by the main window, and shown
-// modally and freed only when its creation says it could open what it needs. One that
-// could not has said why and stays with its owner until the program ends.
-template <class Form, class... Args>
-bool RunForm(QWidget& owner, Args&&... args) {
-    Hourglass();
-    FormInitOk = false;
-    auto* created = new Form(&owner, std::forward<Args>(args)...);
-    if (!FormInitOk) {
-        DefaultCursor();
-        return false;
-    }
-    std::unique_ptr<Form> form(created);
-    // The form waits for the user: the normal cursor over it.
-    DefaultCursor();
-    ui::ShowModal(*form);
-    return true;
 }
 
 // A Yes/No option: the click has moved the tick to the new value, which stays only when
@@ -231,17 +213,16 @@ void TQvlMainF::Security1Click() {
 }
 
 void TQvlMainF::WSIDNames1Click() {
-    if (!RunForm<TWSNamesF>(*this)) return;
+    if (!RunForm<TWSNamesF>(*this, {})) return;
     FormInitOk = false;
-    Krvinterrupt1->setChecked(false);
-    KrvInterruptSwitch.clear();
+    UncheckKrvInterrupt();
 }
 
 void TQvlMainF::Wsfunction1Click() {
     // The list opens with this workstation signed in.
     if (!WsDM || !WsDM->WriteToWsFunc(Wsid.str(), WsFuncInit)) return;
     if (!ItemAllowed({&FirstScreenRights[1]})) return;
-    RunForm<TWsFreeF>(*this);
+    RunForm<TWsFreeF>(*this, {});
 }
 
 void TQvlMainF::ModifyEmailOptions1Click() {
@@ -293,7 +274,7 @@ void TQvlMainF::GotoQuorvantcom1Click() { LaunchWebPage(); }
 
 void TQvlMainF::QuorvantHelp1Click() { ShowQuorvantHelp(); }
 
-void TQvlMainF::About1Click() { RunForm<TAboutqvF>(*this); }
+void TQvlMainF::About1Click() { RunForm<TAboutqvF>(*this, {}); }
 
 void TQvlMainF::DashboardTimekeeperClick(QAction& item) {
     const std::string chosen = rtl::FromQString(item.data().toString());

@@ -5,16 +5,34 @@
 #include "platform/win/CmdLine.h"
 #include "platform/win/Process.h"
 
+namespace {
+
+void LaunchFailed(const std::string& command, int shellResult, const std::string& message) {
+    ui::MessageDlg(message + "\r\rThe command to launch the required program was: \r\r" + command +
+                       "\r\rand the error returned was " + win::ShellErrorText(shellResult) +
+                       "\r\rPlease email this image to Tamsel, Inc.",
+                   ui::mtError, {ui::mbOK});
+}
+
+}  // namespace
+
 void LaunchViaTempBat(const std::string& command, const std::string& wsid, const std::string& message) {
-    // Where a batch file once went through the shell, the same command line is started
-    // directly; the WSID named the batch file and has nothing left to name.
+    // The WSID named the batch file and has nothing left to name.
     (void)wsid;
     const int result = win::ShellStart(command);
     if (result > 32) return;
-    ui::MessageDlg(message + "\r\rThe command to launch the required program was: \r\r" + command +
-                       "\r\rand the error returned was " + win::ShellErrorText(result) +
-                       "\r\rPlease email this image to Tamsel, Inc.",
-                   ui::mtError, {ui::mbOK});
+    LaunchFailed(command, result, message);
+}
+
+void LaunchViaTempBat(const std::string& program, const std::vector<std::string>& args, const std::string& command,
+                      const std::string& message) {
+    win::Process process = win::StartProgram(program, args);
+    if (process.Valid()) {
+        process.Close();
+        return;
+    }
+    // The shell's own numbers: 2 and 3 for a file or folder not found.
+    LaunchFailed(command, process.Error(), message);
 }
 
 // The program's path in quotes: unquoted, a program folder with a blank would let a

@@ -3,10 +3,17 @@
 // delayed-report program, the security-file program (waited for), and the last resort
 // of a start that failed.
 #include <string>
+#include <vector>
 
 // A start that failed, tried once more the way the shell would run it; when that fails
-// too, says what could not be started and why.
+// too, says what could not be started and why. No batch file is written (one in the
+// shared data folder could be changed by anyone before it ran) and no shell reads the
+// line: the same program is started directly with the same arguments.
 void LaunchViaTempBat(const std::string& command, const std::string& wsid, const std::string& message);
+// The same for a start whose program and arguments are already apart: they are passed
+// again exactly as they were; `command` is the line the message names.
+void LaunchViaTempBat(const std::string& program, const std::vector<std::string>& args, const std::string& command,
+                      const std::string& message);
 
 // The delayed-report program, minimized and not waited for.
 void StartDelayedReport();

@@ -110,6 +110,12 @@ TQvlMainF::TQvlMainF(QWidget* parent)
     // for; it takes part from its creation on, as the form's window does.
     appWindow_ = std::make_unique<bus::Window>(SuiteClass::Qvlmain, MainWindowCaption());
     appWindow_->SetRestoreHandler([this] { bus::RestoreWidget(*this); });
+    // The messages of the suite's programs reach the window's default handler.
+    appWindow_->SetHandler([this](bus::UINT message, bus::WPARAM wParam, bus::LPARAM lParam) {
+        bus::LRESULT result = 0;
+        ui::Guarded([&] { result = DefaultHandler(message, wParam, lParam); });
+        return result;
+    });
     SetCaption(MainWindowCaption());
 
     // As a form's creation handler does, an error the creation did not expect is shown
@@ -526,10 +532,7 @@ bool TQvlMainF::SecurityModule() {
 void TQvlMainF::PassWordEntry() {
     // The form waits for the user: the normal cursor over it.
     DefaultCursor();
-    if (RunLoginForm(this)) {
-        Krvinterrupt1->setChecked(false);
-        KrvInterruptSwitch.clear();
-    }
+    if (RunLoginForm(this)) UncheckKrvInterrupt();
     DefaultCursor();
 }
 
@@ -657,8 +660,11 @@ void TQvlMainF::FormShow() {
     DefaultCursor();
     Label1->setText(Q(ProgramTitle));
     ProgDirL->setText(Q("Program location - " + PgmPath));
-    // The one-click report list is loaded with its menu.
     MenuShortcuts1->setEnabled(true);
+    if (!OneClickLoaded) {
+        LoadBESKReports(false);
+        OneClickLoaded = true;
+    }
     Panel6->setToolTip("Right-click to change the system date");
     // Once a run: a later showing (the window hidden and shown again) arms nothing.
     if (!startArmed_) {

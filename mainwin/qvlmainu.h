@@ -13,10 +13,12 @@
 // its main loop starts, without the exit routine.
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "mainwin/MenuTable.h"
 #include "platform/bus/Window.h"
 #include "platform/titan/Table.h"
 
@@ -39,7 +41,8 @@ public:
     ~TQvlMainF() override;
 
     // ---- Menus: the items the start-up, the exit and the tests reach ---------------------------
-    // Every other item of the tree (mainwin/MainMenus.cpp) is reached through its menu.
+    // Every other item of the tree (mainwin/MenuTable.cpp) is reached through its menu or
+    // by its component name (MenuItem).
     QMenu* File1;
     QAction* Settings1;
     QAction* MenuShortcuts1;
@@ -83,6 +86,8 @@ public:
     QAction* HBImportMatters1;
     QAction* MergeDatabases1;
     QMenu* Tables1;
+    // The task, activity and expense code items: those numbered 1 are the Tables popup's
+    // (the names the button shortcuts use), those numbered 2 the main menu's.
     QAction* TaskCodes1;
     QAction* ActivityCodes1;
     QAction* ExpenseCodes1;
@@ -101,6 +106,8 @@ public:
     QAction* Importaremotebatch1;
 
     QMenu* OneClickBESKs1;
+    // Slots 0-9 the report items, then the refresh item after the last of them.
+    std::array<QAction*, 11> OneClickItems{};
 
     QMenu* Help1;
     QAction* QuorvantHelp1;
@@ -207,6 +214,28 @@ public:
     // moved. `what` names the function; the item's caption when empty.
     void ItemNotAvailable(QAction& item, const std::string& what);
 
+    // ---- The work items (mainwin/MainMenus.cpp) ---------------------------------------------
+    // An item of the menu table: its right test, then what it leads to.
+    void RunItem(QAction& item, const MenuItemDef& def);
+    // An item of the window by its component name; null when there is none.
+    QAction* MenuItem(const std::string& name) const;
+    // Table Maintenance on the item's table, then the completion a sibling waits for.
+    void NarrDescMIClick(QAction& item);
+    bool CallConflicts();
+    // The main window's messages from the suite's programs.
+    bus::LRESULT DefaultHandler(bus::UINT message, bus::WPARAM wParam, bus::LPARAM lParam);
+    // The one-click report list.
+    void LoadBESKReports(bool force);
+    void OneClickBESKs1Click();
+    void RefreshBESKListClick();
+    void NewItemClick(QAction& item);
+    // A right-button release on one of the seven buttons with a popup.
+    void ButtonShortcut(QToolButton& button);
+    void MenuShortcuts1Click();
+    // The hover highlight of the buttons.
+    void Shape1MouseMove(QObject* under);
+    void HighLightOff();
+
     // ---- Exit ---------------------------------------------------------------------------------
     bool CloseTheApplication();
     void ExitButtonClick();
@@ -234,6 +263,8 @@ private:
     // What the buttons, the dashboard check box and the status bar do.
     void ConnectControls();
     void PopupBeside(QMenu& popup, const QToolButton& at);
+    void SendCompletion();
+    void UncheckKrvInterrupt();
     void BuildWindow();
     void ReadWorkstationOptions();
     void OfferBlankFiles();

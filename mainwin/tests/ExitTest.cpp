@@ -26,12 +26,7 @@ class ExitTest : public MainwinTest {
 protected:
     // A workstation started to its main window with user AB logged in.
     void StartLoggedIn(std::vector<std::string> params = {}) {
-        ws_.Complete();
-        ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
-        ui_->PushModal(LogIn("AB"));
-        Start(std::move(params));
-        ASSERT_FALSE(ui::Terminated());
-        ASSERT_NE(QvlMainF, nullptr);
+        MainwinTest::StartLoggedIn(std::move(params));
         ui_->ClearShown();
     }
     // Another workstation's sign-in entry, which no exit of this one touches.

@@ -22,17 +22,7 @@ namespace {
 
 std::string Text(const QAction* a) { return rtl::FromQString(a->text()); }
 
-class MainForm : public MainwinTest {
-protected:
-    void StartLoggedIn(std::vector<std::string> params = {}) {
-        ws_.Complete();
-        ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
-        ui_->PushModal(LogIn("AB"));
-        Start(std::move(params));
-        ASSERT_FALSE(ui::Terminated());
-        ASSERT_NE(QvlMainF, nullptr);
-    }
-};
+class MainForm : public MainwinTest {};
 
 TEST_F(MainForm, AFirstStartWritesTheOptionsDefaults) {
     StartLoggedIn();

@@ -20,91 +20,14 @@
 #include "core/forms/SysDateu.h"
 #include "mainwin/Unavailable.h"
 #include "mainwin/qvlmainu.h"
+#include "mainwin/MenuTable.h"
 #include "mainwin/tests/MainwinFixture.h"
+#include "mainwin/tests/MenuKit.h"
 #include "platform/rtl/Text.h"
 #include "tools/standin/Standin.h"
 
 namespace mainwintest {
 namespace {
-
-const std::string kNotYet = " is not available yet.";
-
-std::string Plain(const QString& caption) { return PlainCaption(rtl::FromQString(caption)); }
-
-// The items of a menu and of every submenu in it, depth first.
-void Leaves(const QMenu& menu, std::vector<QAction*>& out) {
-    for (QAction* a : menu.actions()) {
-        if (a->isSeparator()) continue;
-        if (a->menu())
-            Leaves(*a->menu(), out);
-        else
-            out.push_back(a);
-    }
-}
-
-// An item by the captions that lead to it, as the user reads them.
-QAction* Find(const QList<QAction*>& top, const std::vector<std::string>& path) {
-    QList<QAction*> level = top;
-    QAction* found = nullptr;
-    for (const std::string& caption : path) {
-        found = nullptr;
-        for (QAction* a : level)
-            if (!a->isSeparator() && Plain(a->text()) == caption) found = a;
-        if (!found) return nullptr;
-        if (found->menu()) level = found->menu()->actions();
-    }
-    return found;
-}
-
-void Press(QWidget& w, QEvent::Type type, Qt::MouseButton button) {
-    const QPointF at(2, 2);
-    QMouseEvent event(type, at, w.mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&w, &event);
-}
-
-class MainMenus : public MainwinTest {
-protected:
-    void StartLoggedIn() {
-        ws_.Complete();
-        ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
-        ui_->PushModal(LogIn("AB"));
-        Start();
-        ASSERT_FALSE(ui::Terminated());
-        ASSERT_NE(QvlMainF, nullptr);
-        ui_->ClearShown();
-    }
-    TQvlMainF& F() { return *QvlMainF; }
-    QAction* Item(const std::vector<std::string>& path) {
-        QAction* a = Find(F().menuBar()->actions(), path);
-        EXPECT_NE(a, nullptr) << ::testing::PrintToString(path);
-        return a;
-    }
-    // Every item of the menu bar and of the buttons' popups.
-    std::vector<QAction*> AllItems() {
-        std::vector<QAction*> items;
-        for (QAction* top : F().menuBar()->actions())
-            if (top->menu()) Leaves(*top->menu(), items);
-        for (QMenu* popup : {F().BillingCyclePU, F().TransactionPU, F().ReportPU, F().TablePU, F().InterfacePU,
-                             F().FileUtilPU})
-            Leaves(*popup, items);
-        return items;
-    }
-    // The stand-in program under the file's name, recording how it was started.
-    void StandIn(const stdfs::path& file) {
-        stdfs::create_directories(file.parent_path());
-        ASSERT_TRUE(standin::Install(file.parent_path(), file.filename().string()));
-    }
-    static bool Ran(const stdfs::path& file) {
-        return !standin::ReadRecord(standin::RecordFile(file.parent_path(), file.filename().string())).empty();
-    }
-    // The arguments of its first run, argv[0] left out.
-    static std::vector<std::string> Args(const stdfs::path& file) {
-        const auto runs = standin::ReadRecord(standin::RecordFile(file.parent_path(), file.filename().string()));
-        if (runs.empty() || runs[0].args.empty()) return {};
-        return {runs[0].args.begin() + 1, runs[0].args.end()};
-    }
-};
 
 // ---- Nothing stays silent ------------------------------------------------------------------
 
@@ -141,14 +64,24 @@ TEST_F(MainMenus, TheMenuBarHoldsTheWholeTree) {
 
 TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
     StartLoggedIn();
-    // The items that do their work; the tests below show what each one does.
+    // The items that do their work; the tests below and beside show what each one does.
     std::set<QAction*> working = {F().Settings1, F().Settings2, F().Changesystemdate1, F().ChangeWSID1,
                                   F().Security1, F().WSIDNames1, F().Wsfunction1, F().ModifyEmailOptions1,
                                   F().Enablecasedescriptionlookup1, F().GotoQuorvantcom1, F().Deletetemporaryfiles1,
                                   F().AutoRetainers1, F().ExpandnarrativecodesinBillingGenerator1, F().Krvinterrupt1,
-                                  F().Exit1, F().QuorvantHelp1, F().About1};
+                                  F().Exit1, F().QuorvantHelp1, F().About1, F().MenuShortcuts1,
+                                  F().Importaremotebatch1};
     working.insert(F().DefaultScreen.begin(), F().DefaultScreen.end());
     for (QAction* a : F().TimekeeperGroup->actions()) working.insert(a);
+    // The work items that start a program, open the code tables or the employees, or do
+    // nothing beyond their right test.
+    for (QAction* a : AllItems()) {
+        const QVariant row = a->property("MenuRow");
+        if (!row.isValid()) continue;
+        const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(row.toInt())];
+        if (TargetOf(d.act).kind != TargetKind::Form || d.act == Act::CodeTable || d.act == Act::Employees)
+            working.insert(a);
+    }
 
     std::set<std::string> said;
     int pending = 0;
@@ -172,8 +105,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         said.insert(text);
     }
     EXPECT_GT(pending, 100) << "the tree's items are reached";
-    for (const char* expected : {"Input/Alter Transactions", "Statements", "Compress", "Erase data", "Global Change",
-                                 "Dashboard", "Ricoh upload", "Resize screen", "Backup Reminder"})
+    for (const char* expected : {"Statements", "Compress", "Erase data", "Conflict of Interest", "Dashboard",
+                                 "Ricoh upload", "Resize screen", "Backup Reminder"})
         EXPECT_TRUE(said.count(expected + kNotYet)) << expected;
 }
 
@@ -183,8 +116,6 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
         std::vector<std::string> path;
         std::string what;
     } cases[] = {
-        {{"Main Menu", "Billing Cycle", "Input/Alter Transactions", "Fee"}, "Input/Alter Transactions"},
-        {{"Main Menu", "Input/Alter Transactions", "Retainer billing"}, "Input/Alter Transactions"},
         {{"Main Menu", "Reports", "WIP & A/R Summary"}, "WIP & A/R Summary"},
         {{"Main Menu", "File Utilities", "Compress", "Transaction files", "History fee (HFee.lf)"}, "Compress"},
         {{"Main Menu", "File Utilities", "Erase data", "Erase all files"}, "Erase data"},
@@ -196,7 +127,6 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
         {{"Options", "\"Stay alive\" interval:  (0 minutes) -->"}, "\"Stay alive\" interval"},
         {{"Batch Functions", "Display batch information and/or merge a batch"},
          "Display batch information and/or merge a batch"},
-        {{"One-Click BESKs", "One-Click BESKs"}, "One-Click BESKs"},
         {{"Dashboard", "Show . . ."}, "Dashboard"},
     };
     for (const auto& c : cases) {
@@ -231,51 +161,29 @@ TEST_F(MainMenus, ATickThatIsNotSavedGoesBack) {
                                                  "Dashboard" + kNotYet}));
 }
 
-TEST_F(MainMenus, EachButtonOpensItsPopupOrSaysWhatIsMissing) {
+TEST_F(MainMenus, EachPopupButtonOpensItsPopup) {
     StartLoggedIn();
     F().show();
     const struct {
         QToolButton* button;
         QMenu* popup;
-        const char* what;
     } cases[] = {
-        {F().BillingCycleSB, F().BillingCyclePU, nullptr}, {F().TransactionSB, F().TransactionPU, nullptr},
-        {F().ReportsSB, F().ReportPU, nullptr},             {F().TablesSB, F().TablePU, nullptr},
-        {F().InterfacesSB, F().InterfacePU, nullptr},       {F().FileUtilitesSB, F().FileUtilPU, nullptr},
-        {F().AccountStatSB, nullptr, "Account Status"},     {F().ClientSB, nullptr, "Clients"},
-        {F().MatterSB, nullptr, "Matters"},                 {F().CaseMmgtSB, nullptr, "Case Management"},
-        {F().DocketSB, nullptr, "Docket Calendar"},         {F().ConflictsSB, nullptr, "Conflict of Interest"},
+        {F().BillingCycleSB, F().BillingCyclePU}, {F().TransactionSB, F().TransactionPU},
+        {F().ReportsSB, F().ReportPU},             {F().TablesSB, F().TablePU},
+        {F().InterfacesSB, F().InterfacePU},       {F().FileUtilitesSB, F().FileUtilPU},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         ui_->ClearShown();
         c.button->click();
-        if (c.popup) {
-            EXPECT_TRUE(c.popup->isVisible());
-            EXPECT_GT(c.popup->x(), F().Panel2->mapToGlobal(QPoint(F().Panel2->width(), 0)).x())
-                << "right of the buttons";
-            c.popup->hide();
-            EXPECT_TRUE(Texts().empty());
-        } else {
-            EXPECT_EQ(Texts(), std::vector<std::string>{c.what + kNotYet});
-        }
+        EXPECT_TRUE(c.popup->isVisible());
+        EXPECT_GT(c.popup->x(), F().Panel2->mapToGlobal(QPoint(F().Panel2->width(), 0)).x()) << "right of the buttons";
+        c.popup->hide();
+        EXPECT_TRUE(Texts().empty());
     }
-}
-
-TEST_F(MainMenus, TheButtonsRightAndDoubleClicks) {
-    StartLoggedIn();
-    F().show();
-    for (QToolButton* b : {F().BillingCycleSB, F().TransactionSB, F().ReportsSB, F().TablesSB, F().ConflictsSB,
-                           F().InterfacesSB, F().FileUtilitesSB}) {
-        ui_->ClearShown();
-        Press(*b, QEvent::MouseButtonRelease, Qt::RightButton);
-        EXPECT_EQ(Texts(), std::vector<std::string>{"Menu Shortcuts" + kNotYet}) << b->objectName().toStdString();
-    }
-    ui_->ClearShown();
-    Press(*F().ClientSB, QEvent::MouseButtonRelease, Qt::RightButton);
-    EXPECT_TRUE(Texts().empty()) << "a button without a popup has no shortcut";
-    Press(*F().TransactionSB, QEvent::MouseButtonDblClick, Qt::LeftButton);
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Input/Alter Transactions" + kNotYet}) << "a fee";
+    // The conflict form is not built yet.
+    F().ConflictsSB->click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Conflict of Interest" + kNotYet});
 }
 
 // ---- Options kept in the registry --------------------------------------------------------------

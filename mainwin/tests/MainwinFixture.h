@@ -22,6 +22,7 @@
 #include "core/forms/QVLSECU.h"
 #include "mainwin/MainState.h"
 #include "mainwin/QvlMainEntry.h"
+#include "mainwin/qvlmainu.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
@@ -267,6 +268,15 @@ protected:
         SetCommandLine(params);
         program_ = std::make_unique<TQvlMainProgram>();
         program_->Create(nullptr);
+    }
+    // A complete workstation started through its login.
+    void StartLoggedIn(std::vector<std::string> params = {}) {
+        ws_.Complete();
+        ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
+        ui_->PushModal(LogIn("AB"));
+        Start(std::move(params));
+        ASSERT_FALSE(ui::Terminated());
+        ASSERT_NE(QvlMainF, nullptr);
     }
     // The program's end: every instance freed, as at the end of the process.
     void End() { program_.reset(); }

@@ -110,11 +110,7 @@ int MainWindowsOnTheBus() {
 class TwoStarts : public MainwinTest {
 protected:
     void StartFirstCopy() {
-        ws_.Complete();
-        ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
-        ui_->PushModal(LogIn("AB"));
-        Start();
-        ASSERT_FALSE(ui::Terminated());
+        StartLoggedIn();
         ASSERT_NE(QvlMainF->AppWindow(), nullptr);
         QvlMainF->showMinimized();
         ui::ProcessMessages();

@@ -1,0 +1,50 @@
+#include "mainwin/OneClick.h"
+
+#include <exception>
+
+#include "core/QvGlobals.h"
+#include "platform/fs/Files.h"
+#include "platform/rtl/SysUtils.h"
+
+std::string OneClickListFile() { return DataPath + "\\BeskX." + Wsid.str(); }
+
+std::string BeskFamilySuffix(char family) {
+    switch (family) {
+    case '1': return " (BESK Cases)";
+    case '2': return " (BESK Docket Calendar)";
+    case '3': return " (BESK Transactions)";
+    case '4': return " (BESK Revenue Allocation)";
+    default: return "";
+    }
+}
+
+OneClickList ReadOneClickList() {
+    constexpr std::size_t kMaxReports = 10;
+    OneClickList list;
+    const std::string file = OneClickListFile();
+    if (!fs::FileExists(file)) return list;
+    list.exists = true;
+    const auto bytes = fs::ReadFileBytes(file);
+    if (!bytes) {
+        list.error = "I/O error reading " + file;
+        return list;
+    }
+    std::size_t at = 0;
+    while (at < bytes->size() && list.lines.size() < kMaxReports) {
+        std::size_t end = bytes->find('\n', at);
+        if (end == std::string::npos) end = bytes->size();
+        std::string line = bytes->substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = end + 1;
+        if (line.empty()) break;
+        try {
+            // The family is a number to the report writer.
+            rtl::StrToInt(line.substr(0, 1));
+        } catch (const std::exception& e) {
+            list.error = e.what();
+            break;
+        }
+        list.lines.push_back(line);
+    }
+    return list;
+}
