@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,8 +43,12 @@
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "billing/forms/Tscu.h"
+#include "reports/forms/Reportu.h"
 #include "tables/CodeTable.h"
+#include "tables/LegacyEngine.h"
 #include "tables/forms/EmpTabu.h"
+#include "tables/forms/GrpRateU.h"
 #include "tables/forms/Tableu.h"
 
 namespace {
@@ -534,11 +539,58 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     switch (def.act) {
     case Act::CodeTable: NarrDescMIClick(item); return;
     case Act::Employees: RunForm<TEmpTableF>(*this, [this] { UncheckKrvInterrupt(); }); return;
+    case Act::GroupRate: RunForm<TGrpRateF>(*this, [this] { UncheckKrvInterrupt(); }); return;
+    case Act::Report:
+    case Act::Unpost: RunReportScreen(def); return;
+    case Act::StmtChar: StmtCharMIClick(); return;
     case Act::Conflict: CallConflicts(); return;
     case Act::InstallUpgrade: return;
     default: break;
     }
     NotAvailable(FunctionName(def));
+}
+
+void TQvlMainF::RunReportScreen(const MenuItemDef& def) {
+    if (def.tag == 17) UnpostMode = PrintUnpostMode = def.act == Act::Unpost;
+    ReportNum = def.tag;
+    // Whatever way the screen ends, the next report starts from the main window's state.
+    struct After {
+        TQvlMainF& main;
+        ~After() {
+            UnpostMode = PrintUnpostMode = false;
+            main.UncheckKrvInterrupt();
+        }
+    } after{*this};
+    if (def.tag == 16 && !OpenAndCloseGllc()) return;
+    // The screen tests its report's right itself and closes when it is refused.
+    TReportF form(this);
+    ui::ShowModal(form);
+}
+
+namespace {
+
+// A page index kept in a Host value; empty or not a number is none (-1).
+int HostPage(const std::string& name) {
+    const std::string text = rtl::Trim(ReadHostValue(name));
+    int page = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), page);
+    return error == std::errc() && end == text.data() + text.size() ? page : -1;
+}
+
+}  // namespace
+
+void TQvlMainF::StmtCharMIClick() {
+    FormInitOk = false;
+    TTscF form(this);
+    if (!FormInitOk) return;
+    // The editor opens on the page (and transaction detail) it was left on.
+    form.TscTabIndex = HostPage("TSCTabSheet");
+    if (form.TscTabIndex == 6) form.TscTransDetailChoice = HostPage("TSCTransDetailTab");
+    form.RequestedTscTable = RequestedTscTable;
+    ui::ShowModal(form);
+    const int page = form.PageControl1->currentIndex();
+    WriteHostValue("TSCTabSheet", std::to_string(page));
+    WriteHostValue("TSCTransDetailTab", page == 6 ? std::to_string(form.TscTransDetailChoice) : "-1");
 }
 
 void TQvlMainF::NarrDescMIClick(QAction& item) {

@@ -42,6 +42,7 @@
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "tables/LegacyEngine.h"
 
 TQvlMainF* QvlMainF = nullptr;
 
@@ -106,6 +107,8 @@ TQvlMainF::TQvlMainF(QWidget* parent)
     BuildMenus();
     BuildWindow();
     ConnectControls();
+    // Every start of the procedure engine clears the interrupt switch; the item follows.
+    SetKrvSwitchClearedListener([this] { Krvinterrupt1->setChecked(false); });
     // The window other programs find under the class and caption a second copy looks
     // for; it takes part from its creation on, as the form's window does.
     appWindow_ = std::make_unique<bus::Window>(SuiteClass::Qvlmain, MainWindowCaption());
@@ -128,6 +131,7 @@ TQvlMainF::TQvlMainF(QWidget* parent)
 }
 
 TQvlMainF::~TQvlMainF() {
+    SetKrvSwitchClearedListener(nullptr);
     FormDestroy();
     appWindow_.reset();
     if (QvlMainF == this) QvlMainF = nullptr;

@@ -221,6 +221,10 @@ public:
     QAction* MenuItem(const std::string& name) const;
     // Table Maintenance on the item's table, then the completion a sibling waits for.
     void NarrDescMIClick(QAction& item);
+    // The report screen on the item's report; Post and Unpost set the unpost mode first.
+    void RunReportScreen(const MenuItemDef& def);
+    // The statement format editor, on the page it was left on.
+    void StmtCharMIClick();
     bool CallConflicts();
     // The main window's messages from the suite's programs.
     bus::LRESULT DefaultHandler(bus::UINT message, bus::WPARAM wParam, bus::LPARAM lParam);

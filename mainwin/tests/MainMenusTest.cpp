@@ -73,14 +73,15 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
                                   F().Importaremotebatch1};
     working.insert(F().DefaultScreen.begin(), F().DefaultScreen.end());
     for (QAction* a : F().TimekeeperGroup->actions()) working.insert(a);
-    // The work items that start a program, open the code tables or the employees, or do
-    // nothing beyond their right test.
+    // The work items that start a program, open a form that is built, or do nothing
+    // beyond their right test.
     for (QAction* a : AllItems()) {
         const QVariant row = a->property("MenuRow");
         if (!row.isValid()) continue;
         const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(row.toInt())];
-        if (TargetOf(d.act).kind != TargetKind::Form || d.act == Act::CodeTable || d.act == Act::Employees)
-            working.insert(a);
+        static const std::set<Act> built = {Act::CodeTable, Act::Employees, Act::GroupRate,
+                                            Act::Report,    Act::Unpost,    Act::StmtChar};
+        if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 
     std::set<std::string> said;
@@ -105,7 +106,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         said.insert(text);
     }
     EXPECT_GT(pending, 100) << "the tree's items are reached";
-    for (const char* expected : {"Statements", "Compress", "Erase data", "Conflict of Interest", "Dashboard",
+    for (const char* expected : {"System Options", "Compress", "Erase data", "Conflict of Interest", "Dashboard",
                                  "Ricoh upload", "Resize screen", "Backup Reminder"})
         EXPECT_TRUE(said.count(expected + kNotYet)) << expected;
 }
@@ -116,7 +117,7 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
         std::vector<std::string> path;
         std::string what;
     } cases[] = {
-        {{"Main Menu", "Reports", "WIP & A/R Summary"}, "WIP & A/R Summary"},
+        {{"Main Menu", "Tables", "System Options", "System Options"}, "System Options"},
         {{"Main Menu", "File Utilities", "Compress", "Transaction files", "History fee (HFee.lf)"}, "Compress"},
         {{"Main Menu", "File Utilities", "Erase data", "Erase all files"}, "Erase data"},
         {{"Main Menu", "File Utilities", "Invoice Search & Repair"}, "Invoice Search & Repair"},

@@ -26,7 +26,9 @@ namespace {
 //                        working date, $P the program folder's legacy form, $T the title,
 //                        $W the WSID, $M the first parameter, $I the WSID INI file)
 //   "table L"            Table Maintenance opens on table L
-//   "modal NAME"         the form NAME opens
+//   "modal NAME"         the form NAME opens ("modal NAME unpost": in unpost mode;
+//                        "modal NAME then TEXT": and then says TEXT; "modal NAME keep":
+//                        the "Krv interrupt" tick stays)
 //   "form"               says its caption's function is not available yet
 //   "says WHAT"          says WHAT is not available yet
 //   "nothing"            nothing beyond the right test
@@ -48,34 +50,34 @@ const std::map<std::string, Expect>& Expected() {
         {"Retainer transfer", {"FS2 FR88-91", "prog Entrovo $D 8"}},
         {"Retainer billing", {"FS2 FR88-91", "prog Entrovo $D 9"}},
         {"Alter billing", {"FS2 FR76-79", "prog Entrovo $D 10"}},
-        {"Statements", {"RR3", "form"}},
-        {"Pre-Billing Ledgers", {"RR2", "form"}},
-        {"Billing Generator", {"SF2", "form"}},
-        {"Post to History", {"SF3", "form"}},
-        {"Unpost History", {"SF4", "form"}},
-        {"A/R Aging", {"RR4", "form"}},
+        {"Statements", {"RR3", "modal ReportF"}},
+        {"Pre-Billing Ledgers", {"RR2", "modal ReportF"}},
+        {"Billing Generator", {"SF2", "modal ReportF"}},
+        {"Post to History", {"SF3", "modal ReportF"}},
+        {"Unpost History", {"SF4", "modal ReportF unpost"}},
+        {"A/R Aging", {"RR4", "modal ReportF"}},
         {"BESK for Cases", {"FS4 RR19 RR23", "prog Besks $D 1"}},
         {"BESK for Transactions", {"FS4 RR20 RR24", "prog Besks $D 2"}},
         {"BESK for Revenue Allocation", {"FS4 RR21 RR25", "prog Besks $D 3"}},
         {"BESK for Calendar", {"FS4 RR22 RR26", "prog Besks $D 4"}},
         {"BESK for Case Management", {"FS4 RR19 RR23", "prog Besks $D 5"}},
-        {"Pre-Bill Case Totals", {"RR5", "form"}},
-        {"A/R Balance", {"RR6", "form"}},
-        {"A/R Balancing", {"RR6", "form"}},
-        {"Aged WIP by Case", {"RR7", "form"}},
-        {"WIP & A/R Summary", {"RR9", "form"}},
-        {"WIP & A/R", {"RR9", "form"}},
-        {"A/R Ledger Card", {"RR13", "form"}},
-        {"Trust Activity", {"RR14", "form"}},
-        {"Trust Activity Ledger Card", {"RR14", "form"}},
-        {"Retainer Activity", {"RR15", "form"}},
-        {"Retainer Activity Ledger Card", {"RR15", "form"}},
-        {"Missing Time", {"RR11", "form"}},
-        {"Aged WIP by Employee", {"RR8", "form"}},
-        {"Fee Analysis", {"RR12", "form"}},
-        {"Case Addresses", {"RR17", "form"}},
-        {"Report Stacker", {"RR31 RR32", "form"}},
-        {"Receptor Rounding Reconciliation", {"SF2", "form"}},
+        {"Pre-Bill Case Totals", {"RR5", "modal ReportF"}},
+        {"A/R Balance", {"RR6", "modal ReportF"}},
+        {"A/R Balancing", {"RR6", "modal ReportF"}},
+        {"Aged WIP by Case", {"RR7", "modal ReportF"}},
+        {"WIP & A/R Summary", {"RR9", "modal ReportF"}},
+        {"WIP & A/R", {"RR9", "modal ReportF"}},
+        {"A/R Ledger Card", {"RR13", "modal ReportF"}},
+        {"Trust Activity", {"RR14", "modal ReportF"}},
+        {"Trust Activity Ledger Card", {"RR14", "modal ReportF"}},
+        {"Retainer Activity", {"RR15", "modal ReportF"}},
+        {"Retainer Activity Ledger Card", {"RR15", "modal ReportF"}},
+        {"Missing Time", {"RR11", "modal ReportF"}},
+        {"Aged WIP by Employee", {"RR8", "modal ReportF"}},
+        {"Fee Analysis", {"RR12", "modal ReportF"}},
+        {"Case Addresses", {"RR17", "modal ReportF"}},
+        {"Report Stacker", {"RR31 RR32", "modal ReportF then The report stacker is not available yet."}},
+        {"Receptor Rounding Reconciliation", {"SF2", "modal ReportF"}},
         {"Main Menu|Clients", {"FR6 FR8", "prog Patronet $D"}},
         {"Matters", {"FR1 FR3", "prog Dossiel $D"}},
         {"Account Status", {"SF5", "prog Kestral $D"}},
@@ -92,14 +94,14 @@ const std::map<std::string, Expect>& Expected() {
         {"Import Clients", {"SF1", "form"}},
         {"Harbrook Import Matters", {"SF1", "form"}},
         {"Harbrook Merge Databases", {"SF19", "form"}},
-        {"Statement Characteristics", {"FR22", "form"}},
+        {"Statement Characteristics", {"FR22", "modal TscF keep"}},
         {"System Options", {"FR26", "form"}},
         {"Report Setup", {"FR26", "form"}},
         {"System Options|Generic Import", {"FR26", "form"}},
         {"Generic Import Setup", {"FR26", "form"}},
         {"Employees and Rates", {"FR10", "modal EmpTableF"}},
-        {"Group Rate", {"FR14", "form"}},
-        {"Group Rates", {"FR14", "form"}},
+        {"Group Rate", {"FR14", "modal GrpRateF"}},
+        {"Group Rates", {"FR14", "modal GrpRateF"}},
         {"Narrative Description", {"FR18", "table N"}},
         {"Narrative Descriptions", {"FR18", "table N"}},
         {"Statement Messages", {"FR18", "table S"}},
@@ -335,11 +337,21 @@ TEST_F(MenuItems_, EachItemsRightAndTarget) {
         } else if (words[0] == "modal") {
             F().Krvinterrupt1->setChecked(true);
             KrvInterruptSwitch = "-d";
-            ui_->PushModal([](QDialog&) { return ui::mrCancel; });
+            bool unpostWhileShown = false;
+            ui_->PushModal([&](QDialog&) {
+                unpostWhileShown = UnpostMode && PrintUnpostMode;
+                return ui::mrCancel;
+            });
             c.choose();
-            EXPECT_EQ(Texts(), std::vector<std::string>{words[1]});
-            EXPECT_FALSE(F().Krvinterrupt1->isChecked());
-            EXPECT_EQ(KrvInterruptSwitch, "");
+            std::vector<std::string> shown{words[1]};
+            if (const size_t then = e.target.find(" then "); then != std::string::npos)
+                shown.push_back(e.target.substr(then + 6));
+            EXPECT_EQ(Texts(), shown);
+            EXPECT_EQ(unpostWhileShown, words.size() > 2 && words[2] == "unpost");
+            EXPECT_FALSE(UnpostMode || PrintUnpostMode);
+            const bool keep = words.size() > 2 && words[2] == "keep";
+            EXPECT_EQ(F().Krvinterrupt1->isChecked(), keep);
+            EXPECT_EQ(KrvInterruptSwitch, keep ? "-d" : "");
         } else if (words[0] == "form") {
             c.choose();
             EXPECT_EQ(Texts(), std::vector<std::string>{c.path.back() + kNotYet});

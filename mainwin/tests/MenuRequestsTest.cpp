@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "billing/forms/Tscu.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "mainwin/MainMessages.h"
@@ -162,9 +163,18 @@ TEST_F(Requests, WhatTheOtherMessagesDo) {
     // A type that is no digit opens nothing and leaves no request pending.
     EXPECT_EQ(send(MsgAddGroupcode, std::string(44, ' ') + "x"), std::vector<std::string>{"'x' is not a valid integer value"});
     EXPECT_FALSE(TableRequested[ReqGroupCode]);
-    // Without a text there is nothing to do; with one, the statement editor is not built.
+    // Without a text there is nothing to do; with one, the statement editor opens on that
+    // table, and the request is spent.
     EXPECT_TRUE(send(MsgShowTSC, "").empty());
-    EXPECT_EQ(send(MsgShowTSC, "ABC"), std::vector<std::string>{"Statement Characteristics" + kNotYet});
+    std::string requested;
+    ui_->PushModal([&](QDialog& form) {
+        requested = dynamic_cast<TTscF&>(form).RequestedTscTable;
+        return ui::mrCancel;
+    });
+    // The fixture has no table ABC; the editor says so and shows the default table.
+    EXPECT_EQ(send(MsgShowTSC, "ABC"),
+              (std::vector<std::string>{"TscF", "The requested format table no longer exists. The default table will be shown."}));
+    EXPECT_EQ(requested, "ABC");
     EXPECT_EQ(RequestedTscTable, "");
     EXPECT_TRUE(send(MsgWAtty, "").empty());
     EXPECT_EQ(send(MsgYTDPmts, "YTDPMTS report has completed"), std::vector<std::string>{"Dashboard" + kNotYet});
@@ -303,9 +313,9 @@ TEST_F(Requests, AButtonsShortcutRunsItsItem) {
         {F().TablesSB, "9", "", {}, {"TableF"}},
         {F().TablesSB, "", "", {}, {}},
         {F().TablesSB, "21", "", {}, {}},
-        {F().ReportsSB, "11", "", {}, {"WIP & A/R" + kNotYet}},
-        {F().ReportsSB, "1", "", {}, {"Pre-Billing Ledgers" + kNotYet}},
-        {F().BillingCycleSB, "4", "", {}, {"Unpost History" + kNotYet}},
+        {F().ReportsSB, "11", "", {}, {"ReportF"}},
+        {F().ReportsSB, "1", "", {}, {"ReportF"}},
+        {F().BillingCycleSB, "4", "", {}, {"ReportF"}},
         {F().TransactionSB, "2", "Entrovo", {kDate, "3"}, {}},
         {F().TransactionSB, "A", "", {}, {}},
         {F().InterfacesSB, "0", "Farlink", {kDate, "x", ProgramTitle, "AB", "Y"}, {}},
@@ -322,7 +332,8 @@ TEST_F(Requests, AButtonsShortcutRunsItsItem) {
         ws_.Host(values.at(button), c.value);
         const stdfs::path program = ws_.ProgramHost() / c.program;
         if (!c.program.empty()) StandIn(program, kEnds);
-        if (c.texts == std::vector<std::string>{"TableF"}) ui_->PushModal([](QDialog&) { return ui::mrCancel; });
+        if (c.texts == std::vector<std::string>{"TableF"} || c.texts == std::vector<std::string>{"ReportF"})
+            ui_->PushModal([](QDialog&) { return ui::mrCancel; });
         ui_->ClearShown();
         Press(*c.button, QEvent::MouseButtonRelease, Qt::RightButton);
         if (!c.program.empty()) {

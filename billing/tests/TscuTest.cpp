@@ -1,0 +1,288 @@
+// The statement format editor's form, offscreen: rights on the boxes no field holds,
+// saving with the layout, leaving a changed table, the requested table, the client
+// look-up and the choice of one section to print.
+#include "billing/forms/Tscu.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "billing/StmtLayout.h"
+#include "billing/forms/TabSelU.h"
+#include "billing/tests/TscKit.h"
+#include "core/PrntDefLogic.h"
+#include "core/UserRights.h"
+#include "core/forms/FormKit.h"
+#include "testsupport/DataFolder.h"
+#include "testsupport/QtApp.h"
+
+namespace {
+
+class TscFormTest : public ::testing::Test, protected tsckit::Fixture {
+protected:
+    void SetUp() override {
+        testsupport::QtApp();
+        ModuleFlags[ModSecurity] = 1;
+        FileRights.fill("Y");
+        FormInitOk = false;
+    }
+    void TearDown() override {
+        ModuleFlags[ModSecurity] = 0;
+        FileRights.fill("");
+        FormInitOk = false;
+    }
+    // The form opened and activated on table A.
+    std::unique_ptr<TTscF> OpenOnA() {
+        auto f = std::make_unique<TTscF>();
+        EXPECT_TRUE(FormInitOk);
+        f->RequestedTscTable = "A";
+        f->FormActivate();
+        EXPECT_EQ(f->Editor.Code, "A");
+        return f;
+    }
+    billing::TStChar2Rec Record2(const std::string& key) { return billing::TStChar2Rec("    " + Tsc().at(key)); }
+    billing::TStChar1Rec Record1(const std::string& key) { return billing::TStChar1Rec("    " + Tsc().at(key)); }
+};
+
+TEST_F(TscFormTest, WithoutTheRightToChangeABoxReturnsAndNothingIsWritten) {
+    FileRights[23] = "N";
+    auto f = OpenOnA();
+    const auto before = Tsc();
+    QCheckBox* matter = f->Control<QCheckBox>("FeeAnalMatCB");
+    ASSERT_FALSE(matter->isChecked());
+    matter->click();
+    EXPECT_FALSE(matter->isChecked());
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{NoAccessMsg});
+    EXPECT_EQ(f->Editor.R2.Get("FeeAnalPrint"), "L");
+    EXPECT_FALSE(f->Editor.Editing());
+    // A field changed all the same is refused at the save, silently.
+    QTest::keyClicks(f->Control<QLineEdit>("CltCapTotalDueDBE"), "X");
+    f->SaveBB->click();
+    EXPECT_EQ(Tsc(), before);
+    EXPECT_EQ(ui->Texts().size(), 1u);
+}
+
+TEST_F(TscFormTest, ABoxWithTheRightIsSavedWithTheLayoutOfTheTable) {
+    auto f = OpenOnA();
+    f->Control<QCheckBox>("FeeAnalMatCB")->click();
+    auto* caption = f->Control<QLineEdit>("CltCapTotalDueDBE");
+    caption->clear();
+    QTest::keyClicks(caption, "Total now due");
+    EXPECT_TRUE(f->SaveBB->isEnabled());
+    f->SaveBB->click();
+    EXPECT_TRUE(ui->Texts().empty());
+    const billing::TStChar2Rec r2 = Record2("A  2");
+    EXPECT_EQ(r2.Get("FeeAnalPrint"), "B");
+    EXPECT_EQ(r2.Get("CltCapTotalDue"), "Total now due");
+    EXPECT_EQ(r2.Number("CltTabTotDue"), 80 - 16 - 13);  // R - 16 - the caption's length
+    EXPECT_EQ(r2.Number("FeeDetTabAmt"), 67);
+    EXPECT_EQ(Record1("A  1").Number("Letterhead1Tab"), 17);
+    // The record 3 entries were not changed: the record stays as it was.
+    EXPECT_EQ(Tsc().at("A  3").substr(4, 13), "CB110 5 ADADJ");
+    EXPECT_FALSE(f->SaveBB->isEnabled());
+}
+
+TEST_F(TscFormTest, LeavingAChangedTableAsksAndNoKeepsTheFile) {
+    auto f = OpenOnA();
+    const auto before = Tsc();
+    QTest::keyClicks(f->Control<QLineEdit>("LetterHead3DBE"), "Third line");
+    ui->PushAnswer(ui::mrNo);
+    f->TableNameDBG->setCurrentCell(0, 0);  // "###"
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Do you want to save the changes you've made in the A table?"});
+    EXPECT_EQ(f->Editor.Code, "###");
+    // "###" had its inch margins set up when first shown; A is as it was.
+    EXPECT_EQ(Tsc().at("A  1"), before.at("A  1"));
+    EXPECT_EQ(Tsc().at("A  2"), before.at("A  2"));
+}
+
+TEST_F(TscFormTest, ARequestedTableThatNoLongerExistsLeavesTheFirstTable) {
+    TTscF f;
+    ASSERT_TRUE(FormInitOk);
+    f.RequestedTscTable = "ZZ";
+    f.FormActivate();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{
+                               "The requested format table no longer exists. The default table will be shown."});
+    EXPECT_EQ(f.Editor.Code, "###");
+    EXPECT_EQ(f.CurrentRow(), 0);
+}
+
+TEST_F(TscFormTest, TheClientLookUpMovesTheListToTheClientsTable) {
+    data->Clients({{{"Client Code", "SMITH"}, {"Alt Billing Format", "A"}}, {{"Client Code", "JONES"}}});
+    TTscF f;
+    f.FormActivate();
+    ASSERT_EQ(f.Editor.Code, "###");
+    f.ClientLkUp->setText("SMITH");
+    f.LookUpExit();
+    EXPECT_EQ(f.Editor.Code, "A");
+    // A client naming no table leaves the list where it is, without a word.
+    f.ClientLkUp->setText("JONES");
+    f.LookUpExit();
+    EXPECT_EQ(f.Editor.Code, "A");
+    EXPECT_TRUE(ui->Texts().empty());
+}
+
+TEST_F(TscFormTest, PrintOnePrintsOnlyASectionChosenAndKept) {
+    auto f = OpenOnA();
+    int asked = 0;
+    f->AskPrintingChoices = [&](int, int) {
+        ++asked;
+        PrintDest = 100;
+        PrintFullName = DataPath + "\\ONE.TXT";
+    };
+    // "None" and OK.
+    ui->PushModal([](QDialog& d) {
+        auto& s = static_cast<TTabSelF&>(d);
+        s.SaveBB->click();
+        return ui::mrOk;
+    });
+    f->PrintOneBB->click();
+    EXPECT_EQ(asked, 0);
+    // A section, then the close box: No keeps it, Yes discards it.
+    for (auto [answer, printed] : {std::pair{ui::mrNo, 1}, std::pair{ui::mrYes, 1}}) {
+        ui->PushModal([](QDialog& d) {
+            auto& s = static_cast<TTabSelF&>(d);
+            s.SelectTabRG->SetItemIndex(14);
+            s.reject();
+            return ui::mrCancel;
+        });
+        ui->PushAnswer(answer);
+        f->PrintOneBB->click();
+        EXPECT_EQ(asked, printed);
+    }
+    EXPECT_EQ(ui->Texts(),
+              (std::vector<std::string>{"TabSelF", "TabSelF", "Discard selection?", "TabSelF", "Discard selection?"}));
+}
+
+TEST_F(TscFormTest, TheFeeBoxesLockAndWriteEachOther) {
+    auto f = OpenOnA();
+    f->PageControl1->setCurrentIndex(6);  // Transaction Details, on Fees
+    ASSERT_EQ(f->ShownTransType(), 0);
+    QCheckBox* amount = f->Control<QCheckBox>("IncAmtCB");
+    QCheckBox* blank = f->Control<QCheckBox>("BlankColCB");
+    QCheckBox* hours = f->Control<QCheckBox>("IncHrsCB");
+    QCheckBox* rate = f->Control<QCheckBox>("IncRateCB");
+    QCheckBox* wd = f->Control<QCheckBox>("IncWDHrsCB");
+    ASSERT_TRUE(amount->isChecked());
+    EXPECT_FALSE(blank->isEnabled());
+    amount->click();  // unticked: the blank column may be chosen again
+    EXPECT_TRUE(blank->isEnabled());
+    EXPECT_FALSE(rate->isEnabled());
+    blank->click();
+    EXPECT_EQ(f->Editor.R2.Get("FeeBlankAmt"), "Y");
+    amount->click();  // ticked again: the blank column goes
+    EXPECT_FALSE(blank->isChecked());
+    EXPECT_FALSE(blank->isEnabled());
+    EXPECT_EQ(f->Editor.R2.Get("FeeBlankAmt"), "N");
+    // Hours unticked: write-down hours and rate go with it, and "N" is saved.
+    hours->click();
+    EXPECT_FALSE(wd->isChecked());
+    EXPECT_FALSE(wd->isEnabled());
+    EXPECT_FALSE(rate->isChecked());
+    EXPECT_TRUE(f->Control<QCheckBox>("IncDescCB")->isChecked());
+    EXPECT_FALSE(f->Control<QCheckBox>("IncDescCB")->isEnabled());
+    f->SaveBB->click();
+    const billing::TStChar2Rec r2 = Record2("A  2");
+    EXPECT_EQ(r2.Get("FeeIncHrs"), "N");
+    EXPECT_EQ(r2.Get("FeeIncRate"), "N");
+    EXPECT_EQ(r2.Number("FeeDetTabHrs"), 0);
+    EXPECT_EQ(r2.Number("FeeDetTabRate"), 0);
+    // The type shown goes back to the opener with the page.
+    f->Control<forms::RadioGroup>("TranDetChoiceRG")->Button(2)->click();
+    EXPECT_EQ(f->ShownTransType(), 2);
+    f->ExitBB->click();
+    EXPECT_EQ(f->TscTransDetailChoice, 2);
+    EXPECT_EQ(f->PageControl1->currentIndex(), 6);
+}
+
+TEST_F(TscFormTest, CreatingAndDeletingNeedTheirRights) {
+    FileRights[24] = FileRights[25] = "N";
+    auto f = OpenOnA();
+    f->TscChoiceRG->Button(1)->click();
+    f->TscChoiceRG->Button(2)->click();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{NoAccessMsg, NoAccessMsg}));
+    EXPECT_EQ(f->TscChoiceRG->ItemIndex(), 0);
+    EXPECT_TRUE(f->CopyB->isHidden());
+}
+
+TEST_F(TscFormTest, ATableIsCopiedAndDeletedFromTheList) {
+    auto f = OpenOnA();
+    f->TscChoiceRG->Button(1)->click();
+    QTest::keyClicks(f->NewTableEB, "b");
+    EXPECT_EQ(f->CopyB->text().toStdString(), "Copy Table A to Table B");
+    QTest::keyClicks(f->TscDescEB, "Copy of A");
+    f->CopyB->click();
+    EXPECT_TRUE(ui->Texts().empty());
+    ASSERT_TRUE(Tsc().count("B  1") && Tsc().count("B  2") && Tsc().count("B  3"));
+    EXPECT_EQ(f->TableNameDBG->rowCount(), 3);
+    EXPECT_EQ(billing::GetTableDesc("B"), "Copy of A");
+
+    f->TscChoiceRG->Button(2)->click();
+    EXPECT_EQ(f->CopyB->text().toStdString(), "Delete table B");
+    f->TableNameDBG->setCurrentCell(1, 0);
+    EXPECT_EQ(f->CopyB->text().toStdString(), "Delete Table A");
+    f->TableNameDBG->setCurrentCell(2, 0);
+    EXPECT_EQ(f->CopyB->text().toStdString(), "Delete Table B");
+    ui->PushAnswer(ui::mrYes);
+    f->CopyB->click();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"You are about to delete the table of statement characteristics\r"
+                                                    "table B\rAre you sure you want to delete it?"});
+    EXPECT_FALSE(Tsc().count("B  1") || Tsc().count("B  2") || Tsc().count("B  3"));
+    EXPECT_EQ(f->CopyB->text().toStdString(), "B table deleted");
+    EXPECT_EQ(f->TableNameDBG->rowCount(), 2);
+}
+
+TEST_F(TscFormTest, TheSpacingPageIsLeftOnlyWithFiftyBetweenTheMargins) {
+    auto f = OpenOnA();
+    f->PageControl1->setCurrentIndex(2);
+    f->Control<QCheckBox>("InchesCB")->click();  // change legacy settings
+    auto* right = f->Control<QSpinBox>("RightMarginDBSE");
+    ASSERT_TRUE(right->isEnabled());
+    right->setValue(54);  // left is 5
+    f->PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(f->PageControl1->currentIndex(), 2);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{billing::MarginsMsg});
+    right->setValue(55);
+    ui->PushAnswer(ui::mrYes);
+    f->PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(f->PageControl1->currentIndex(), 3);
+    EXPECT_EQ(ui->Texts().back(), "Save Changes?");
+    EXPECT_EQ(Record1("A  1").Number("RightMargin"), 55);
+    EXPECT_FALSE(f->Control<QCheckBox>("InchesCB")->isChecked());
+}
+
+TEST_F(TscFormTest, TheListShowsTheDescriptionOfTheRowUnderTheMouse) {
+    auto f = OpenOnA();
+    f->TableNameDBG->resize(200, 300);
+    f->TableNameDBGMouseMove(f->TableNameDBG->rowViewportPosition(1) + 1);
+    EXPECT_FALSE(f->StaticText1->isHidden());
+    EXPECT_EQ(f->StaticText1->text().toStdString(), "Statement format A");
+    f->TableNameDBGMouseMove(f->TableNameDBG->rowViewportPosition(0) + 1);  // "###": no description
+    EXPECT_EQ(f->StaticText1->text().toStdString(), "Table description not found.");
+    f->TableNameDBGMouseMove(1000);  // below the last row
+    EXPECT_TRUE(f->StaticText1->isHidden());
+}
+
+TEST_F(TscFormTest, TheDunningLookUpsListTheStatementMessages) {
+    auto f = OpenOnA();
+    auto* days30 = f->Control<QComboBox>("FinChg30DayMessageLU");
+    EXPECT_EQ(days30->count(), 0);  // listed when the page is entered
+    f->PageControl1->setCurrentIndex(13);
+    ASSERT_EQ(days30->count(), 2);
+    EXPECT_EQ(days30->itemText(1).toStdString(), "M2  " + tsckit::kMessage90);
+    EXPECT_EQ(f->Control<QComboBox>("FinChg120DayMessageLU")->currentText().toStdString(), "M1");
+    days30->setCurrentIndex(1);
+    emit days30->activated(1);
+    EXPECT_EQ(days30->currentText().toStdString(), "M2");
+    EXPECT_EQ(f->Editor.R2.Get("FinChg30DayMessage"), "M2");
+    EXPECT_TRUE(f->Editor.Editing());
+    EXPECT_TRUE(f->Control<QCheckBox>("CompoundCB")->isEnabled());
+}
+
+}  // namespace
