@@ -191,13 +191,16 @@ TEST_F(DataFolderList, TheProgramsDriveTellsLocalFromNetwork) {
 
 TEST_F(DataFolderList, TheRestartedProgramIsToldToWaitForThisOne) {
     PgmPath = fs::ToWindowsPath(machine.ProgramFolder());
-    ASSERT_TRUE(standin::Install(machine.ProgramFolder(), "qvlmain"));
+    // The stand-in records its arguments and environment line by line: its "exit" line
+    // says the record is whole.
+    ASSERT_TRUE(standin::Install(machine.ProgramFolder(), "qvlmain", "exit 0\n"));
     ASSERT_TRUE(ReStartQVProgram());
     const auto record = standin::RecordFile(machine.ProgramFolder(), "qvlmain");
     std::vector<standin::Run> runs;
-    for (int i = 0; i < 6000 && runs.empty(); ++i) {
+    for (int i = 0; i < 6000; ++i) {
         runs = standin::ReadRecord(record);
-        if (runs.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!runs.empty() && !runs[0].Events("exit").empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].args.size(), 1u) << "started without arguments";
