@@ -176,6 +176,8 @@ public:
     void BitBtnResortListClick();
     // Whether a cell of the list is drawn in white (unposting invoices ignores dates).
     bool CellHidden(const std::string& column) const;
+    // The case table shows every case again (when open).
+    void CancelCaseRange();
 
 private:
     bool ChangeDates(const std::vector<std::pair<int, rtl::TDateTime>>& dates);
@@ -191,7 +193,6 @@ private:
     std::string CalcText(const char* field);
     std::string KeyColumn() const;
     void PutInEditMode(const std::string& failure);
-    void CancelCaseRange();
     void DeleteListFile(const std::string& name);
     bool ShowNewList(const std::string& name);
     // The data-folder rule for a list file; false with the warning when it is elsewhere.

@@ -272,6 +272,7 @@ bool TReportScreen::FormShow() {
 }
 
 void TReportScreen::MiStatementsClick(int tag) {
+    if (!lists_->LeavingList(*this)) return;
     Item("StackRptDestP").visible = false;
     ReportNum = static_cast<unsigned>(tag);
     TScreenItem& legacy = Item("SpecialMode1");
@@ -335,8 +336,7 @@ void TReportScreen::RangeOrListRGClick(int index) {
     }
     if (!lists_->OpenListTables(*this)) return;
     Item("ListFormat1").enabled = ReportNum != 12 && ReportNum != 13 && ReportNum != 23;
-    for (const char* i : kListItems) Item(i).enabled = false;
-    for (const char* i : kListEditItems) Item(i).enabled = false;
+    EnableListItems(false, false);
     ListModeFlag = 0;
     ArrangeSpeedButtons(StackMode == 1 ? 5 : 9);
     Item("RangeOrListRG").visible = false;
@@ -626,6 +626,7 @@ void TReportScreen::CloseAllDataFiles() {
 }
 
 void TReportScreen::ClearRange() {
+    lists_->ClearRange(*this);
     Item("ButtonP").visible = false;
     Item("IncHeldCB").visible = false;
     RunningTop = 16;
@@ -665,6 +666,11 @@ void TReportScreen::WhichReportCaption(int number) {
         Caption = "   " + name;
         if (LegacyMode && Caption.find("Legacy") == std::string::npos) Caption += "  (Legacy mode)";
     }
+}
+
+void TReportScreen::EnableListItems(bool listItems, bool editItems) {
+    for (const char* i : kListItems) Item(i).enabled = listItems;
+    for (const char* i : kListEditItems) Item(i).enabled = editItems;
 }
 
 void TReportScreen::SetIncCurrentHistoryLValues() {

@@ -65,6 +65,10 @@ public:
     virtual char ChosenListType() const = 0;
     // The form is closing: unsaved changes and an empty list are offered to the user.
     virtual void FormClosing(TReportScreen&) {}
+    // Before another report is chosen: false when an unsaved change could not be saved.
+    virtual bool LeavingList(TReportScreen&) { return true; }
+    // The range half of the resets: the case table shows all cases again.
+    virtual void ClearRange(TReportScreen&) {}
 };
 
 // The side the screen has while lists are not built: List says it is not available yet.
@@ -125,6 +129,9 @@ public:
     void ClearStack();
     void CloseAllDataFiles();
     void SetIncCurrentHistoryLValues();
+    // The list's items ("Range Format", "Copy list", "Delete List", "Change to different
+    // list") and its navigation and editing items, on or off.
+    void EnableListItems(bool listItems, bool editItems);
     // The Run button and item: the range checks, then what running a report needs.
     void RunReportSBClick();
 

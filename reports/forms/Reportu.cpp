@@ -21,33 +21,21 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
+#include "reports/forms/ReportFormKit.h"
 
 namespace {
 
-QString Q(const std::string& s) { return rtl::ToQString(s); }
-
-// Typing lands in upper case, as codes are stored.
-void UpperCaseInput(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& t) {
-        if (t == t.toUpper()) return;
-        const int at = edit->cursorPosition();
-        edit->setText(t.toUpper());
-        edit->setCursorPosition(at);
-    });
-}
-
-QDate ToQDate(rtl::TDateTime d) {
-    unsigned short y = 0, m = 0, day = 0;
-    rtl::DecodeDate(d, y, m, day);
-    return QDate(y, m, day);
-}
-
-rtl::TDateTime FromQDate(const QDate& d) { return rtl::EncodeDate(d.year(), d.month(), d.day()); }
+using reportforms::FromQDate;
+using reportforms::Q;
+using reportforms::ToQDate;
+using reportforms::UpperCaseInput;
 
 struct Caption {
     const char* name;
@@ -158,7 +146,9 @@ const char* const kSpinKeys[] = {"MinWipDollarsSE", "MinWipAgeSE", "MinArDolSE",
 TReportF::TReportF(QWidget* owner, std::unique_ptr<TReportListSide> lists)
     : QDialog(owner), Screen(std::move(lists)) {
     setObjectName("ReportF");
+    listSide_ = dynamic_cast<reports::TScreenLists*>(&Screen.Lists());
     Build();
+    BuildList();
     FormCreate();
 }
 
@@ -313,13 +303,22 @@ void TReportF::Build() {
     AddItem(Options1, "RangeFormat1", "Range Format");
     for (const auto& [n, c] : std::initializer_list<std::pair<const char*, const char*>>{
              {"CopyList1", "Copy list"}, {"DeleteList1", "Delete List"},
-             {"Changetodifferentlist1", "Change to different list"}, {"GotoFirst1", "Go to &First"},
-             {"GotoPrior1", "Go to &Prior"}, {"GotoNext1", "Go to &Next"}, {"GotoLast1", "Go to &Last"},
-             {"Insertnewrecord1", "&Insert new record"}, {"Deleterecord1", "&Delete record"},
-             {"Editlist1", "&Edit list"}, {"Savechangestolist1", "&Save changes to list"},
-             {"Clearmembersfromlist1", "Clear members from list"}})
-        connect(AddItem(Options1, n, c), &QAction::triggered, this,
-                ui::GuardedSlot([] { ReportFunctionNotAvailable(ReportListsName); }));
+             {"Changetodifferentlist1", "Change to different list"}})
+        AddItem(Options1, n, c);
+    int listTag = 0;
+    for (const auto& [n, c, keys] : std::initializer_list<std::tuple<const char*, const char*, const char*>>{
+             {"GotoFirst1", "Go to &First", "Ctrl+F"}, {"GotoPrior1", "Go to &Prior", "Ctrl+P"},
+             {"GotoNext1", "Go to &Next", "Ctrl+N"}, {"GotoLast1", "Go to &Last", "Ctrl+L"},
+             {"Insertnewrecord1", "&Insert new record", "Ctrl+I"}, {"Deleterecord1", "&Delete record", "Ctrl+D"},
+             {"Editlist1", "&Edit list", "Ctrl+E"}, {"ListExit1", "E&xit", ""},
+             {"Savechangestolist1", "&Save changes to list", "Ctrl+S"}}) {
+        QAction* a = AddItem(Options1, n, c);
+        if (*keys) a->setShortcut(QKeySequence(keys));
+        const int t = listTag++;
+        a->setData(t);
+        connect(a, &QAction::triggered, this, ui::GuardedSlot([this, t] { GotoFirst1Click(t); }));
+    }
+    AddItem(Options1, "Clearmembersfromlist1", "Clear members from list");
     Options1->addSeparator();
     AddItem(Options1, "RemoveReportfromstacker1", "Remove report from stacker");
     AddItem(Options1, "DisplayModifyastackreport1", "Display/Modify a stack report");
@@ -361,11 +360,34 @@ void TReportF::Build() {
     on("UseRA3inplaceofRa11", [this] { Screen.UseRA3inplaceofRa11Click(); });
     on("SpecialMode1", [this] { Screen.SpecialMode1Click(); });
     on("MIPrintReport", [this] { Screen.RunReportSBClick(); });
-    on("ListFormat1", [this] { Screen.RangeOrListRGClick(1); });
-    on("RangeFormat1", [this] { Screen.RangeOrListRGClick(0); });
     on("ReportStacker1", [] { ReportFunctionNotAvailable("The report stacker"); });
+    // The items and buttons of list mode go to the report lists.
+    using ListClick = void (reports::TScreenLists::*)(TReportScreen&);
+    const auto listRule = [self = this](ListClick click) -> std::function<void()> {
+        return [self, click] {
+            if (reports::TScreenLists* lists = self->ListSide())
+                self->ListAct([self, lists, click] { (lists->*click)(self->Screen); });
+            else
+                ReportFunctionNotAvailable(ReportListsName);
+        };
+    };
+    // Each list action by its menu item and its speed button ("" where it has none).
+    const std::tuple<const char*, const char*, ListClick> listActions[] = {
+        {"ListFormat1", "ListFormatSB", &reports::TScreenLists::ListFormatClick},
+        {"RangeFormat1", "RangeFormatSB", &reports::TScreenLists::RangeFormatClick},
+        {"CopyList1", "CopyListSB", &reports::TScreenLists::CopyListClick},
+        {"DeleteList1", "DeleteListSB", &reports::TScreenLists::DeleteListClick},
+        {"Changetodifferentlist1", "DIfferentListSB", &reports::TScreenLists::ChangeToDifferentListClick},
+        {"Clearmembersfromlist1", "ClearListSB", &reports::TScreenLists::ClearListClick},
+        {"Printlist1", "", &reports::TScreenLists::PrintListClick}};
+    for (const auto& [item, button, rule] : listActions) {
+        connect(actions_.at(item), &QAction::triggered, this, ui::GuardedSlot(listRule(rule)));
+        if (*button)
+            connect(static_cast<QPushButton*>(widgets_.at(button)), &QPushButton::clicked, this,
+                    ui::GuardedSlot(listRule(rule)));
+    }
     for (const auto& [n, what] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"Printlist1", "Printing a list"}, {"RemoveReportfromstacker1", "The report stacker"},
+             {"RemoveReportfromstacker1", "The report stacker"},
              {"DisplayModifyastackreport1", "The report stacker"}, {"MIDifferentStack", "The report stacker"}})
         on(n, [what = std::string(what)] { ReportFunctionNotAvailable(what); });
     // Cut, Copy and Paste act on the edit that has the focus.
@@ -388,10 +410,6 @@ void TReportF::Build() {
                 ui::GuardedSlot([this, rule] { Act(rule); }));
     };
     click("RunReportSB", [this] { Screen.RunReportSBClick(); });
-    click("ListFormatSB", [this] { Screen.RangeOrListRGClick(1); });
-    click("RangeFormatSB", [this] { Screen.RangeOrListRGClick(0); });
-    for (const char* b : {"CopyListSB", "DIfferentListSB", "DeleteListSB", "ClearListSB"})
-        click(b, [] { ReportFunctionNotAvailable(ReportListsName); });
     for (const char* b : {"DeleteRptFromStackSB", "ModifyRptInStackSB", "ChangeStacksSB", "IgnoreRptSB",
                           "AddThisToStackSB", "StackRptOKSB", "StackRptExitSB"})
         click(b, [] { ReportFunctionNotAvailable("The report stacker"); });
@@ -621,6 +639,7 @@ void TReportF::Sync() {
     for (const char* n : {"N2", "BGAutoAge1", "Statementtotals1", "DisabletranslockMI", "SpecialMode1"})
         actions_.at(n)->setVisible(Screen.Item(n).visible || std::string_view(n) == "SpecialMode1");
     static_cast<QPushButton*>(widgets_.at("RunReportSB"))->setToolTip(Q(Screen.Item("RunReportSB").text));
+    SyncList();
     syncing_ = false;
 }
 

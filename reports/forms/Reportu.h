@@ -7,20 +7,26 @@
 // report the user has no right to closes the form as it is shown.
 #include <QDialog>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "reports/ReportScreen.h"
+#include "reports/ScreenLists.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
+class QPushButton;
+class QTableWidget;
 class QWidget;
 
 class TReportF : public QDialog {
     Q_OBJECT
 public:
-    explicit TReportF(QWidget* owner = nullptr, std::unique_ptr<TReportListSide> lists = NoReportLists());
+    explicit TReportF(QWidget* owner = nullptr, std::unique_ptr<TReportListSide> lists = reports::ScreenLists());
     ~TReportF() override;
 
     TReportScreen Screen;
@@ -43,6 +49,40 @@ public:
     // Runs a rule of the screen on the widgets' values and shows the outcome.
     void Act(const std::function<void()>& rule);
 
+    // ---- List mode (ReportListu.cpp) -----------------------------------------------------
+    // The report lists, when the screen has them (null with a stand-in list side).
+    reports::TScreenLists* ListSide() const { return listSide_; }
+    QLabel* Label1;  // "List name"
+    QLabel* Label8;  // the list's file name
+    QTableWidget* RepListDBG;
+    QWidget* RepListDBN;  // the navigator: buttons named RepListDBN + First, Prior, ...
+    QPushButton* BitBtnResortList;
+
+    enum class ListNavBtn { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    QPushButton* ListNavigatorButton(ListNavBtn button) const;
+    void ListNavigatorClick(ListNavBtn button);
+    // The navigation and editing items by their Tag (0 first ... 7 exit, 8 save).
+    void GotoFirst1Click(int tag);
+    // A move to a row of the grid: the entry being edited is saved first; false when the
+    // save was refused.
+    bool GoToListRow(int row);
+    // A move to another column of the current row: the column left is checked first.
+    bool GoToListColumn(int column);
+    // What the user typed into a key cell of the current row.
+    void TypeInListCell(int column, const std::string& text);
+    // The date picker of a date column (1 to 4) given a date and left.
+    void SetListDate(int picker, rtl::TDateTime date);
+    void ListDblClick(int column);
+    void ListTitleClick(int column);
+    int ListRowCount() const;
+    int ListCurrentRow() const { return listRow_; }
+    std::string ListCellText(int row, int column) const;
+    std::string ListColumnTitle(int column) const;
+    int ListColumnIndex(const std::string& field) const;
+    // The date picker (1 to 4) of a grid column; 0 for a key column.
+    int ListPicker(int column) const;
+    void FillListGrid();
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +95,21 @@ private:
     QAction* AddItem(QMenu* menu, const std::string& name, const std::string& caption, bool checkable = false);
     void Pull();
     void FillEmployees();
+    void BuildList();
+    // The grid's columns and size for the list now open; places the list-mode controls.
+    void LayOutList();
+    void SyncList();
+    // A list action: a refused check has said why and ends it; the screen is shown anew.
+    void ListAct(const std::function<void()>& rule);
+    void SetListCell(int row, int column);
+
+    reports::TScreenLists* listSide_ = nullptr;
+    std::vector<reports::TListColumn> listColumns_;
+    std::vector<titan::TBookmark> listRows_;
+    std::vector<QPushButton*> listNavigator_;
+    int listRow_ = -1;
+    int listColumn_ = 0;
+    bool listFilling_ = false;
 
     std::map<std::string, QWidget*> widgets_;
     std::map<std::string, QAction*> actions_;

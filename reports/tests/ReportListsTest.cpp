@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "core/BtrFiles.h"
@@ -15,6 +14,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/Table.h"
 #include "reports/ReportScreen.h"
+#include "reports/tests/ListFileKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/Golden.h"
@@ -27,12 +27,8 @@ using reports::TReportLists;
 using testsupport::Rj;
 using Texts = std::vector<std::string>;
 
-// One entry as a list file holds it after its key.
-std::string Entry(const std::string& key, const std::string& dates) {
-    std::string e = key;
-    e.resize(20, ' ');
-    return e + dates;
-}
+using listkit::Entry;
+using listkit::kDates;
 
 class ReportListsTest : public ::testing::Test {
 protected:
@@ -69,24 +65,8 @@ protected:
         ResetReportScreenGlobals();
     }
     std::string Path(const std::string& name) { return DataPath + "\\" + name; }
-    // A list file of the data folder with these entries, made from the template.
-    void MakeList(const std::string& name, const Texts& entries) {
-        data->CopyTemplate("RptList.clo", name);
-        testsupport::Rows rows;
-        for (const std::string& e : entries)
-            rows.push_back({{"ListType", e.substr(0, 20)},
-                            {"BegBillDate", e.substr(20, 6)},
-                            {"EndBillDate", e.substr(26, 6)},
-                            {"BegTranDate", e.substr(32, 6)},
-                            {"EndTranDate", e.substr(38, 6)}});
-        if (!rows.empty()) data->Insert(name, "RPTLIST", rows);
-    }
-    // The entries as the file holds them now, in key order.
-    Texts FileEntries(const std::string& name) {
-        Texts out;
-        for (const std::string& r : data->Records(name)) out.push_back(r.substr(4, 44));
-        return out;
-    }
+    void MakeList(const std::string& name, const Texts& entries) { listkit::MakeList(*data, name, entries); }
+    Texts FileEntries(const std::string& name) { return listkit::FileEntries(*data, name); }
     // Opens an existing list through the open dialog.
     void Open(const std::string& name, char type) {
         ui->PushFileName(Path(name));
@@ -105,8 +85,6 @@ protected:
     std::unique_ptr<testsupport::DataFolder> data;
     TReportLists lists;
 };
-
-const std::string kDates = "260101260131260101260131";
 
 TEST_F(ReportListsTest, FileNamesFollowTheEightThreeRules) {
     const struct {
@@ -406,13 +384,7 @@ TEST_F(ReportListsTest, TheClientTitleCopiesTheFirstEntrysDatesToEveryEntry) {
 
 // The checked-in list: alternate IDs of the full twenty characters, one of which ends in
 // digits that read like a date, and a date field that is no date.
-Texts CheckedInEntries() {
-    std::ifstream in(std::string(QV_TEST_SOURCE_DIR) + "/golden/ReOrderAltIds.txt", std::ios::binary);
-    Texts out;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(line.substr(0, 44));
-    return out;
-}
+Texts CheckedInEntries() { return listkit::CheckedInList("ReOrderAltIds.txt"); }
 
 TEST_F(ReportListsTest, ReOrderWritesEveryEntryBackWithItsOwnBytesInTheNewOrder) {
     const Texts entries = CheckedInEntries();
