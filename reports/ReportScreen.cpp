@@ -698,7 +698,22 @@ void TReportScreen::RunReportSBClick() {
         const bool ra1 = CkRA1SortConflict();
         if (!cca || !ra1) return;
     }
-    ReportFunctionNotAvailable(RunningReportsName);
+    if (!RunSingle) {
+        ReportFunctionNotAvailable(RunningReportsName);
+        return;
+    }
+    const bool unposting = ReportNum == 17 && UnpostMode;
+    const bool ran = RunSingle();
+    if (ReportNum == 23 || (ran && unposting)) {
+        if (CloseScreen) CloseScreen();
+        return;
+    }
+    if (!ran) return;
+    // The idle state: the next run starts from a fresh Range or List choice.
+    Item("RangeOrListRG").itemIndex = -1;
+    ListModeFlag = -1;
+    ArrangeSpeedButtons(CurRptNum == 41 ? 6 : 10);
+    PrintDest = 0;
 }
 
 // ---- The parameter controls -------------------------------------------------------------------

@@ -106,6 +106,12 @@ public:
     std::function<void()> Beep;
     // The width a label needs for a text; unset, a label keeps the width it was told.
     std::function<int(const std::string& name, const std::string& text)> TextWidth;
+    // The run of a single report once the screen's own checks have passed: true when a
+    // report program was started or the billing cycle was handed the run. Unset, running a
+    // report says that it is not available yet.
+    std::function<bool()> RunSingle;
+    // Closes the screen (after a reconciliation run or an unpost).
+    std::function<void()> CloseScreen;
 
     TReportListSide& Lists() { return *lists_; }
 

@@ -25,9 +25,12 @@
 
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
+#include "core/forms/PrntDefu.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
+#include "reports/RunParams.h"
+#include "reports/RunReport.h"
 #include "reports/forms/ReportFormKit.h"
 
 namespace {
@@ -496,6 +499,8 @@ void TReportF::FormCreate() {
         label->adjustSize();
         return label->width();
     };
+    Screen.RunSingle = [this] { return RunSingleReport(); };
+    Screen.CloseScreen = [this] { reject(); };
     Screen.FormCreate();
     Sync();
 }
@@ -670,4 +675,21 @@ bool TReportF::eventFilter(QObject* watched, QEvent* event) {
             ui::Guarded([&] { Act([&] { Screen.SortByDBCBExit(); }); });
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool TReportF::RunSingleReport() {
+    reports::TRunContext c;
+    const std::string listFile = listSide_ ? listSide_->Lists.CurrentListName : std::string();
+    const size_t cut = listFile.find_last_of('\\');
+    const std::string listName = cut == std::string::npos ? listFile : listFile.substr(cut + 1);
+    c.params = reports::ReportParamsOf(Screen, listName, Screen.Lists().ChosenListType());
+    c.options = reports::RunOptionsOf(Screen, false);
+    c.posting = reports::PostingParamsOf(Screen);
+    c.rangeOrListChosen = ListModeFlag >= 0;
+    c.listFile = listFile;
+    c.askPrinterInfo = [this, &c](int mode, int rptNum) {
+        AskPrinterInfo(this, mode, rptNum);
+        c.options.duplex = PrntDefF != nullptr && PrntDefF->CheckBoxDuplex->isChecked();
+    };
+    return reports::RunSingleReport(c);
 }

@@ -91,6 +91,9 @@ protected:
 
 private:
     void Build();
+    // Run for a single report: the screen's values, the chosen list and Printing Choices
+    // handed to the report programs' run.
+    bool RunSingleReport();
     void AddWidget(const std::string& name, QWidget* widget);
     QAction* AddItem(QMenu* menu, const std::string& name, const std::string& caption, bool checkable = false);
     void Pull();

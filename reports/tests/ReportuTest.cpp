@@ -19,6 +19,7 @@
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
+#include "platform/fs/Files.h"
 #include "platform/titan/Table.h"
 #include "platform/win/Registry.h"
 #include "resources/Resources.h"
@@ -106,9 +107,16 @@ TEST_F(ReportFormTest, TheReportsMenuSwitchesAndTheRangeCheckMarksInBlue) {
     EXPECT_EQ(start->palette().color(QPalette::Base), QColor(Qt::blue));
     start->setDate(QDate(2025, 1, 2));
     EXPECT_NE(start->palette().color(QPalette::Base), QColor(Qt::blue));
+    // Past its checks the run asks Printing Choices (whatever this machine says about its
+    // printers first); left without a choice, no report-data file is written.
     ui->ClearShown();
+    ui->PushAnswer(ui::mrYes);  // the fixture has no Print.lc: its defaults, then
+    ui->PushModal([](QDialog&) { return ui::mrCancel; });
     static_cast<QPushButton*>(f.Control("RunReportSB"))->click();
-    EXPECT_EQ(ui->Texts(), Texts{"Running a report is not available yet."});
+    const Texts shown = ui->Texts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "PrntDefF");
+    EXPECT_TRUE(fs::FindFiles(DataPath + "\\RD*.00").empty());
 }
 
 TEST_F(ReportFormTest, UnpostModeIsYellowWithBothBillingDatesAtTheWorkingDate) {
