@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "core/BtrFiles.h"
+#include "core/PrebillFiles.h"
 #include "core/QvGlobals.h"
 #include "core/RegDMu.h"
 #include "core/RegSettings.h"
@@ -30,7 +31,6 @@
 #include "mainwin/ExitChecks.h"
 #include "mainwin/MainMessages.h"
 #include "mainwin/MainState.h"
-#include "mainwin/PrebillFiles.h"
 #include "mainwin/SiblingStart.h"
 #include "mainwin/StartupChecks.h"
 #include "mainwin/WsidStartup.h"

@@ -7,10 +7,10 @@
 #include <QElapsedTimer>
 
 #include "core/BtrFiles.h"
+#include "core/PrebillFiles.h"
 #include "core/RunningPrograms.h"
 #include "core/UserRights.h"
 #include "core/WsFuncDM.h"
-#include "mainwin/PrebillFiles.h"
 #include "mainwin/qvlmainu.h"
 #include "mainwin/tests/MainwinFixture.h"
 #include "platform/bus/Window.h"

@@ -23,6 +23,7 @@
 
 #include <tuple>
 
+#include "core/PrebillFiles.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
@@ -687,6 +688,8 @@ bool TReportF::RunSingleReport() {
     c.posting = reports::PostingParamsOf(Screen);
     c.rangeOrListChosen = ListModeFlag >= 0;
     c.listFile = listFile;
+    // A ledger run's report-data file is deleted when the program ends.
+    c.notePrebillRdFile = AddPrebillRdFile;
     c.askPrinterInfo = [this, &c](int mode, int rptNum) {
         AskPrinterInfo(this, mode, rptNum);
         c.options.duplex = PrntDefF != nullptr && PrntDefF->CheckBoxDuplex->isChecked();

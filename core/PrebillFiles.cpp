@@ -1,4 +1,4 @@
-#include "mainwin/PrebillFiles.h"
+#include "core/PrebillFiles.h"
 
 #include "core/QvGlobals.h"
 #include "platform/btrieve/Btrieve.h"
