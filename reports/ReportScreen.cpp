@@ -12,6 +12,7 @@
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 
 bool PostWithoutTransaction = false;
@@ -691,6 +692,12 @@ void TReportScreen::SetIncCurrentHistoryLValues() {
 }
 
 void TReportScreen::RunReportSBClick() {
+    // An unattended Post or Unpost is one pass through here, however it ends.
+    struct EndUnattended {
+        ~EndUnattended() {
+            if (CmdPostRun || CmdUnpostRun) ui::Terminate();
+        }
+    } endUnattended;
     if (ListModeFlag == 0) {
         if (!EditRangeFields()) return;
         // Either check may change the sort; the user then runs again on purpose.

@@ -12,6 +12,7 @@
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/titan/Table.h"
 #include "platform/win/Registry.h"
 #include "resources/Resources.h"
@@ -170,6 +171,50 @@ TEST_F(ReportScreenTest, DefaultsAndSortOrders) {
     EXPECT_TRUE(s->Item("PanelUnpostCheckboxes").visible);
     EXPECT_EQ(s->Item("BillDateStDTP").date, SysDate);
     EXPECT_EQ(s->Item("BillDateEndDTP").date, SysDate);
+}
+
+TEST_F(ReportScreenTest, ARunGoesToTheRunOfTheReportAndLeavesTheScreenIdleOrClosed) {
+    struct Case {
+        const char* what;
+        unsigned report;
+        bool unpost, unattended, ran;
+        int buttonBar;  // after the run; 0: the screen closed
+        bool terminated;
+    };
+    const Case cases[] = {
+        {"a report that ran", 3, false, false, true, 10, false},
+        {"a report that did not run", 3, false, false, false, -1, false},
+        {"an unpost", 17, true, false, true, 0, false},
+        {"the reconciliation", 23, false, false, false, 0, false},
+        {"an unattended post that stops early", 17, false, true, false, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnpostMode = c.unpost;
+        CmdPostRun = c.unattended;
+        auto s = Open(c.report);
+        s->RangeOrListRGClick(0);
+        const int before = s->ButtonBarMode;
+        int runs = 0;
+        bool closed = false;
+        s->RunSingle = [&] {
+            ++runs;
+            return c.ran;
+        };
+        s->CloseScreen = [&] { closed = true; };
+        s->RunReportSBClick();
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(closed, c.buttonBar == 0);
+        if (c.buttonBar > 0) {
+            EXPECT_EQ(s->ButtonBarMode, c.buttonBar);
+            EXPECT_EQ(ListModeFlag, -1);
+        } else if (c.buttonBar < 0) {
+            EXPECT_EQ(s->ButtonBarMode, before);
+        }
+        EXPECT_EQ(ui::Terminated(), c.terminated);
+        ui::ClearTerminateForTest();
+        UnpostMode = CmdPostRun = false;
+    }
 }
 
 TEST_F(ReportScreenTest, RangeChecks) {
