@@ -44,6 +44,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 #include "billing/forms/Tscu.h"
+#include "conflict/forms/ConflictU.h"
 #include "reports/forms/Reportu.h"
 #include "tables/CodeTable.h"
 #include "tables/LegacyEngine.h"
@@ -627,10 +628,18 @@ void TQvlMainF::SendCompletion() {
 }
 
 bool TQvlMainF::CallConflicts() {
-    // The conflict form is not built yet: its opening choice goes with it.
+    // The opening choice a shortcut asked for is the conflict form's, and spent here.
+    const int choice = ConflictOpenChoice;
     ConflictOpenChoice = -1;
-    NotAvailable("Conflict of Interest");
-    return false;
+    ConfOpenCheck = choice == 0;
+    ConfOpenMaint = choice == 1;
+    ConfOpenList = choice == 2;
+    ConfOpenRelat = choice == 3;
+    ConfWsid = Wsid.str();
+    return RunForm<TConfF>(*this, [this] {
+        ConfOpenCheck = ConfOpenMaint = ConfOpenList = ConfOpenRelat = false;
+        UncheckKrvInterrupt();
+    });
 }
 
 bus::LRESULT TQvlMainF::DefaultHandler(bus::UINT message, bus::WPARAM, bus::LPARAM lParam) {

@@ -80,7 +80,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         if (!row.isValid()) continue;
         const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(row.toInt())];
         static const std::set<Act> built = {Act::CodeTable, Act::Employees, Act::GroupRate,
-                                            Act::Report,    Act::Unpost,    Act::StmtChar};
+                                            Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 
@@ -106,7 +106,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         said.insert(text);
     }
     EXPECT_GT(pending, 100) << "the tree's items are reached";
-    for (const char* expected : {"System Options", "Compress", "Erase data", "Conflict of Interest", "Dashboard",
+    for (const char* expected : {"System Options", "Compress", "Erase data", "Dashboard",
                                  "Ricoh upload", "Resize screen", "Backup Reminder"})
         EXPECT_TRUE(said.count(expected + kNotYet)) << expected;
 }
@@ -182,9 +182,10 @@ TEST_F(MainMenus, EachPopupButtonOpensItsPopup) {
         c.popup->hide();
         EXPECT_TRUE(Texts().empty());
     }
-    // The conflict form is not built yet.
+    // The conflict button opens the conflict window.
+    ui_->PushModal([](QDialog&) { return ui::mrCancel; });
     F().ConflictsSB->click();
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Conflict of Interest" + kNotYet});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"ConfF"});
 }
 
 // ---- Options kept in the registry --------------------------------------------------------------

@@ -143,7 +143,7 @@ const std::map<std::string, Expect>& Expected() {
         {"Invoice Search & Repair", {"", "form"}},
         {"Invoice Search and Repair", {"", "form"}},
         {"Delete Unbilled History - Fees & Costs", {"", "form"}},
-        {"Main Menu|Conflict of Interest", {"FR40", "says Conflict of Interest"}},
+        {"Main Menu|Conflict of Interest", {"FR40", "modal ConfF"}},
         {"Docket Calendar", {"FR28 FR30", "prog Dossiel $Dd"}},
         {"Case Management", {"SF1", "prog Dossmark $D$P"}},
     };

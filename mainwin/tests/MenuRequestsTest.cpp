@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "billing/forms/Tscu.h"
+#include "conflict/forms/ConflictU.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "mainwin/MainMessages.h"
@@ -320,7 +321,7 @@ TEST_F(Requests, AButtonsShortcutRunsItsItem) {
         {F().TransactionSB, "A", "", {}, {}},
         {F().InterfacesSB, "0", "Farlink", {kDate, "x", ProgramTitle, "AB", "Y"}, {}},
         {F().FileUtilitesSB, "0", "Swapall", {kDate, "1", "x", ProgramTitle, "AB"}, {}},
-        {F().ConflictsSB, "2", "", {}, {"Conflict of Interest" + kNotYet}},
+        {F().ConflictsSB, "2", "", {}, {"ConfF", "ConListF"}},
     };
     const std::map<std::string, const char*> values = {{"TablesSB", "SCTables"},     {"ReportsSB", "SCReports"},
                                                        {"BillingCycleSB", "SCBillingCycle"}, {"TransactionSB", "SCTrans"},
@@ -332,8 +333,10 @@ TEST_F(Requests, AButtonsShortcutRunsItsItem) {
         ws_.Host(values.at(button), c.value);
         const stdfs::path program = ws_.ProgramHost() / c.program;
         if (!c.program.empty()) StandIn(program, kEnds);
-        if (c.texts == std::vector<std::string>{"TableF"} || c.texts == std::vector<std::string>{"ReportF"})
-            ui_->PushModal([](QDialog&) { return ui::mrCancel; });
+        // A form opened is left at once; the conflict window's shortcut entry 2 opens it on
+        // its list.
+        for (const std::string& form : c.texts)
+            if (form.size() > 1 && form.back() == 'F') ui_->PushModal([](QDialog&) { return ui::mrCancel; });
         ui_->ClearShown();
         Press(*c.button, QEvent::MouseButtonRelease, Qt::RightButton);
         if (!c.program.empty()) {
@@ -343,6 +346,7 @@ TEST_F(Requests, AButtonsShortcutRunsItsItem) {
         EXPECT_EQ(Texts(), c.texts);
     }
     EXPECT_EQ(ConflictOpenChoice, -1);
+    EXPECT_FALSE(ConfOpenList);
 
     // A double click on Transactions enters a fee; a button without a popup has no shortcut.
     const stdfs::path entrovo = ws_.ProgramHost() / "Entrovo";

@@ -1,0 +1,89 @@
+#include "conflict/CheckSettings.h"
+
+#include <utility>
+
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/ui/Seam.h"
+#include "platform/win/Registry.h"
+
+namespace conflict {
+
+namespace {
+
+void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
+
+// The boxes in the order the screen loads and saves them.
+using Flag = bool TCheckSettings::*;
+const std::pair<const char*, Flag> kFlags[] = {
+    {"CCkConFile", &TCheckSettings::ConFile}, {"CCkClFile", &TCheckSettings::ClFile},
+    {"CCkMatFile", &TCheckSettings::MatFile}, {"CCkEmpFile", &TCheckSettings::EmpFile},
+    {"CCkTrFile", &TCheckSettings::TrFile},   {"CCkCalFile", &TCheckSettings::CalFile},
+    {"CCkCaseMngrFile", &TCheckSettings::CaseMngrFile}, {"CCkExp", &TCheckSettings::Exp},
+    {"CCkFirst", &TCheckSettings::First},     {"CCkAdd", &TCheckSettings::Add},
+    {"CCkBtoL", &TCheckSettings::BtoL},       {"CCkBtoR", &TCheckSettings::BtoR},
+    {"CCkEmbdSrch", &TCheckSettings::EmbdSrch},
+};
+
+}  // namespace
+
+bool RemoteConflictMode() { return ParamStr(2) == "CONFLICT"; }
+
+std::string ReadRemoteValue(const std::string& name) {
+    if (!win::Registry::RegistryAvailable()) {
+        Inform("Unable to open the registry at this time." + ContactSuffix);
+        return {};
+    }
+    win::Registry reg;
+    if (!reg.OpenKeyReadOnly(RemoteKey)) {
+        Inform("Unable to read the '" + name + "' value from the registry at this time." + ContactSuffix);
+        return {};
+    }
+    const win::ReadResult r = reg.ReadString(name);
+    if (r.status == win::ReadResult::Status::Error) {
+        Inform("Unable to read the '" + name + "' value from the registry at this time." + ContactSuffix);
+        return {};
+    }
+    return r.value;
+}
+
+bool WriteRemoteValue(const std::string& name, const std::string& text) {
+    if (!win::Registry::RegistryAvailable()) {
+        Inform("Unable to open the registry at this time." + ContactSuffix);
+        return false;
+    }
+    win::Registry reg;
+    if (!reg.OpenKey(RemoteKey, false) || !reg.WriteString(name, text)) {
+        Inform("Unable to reset the '" + name + "' value at this time." + ContactSuffix);
+        return false;
+    }
+    return true;
+}
+
+TCheckSettings LoadCheckSettings(bool remote) {
+    auto read = [remote](const std::string& name) { return remote ? ReadRemoteValue(name) : ReadHostValue(name); };
+    TCheckSettings s;
+    s.CorI = rtl::StrToIntDef(read("CCkCorI"), 1);
+    s.SearchType = rtl::StrToIntDef(read("CCkSearchType"), 0);
+    for (const auto& [name, flag] : kFlags) s.*flag = read(name) == "1";
+    return s;
+}
+
+bool SaveCheckSettings(const TCheckSettings& s, bool remote) {
+    if (!WriteHostValue("CCkCorI", rtl::IntToStr(s.CorI))) return false;
+    auto write = [remote](const std::string& name, const std::string& value) {
+        return remote ? WriteRemoteValue(name, value) : WriteHostValue(name, value);
+    };
+    write("CCkSearchType", rtl::IntToStr(s.SearchType));
+    for (const auto& [name, flag] : kFlags) write(name, s.*flag ? "1" : "0");
+    return true;
+}
+
+bool LoadDisplayPdf() {
+    const std::string value = ReadHostValue("DisplayPDFConflict");
+    if (value.empty()) WriteHostValue("DisplayPDFConflict", "N");
+    return value == "Y";
+}
+
+}  // namespace conflict

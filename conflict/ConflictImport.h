@@ -1,0 +1,108 @@
+#pragma once
+// The conflict import without its widgets: names appended to the conflict file from a
+// tab-delimited text file, column by column in the order a saved format gives, each
+// line either imported or copied to a reject file, and an audit trail of the run.
+//
+// The format is one line, "%" and for each column of the input its field token and a
+// "%" ("%0%1%2%": client, case suffix, last name), kept in CfImpFmt in the data folder.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "conflict/ConflictEntry.h"
+#include "platform/titan/Table.h"
+
+namespace print {
+class TextPrintFile;
+}
+
+namespace conflict {
+
+// The fields a column can hold, by token: the entries of the field list.
+extern const std::array<std::string, 7> ImportFieldEntries;
+enum TImportToken { itClient = 0, itMatter, itLastName, itFirstName, itRelationship, itComment, itFiller };
+// An entry up to its "(", trimmed: "Client code", "Filler".
+std::string ImportFieldShortName(int token);
+
+// The tokens of a format, in column order (the text between its "%" signs).
+std::vector<std::string> FormatTokens(const std::string& format);
+// The short names a format lists, as the format editor shows them.
+std::vector<std::string> GetConflictFields(const std::string& format);
+// The format of a list of short names (empty for none).
+std::string FormatOfFields(const std::vector<std::string>& shortNames);
+// The message for a format without the client code or the last name; empty when both are there.
+std::string MissingFieldsMessage(const std::string& format);
+// A format shorter than this counts as none.
+inline constexpr std::size_t MinFormatLength = 5;
+inline constexpr std::size_t MaxFormatTokens = 52;
+
+// The format file of a data folder. Reading creates a missing file empty; each failure
+// is shown and gives false.
+bool ReadFmtFile(const std::string& dataPath, std::string& format);
+bool SaveToFmtFile(const std::string& dataPath, const std::string& format);
+// SaveAllFields: refuses (with its message) a format without a required field.
+bool SaveAllFields(const std::string& dataPath, const std::vector<std::string>& shortNames);
+
+// One line prepared for the conflict file: every field trimmed, then in its normal form.
+struct TImportEntry : TConflictEntry {
+    int Reason = 0;  // the reject bits; 0 for a line that is imported
+};
+inline constexpr int RejectClient = 1, RejectMatter = 2, RejectLastName = 4, RejectFormat = 8;
+// The line as read, without a trailing carriage return, under the tokens.
+TImportEntry PrepForQv(const std::string& line, const std::vector<std::string>& tokens);
+// The audit-trail texts of a reason, from bit 8 down to bit 1.
+std::vector<std::string> ReasonTexts(int reason);
+
+// The reject file of an input: in the input's folder, the input's file name without its
+// extension, then ".R01" to ".R99", the first that does not exist; none when all do.
+std::string RejectBase(const std::string& inputName);
+std::optional<std::string> NextRejectName(const std::string& inputName);
+
+// One run of the import.
+class TConflictImport {
+public:
+    explicit TConflictImport(std::string dataPath);
+    ~TConflictImport();
+
+    // "Run Conversion": checks the input and the right to add entries, asks Printing
+    // Choices for the audit trail (report 44), converts, prints and shows the summary.
+    // askPrintingChoices(mode, report) answers through the Printing Choices globals.
+    bool ConvertBBClick(const std::string& inputText, const std::string& format,
+                        const std::function<void(int mode, int rptNum)>& askPrintingChoices);
+    // The conversion itself; false when the run ended early (its message shown).
+    bool ConvertFile(const std::string& inputName, const std::string& format);
+    bool PrintReport(const std::function<void(int mode, int rptNum)>& askPrintingChoices);
+    std::string SummaryMessage() const;
+    // "n Records processed  m Records imported", with the reject summary at the end of a run.
+    std::string CounterText() const;
+
+    // The conflict file the run appends to, opened by ConvertFile.
+    titan::TTable ConflictTB{"ConflictTB"};
+
+    std::string InputName;
+    bool Started = false;  // the input and the conflict file were opened and reading began
+    int LinesProcessed = 0;
+    int LinesImported = 0;
+    bool ErrorsSeen = false;
+    bool RejectFailed = false;
+    std::string RejectName;
+    std::string RejectSummary;
+    // One per processed line: the reason left-aligned in 4, "%", the line as read.
+    std::vector<std::string> ReportLines;
+
+private:
+    bool WriteToRejectFile(const std::string& line);
+    bool CreateRejectFile();
+
+    std::string dataPath_;
+    std::unique_ptr<print::TextPrintFile> reject_;
+};
+
+inline constexpr int ImportReportNumber = 44;
+inline constexpr int ImportRight = 42;  // adding entries to the conflict file
+inline const std::string NoInputFile = "No input file selected";
+
+}  // namespace conflict

@@ -1,0 +1,76 @@
+#pragma once
+// Conflict file maintenance without its widgets: the grid's table with its guards, the
+// rights of each command, the display of one matter or all, and copying, moving and
+// deleting the entries the user selected. The conflict window shows this state and
+// hands its commands here; the tests drive it directly.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "conflict/ConfDM.h"
+#include "platform/titan/Table.h"
+
+namespace conflict {
+
+enum TConfCopyMode { ccNone = 0, ccCopy = 1, ccMove = 2 };
+extern const std::array<std::string, 3> ConfModeWords;      // "", "COPY", "MOVE"
+extern const std::array<std::string, 3> ConfModeDoneWords;  // "", "COPIED", "MOVED"
+
+inline constexpr int ConfListRight = 40, ConfEditRight = 41, ConfAddRight = 42, ConfDeleteRight = 43;
+
+// A right test as every command of the window makes it: refused, NoAccessMsg is shown.
+bool RightGiven(int fileRight);
+
+class TConflictMaint {
+public:
+    explicit TConflictMaint(TConfDM& dm);
+    TConflictMaint(const TConflictMaint&) = delete;
+    TConflictMaint& operator=(const TConflictMaint&) = delete;
+
+    // The grid's table, with the insert, edit and delete guards on it.
+    titan::TTable Conflict4TB{"Conflict4TB"};
+
+    int ConfCopyMode = ccNone;
+    bool ConfDeleteMode = false;
+    bool ConfMaintMode = false;
+    bool ConfRelatInUse = false;
+    bool OneMatterShown = false;
+    std::string ConfLastClient, ConfLastMatter;
+    // The grid's selection, in the order the rows were selected.
+    std::vector<titan::TBookmark> Selection;
+
+    // Relat.lc made from its template when missing; sets ConfRelatInUse.
+    void PrepareRelationshipFile();
+    // Opens the grid's table (making Conflict.lc from its template when missing), index
+    // "1", first entry. False after its message.
+    bool OpenConf4Table();
+    // "Data": any of the four conflict-file rights, then the tables; false when refused.
+    bool DataMaintBBClick();
+    void DoAll();
+    void DisplaySelected(const std::string& client, const std::string& matter);
+    // Leaves data maintenance: any copy, move or delete selection ends with it.
+    void EndDataMaint();
+
+    // Opening copy (mode 1) or move (mode 2); a move needs the rights to add and to delete.
+    bool OpenCopyOrMove(int mode);
+    void ExitCopyMove();
+    // The mode-word button (all = false) and its "All" button.
+    void CopyBBClick(bool all, const std::string& targetClient, const std::string& targetMatter);
+
+    bool OpenDelete();
+    void DeleteExit();
+    void DeleteBBClick();
+    void DeleteAllBBClick();
+
+    // Every row of the current display, in display order.
+    void SelectAll();
+
+private:
+    void InstallGuards();
+    // Deletes the current row through its guard; false (after the guard's message) when refused or failed.
+    bool DeleteCurrent();
+
+    TConfDM& dm_;
+};
+
+}  // namespace conflict

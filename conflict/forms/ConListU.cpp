@@ -1,0 +1,209 @@
+#include "conflict/forms/ConListU.h"
+
+#include <QFormLayout>
+
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "conflict/ConflictText.h"
+#include "core/QvGlobals.h"
+#include "core/forms/FormKit.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Seam.h"
+
+namespace {
+
+QString Q(const std::string& s) { return rtl::ToQString(s); }
+std::string S(const QString& s) { return rtl::FromQString(s); }
+
+QLineEdit* Edit(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+// Entry fields in capitals, as the selection compares them.
+void Capitals(QLineEdit* e) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t != t.toUpper()) e->setText(t.toUpper());
+    });
+}
+
+}  // namespace
+
+std::string StatusLetters(const std::string& typed, const std::string& allowed) {
+    std::string kept;
+    for (char c : rtl::UpperCase(typed))
+        if (allowed.find(c) != std::string::npos && kept.find(c) == std::string::npos) kept += c;
+    return kept;
+}
+
+TCLFileF::TCLFileF(QWidget* owner) : QDialog(owner) {
+    setObjectName("CLFileF");
+    setWindowTitle("Specify the location of your report");
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel("Provide the drive letter, folder and filename for your conflict list report:", this);
+    Label1->setObjectName("Label1");
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    BitBtnSave = new QPushButton("OK", this);
+    BitBtnSave->setObjectName("BitBtnSave");
+    BitBtnSave->setDefault(true);
+    BitBtnExit = new QPushButton("Exit", this);
+    BitBtnExit->setObjectName("BitBtnExit");
+    layout->addWidget(Label1);
+    layout->addWidget(Edit1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnSave);
+    buttons->addWidget(BitBtnExit);
+    layout->addLayout(buttons);
+    connect(BitBtnSave, &QPushButton::clicked, this, ui::GuardedSlot([this] { BitBtnSaveClick(); }));
+    connect(BitBtnExit, &QPushButton::clicked, this, [this] {
+        ConListFileOk = false;
+        reject();
+    });
+}
+
+void TCLFileF::BitBtnSaveClick() {
+    if (!conflict::CheckListFileName(S(Edit1->text()), ConListFileName)) return;
+    ConListFileOk = true;
+    accept();
+}
+
+TConListF::TConListF(conflict::TConfDM& dm, QWidget* owner) : QDialog(owner), dm_(dm) {
+    setObjectName("ConListF");
+    setWindowTitle("     Conflict file list");
+    setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QFormLayout;
+    RA1DBLUC = Edit(this, "RA1DBLUC", 4);
+    Ra1NameL = new QLabel(this);
+    Ra1NameL->setObjectName("Ra1NameL");
+    CCADBLUC = Edit(this, "CCADBLUC", 4);
+    CCaNameL = new QLabel(this);
+    CCaNameL->setObjectName("CCaNameL");
+    MatterStatus1EB = Edit(this, "MatterStatus1EB", 12);
+    MatterStatus2EB = Edit(this, "MatterStatus2EB", 5);
+    RelationshipEB = Edit(this, "RelationshipEB", 5);
+    ClientBegEB = Edit(this, "ClientBegEB", 7);
+    MatterBegEB = Edit(this, "MatterBegEB", 7);
+    ClientEndEB = Edit(this, "ClientEndEB", 7);
+    MatterEndEB = Edit(this, "MatterEndEB", 7);
+    for (QLineEdit* e : {RA1DBLUC, CCADBLUC, RelationshipEB, ClientBegEB, MatterBegEB, ClientEndEB, MatterEndEB})
+        Capitals(e);
+    fields->addRow("Responsible attorney  (blank for all)", RA1DBLUC);
+    fields->addRow("", Ra1NameL);
+    fields->addRow("Client coordinating attorney (blank for all)", CCADBLUC);
+    fields->addRow("", CCaNameL);
+    fields->addRow("Matter status 1 (blank for all)  (CDFGHIPRTUVX)", MatterStatus1EB);
+    fields->addRow("Matter status 2 (blank for all)  (CDFNR)", MatterStatus2EB);
+    fields->addRow("Relationship code (blank for all)", RelationshipEB);
+    auto* begin = new QHBoxLayout;
+    begin->addWidget(ClientBegEB);
+    begin->addWidget(MatterBegEB);
+    fields->addRow("Client-matter code   Beginning", begin);
+    auto* end = new QHBoxLayout;
+    end->addWidget(ClientEndEB);
+    end->addWidget(MatterEndEB);
+    fields->addRow("Ending", end);
+    layout->addLayout(fields);
+    SortByRG = new forms::RadioGroup("SortByRG", " Sort list by ", {"Matter code", "Last name", "Relationship code"}, this);
+    SortByRG->SetItemIndex(0);
+    layout->addWidget(SortByRG);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [this, buttons](QPushButton*& b, const char* name, const char* text) {
+        b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    };
+    button(ChangePrintBB, "ChangePrintBB", "Print setup");
+    button(ConListRunBB, "ConListRunBB", "Preview");
+    button(PrintBB, "PrintBB", "Print");
+    button(ConListDelimitedBB, "ConListDelimitedBB", "Delimited file");
+    button(ConListExitBB, "ConListExitBB", "Exit");
+    layout->addLayout(buttons);
+    forms::IgnoreMouseWheel(*this);
+
+    connect(MatterStatus1EB, &QLineEdit::textEdited, this,
+            [this](const QString& t) { MatterStatus1EB->setText(Q(StatusLetters(S(t), "CDFGHIPRTUVX"))); });
+    connect(MatterStatus2EB, &QLineEdit::textEdited, this,
+            [this](const QString& t) { MatterStatus2EB->setText(Q(StatusLetters(S(t), "CDFNR"))); });
+    connect(RA1DBLUC, &QLineEdit::textChanged, Ra1NameL, &QLabel::clear);
+    connect(CCADBLUC, &QLineEdit::textChanged, CCaNameL, &QLabel::clear);
+    connect(RA1DBLUC, &QLineEdit::editingFinished, this,
+            ui::GuardedSlot([this] { Ra1NameL->setText(Q(AttorneyName(S(RA1DBLUC->text())))); }));
+    connect(CCADBLUC, &QLineEdit::editingFinished, this,
+            ui::GuardedSlot([this] { CCaNameL->setText(Q(AttorneyName(S(CCADBLUC->text())))); }));
+    for (QPushButton* b : {ChangePrintBB, ConListRunBB, PrintBB})
+        connect(b, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConListRunBBClick(); }));
+    connect(ConListDelimitedBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConListDelimitedBBClick(); }));
+    connect(ConListExitBB, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TConListF::FormCreate() {
+    ClientEndEB->setText("ZZZZZZZ");
+    MatterEndEB->setText("ZZZZZZZ");
+    if (!dm_.OpenTable(dm_.EmpTB)) return;
+    try {
+        dm_.EmpTB.SetIndexName("1");
+    } catch (const std::exception&) {
+        ui::MessageDlg("Unable to set index in file EmpTB." + ContactSuffix, ui::mtError, {ui::mbOK});
+        return;
+    }
+    FormInitOk = true;
+}
+
+std::string TConListF::AttorneyName(const std::string& code) {
+    if (rtl::Trim(code).empty()) return {};
+    if (!dm_.EmpTB.Active() || !dm_.EmpTB.FindKey({conflict::LeftIn(code, 4)})) return "Not in employee list";
+    const std::string last = rtl::Trim(dm_.EmpTB.FieldByName("Employee Last Name").AsString());
+    const std::string first = rtl::Trim(dm_.EmpTB.FieldByName("Employee First Name").AsString());
+    return first.empty() ? last : last + ", " + first;
+}
+
+conflict::TListSelection TConListF::Selection() const {
+    conflict::TListSelection s;
+    s.ClientBeg = S(ClientBegEB->text());
+    s.MatterBeg = S(MatterBegEB->text());
+    s.ClientEnd = S(ClientEndEB->text());
+    s.MatterEnd = S(MatterEndEB->text());
+    s.Relationship = S(RelationshipEB->text());
+    s.RespAtty = S(RA1DBLUC->text());
+    s.CoordAtty = S(CCADBLUC->text());
+    s.Status1 = S(MatterStatus1EB->text());
+    s.Status2 = S(MatterStatus2EB->text());
+    s.SortBy = std::max(SortByRG->ItemIndex(), 0);
+    return s;
+}
+
+void TConListF::ConListRunBBClick() {
+    ui::MessageDlg("The printed conflict file lists are not available yet. Use \"Delimited file\" for the list.",
+                   ui::mtInformation, {ui::mbOK});
+}
+
+void TConListF::ConListDelimitedBBClick() {
+    const conflict::TListSelection s = Selection();
+    if (rtl::Trim(s.ClientEnd).empty()) {
+        ui::ShowMessage("Please enter a ending client code.");
+        ClientEndEB->setFocus();
+        return;
+    }
+    if (conflict::TClCaRange(s).BeginsAfterEnd()) {
+        ui::ShowMessage("Ending Client/Matter is before Beginning Client/Matter.");
+        ClientBegEB->setFocus();
+        return;
+    }
+    TCLFileF dialog(this);
+    ui::ShowModal(dialog);
+    if (!dialog.ConListFileOk) return;
+    conflict::ConListDelimited(dm_, s, dialog.ConListFileName);
+}

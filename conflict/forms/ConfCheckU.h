@@ -1,0 +1,133 @@
+#pragma once
+// TConCkF, the conflict-of-interest check screen: what to look for and where, the run
+// of the check with its progress and Stop, and the report with its outputs. The rules
+// live in the conflict library (the check, the report, the settings); this form holds
+// the controls and hands them over.
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conflict/CheckSettings.h"
+#include "conflict/ConfDM.h"
+#include "conflict/ConflictCheck.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+namespace forms {
+class RadioGroup;
+}
+
+namespace conflict {
+
+class TConCkF : public QDialog {
+    Q_OBJECT
+public:
+    // confWsid: the workstation whose printing row gives the page length.
+    TConCkF(std::string confWsid, bool remote, QWidget* parent = nullptr);
+    ~TConCkF() override;
+
+    // Opens the check's files; FormInitOk tells the opener whether to show the screen.
+    void FormCreate();
+    // The first activation: the saved options.
+    void FormActivate();
+
+    void CoriRGClick();
+    void ConflictFileCBClick();
+    void ClientMatterFileCBClick();
+    void TrDescFileCBClick();
+    void DocketFileCBClick();
+    void EmbeddedSearchCBClick();
+    void CBTransDateRangeClick();
+    void RBAndClick(bool andClicked);
+    void CkAllMattersCBClick();
+    // Focus left the area boxes with none checked.
+    bool FilesGBExit(QWidget* next);
+
+    // False when validation stopped the run or the check could not run.
+    bool ConCkRunBBClick();
+    void Exit2BBClick();
+    void SaveBBClick();
+    void SavePDFBBClick();
+    void PrintBBClick();
+    void DisplayPDFCBClick();
+    void CheckBoxShowPDFClick();
+
+    const std::vector<std::string>& ReportLines() const { return reportLines_; }
+    int ReportPageLength = 66;
+    bool OrMode = true, TwoWords = false;
+    // The file of the last PDF written.
+    std::string PdfFileName;
+    // Shows a PDF; the reader by default.
+    std::function<bool(const std::string&)> ShowPdfFile;
+    // The title's date and time; the working date and the time of the run when empty.
+    std::string ReportDate, ReportTime;
+
+    TConfDM& DM() { return dm_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    class Events;
+    void BuildForm();
+    TCheckSettings Settings() const;
+    void Apply(const TCheckSettings& s);
+    TCheckOptions Options() const;
+    bool DoCkMatterExit();
+    bool GetSearchNamesFromConflict(class TSearchNameFile& names);
+    void ShowReport();
+    void SetRunning(bool running);
+    bool ListMode() const;
+
+    std::string confWsid_;
+    bool remote_;
+    TConfDM dm_;
+    bool clientFileMissing_ = false;
+    bool clientMatterConfirmed_ = false;
+    bool matterNotInMatterFile_ = false;
+    bool suppressAndOrClick_ = false;
+    bool activated_ = false;
+    bool searching_ = false, searchFinished_ = false, writing_ = false;
+    bool stopRequested_ = false;
+    std::vector<std::string> reportLines_;
+    std::vector<std::string> words_;
+
+public:
+    forms::RadioGroup *CoriRG = nullptr, *SearchTypeRG = nullptr;
+    QGroupBox *IndividualGB = nullptr, *CkClientMatterGB = nullptr, *FilesGB = nullptr, *ExtraQuestionsGB = nullptr;
+    QLineEdit *IndividEB = nullptr, *Individ2EB = nullptr, *Individ3EB = nullptr;
+    QRadioButton *RBAnd = nullptr, *RBor = nullptr;
+    QLabel *ButNotL = nullptr, *CkClientL = nullptr, *CkMatterL = nullptr;
+    QComboBox *CkClientDBLUC = nullptr, *CkMatterCB = nullptr;
+    QCheckBox *CkAllMattersCB = nullptr;
+    QCheckBox *ConflictFileCB = nullptr, *ClientFileCB = nullptr, *MatterFileCB = nullptr, *EmployeeFileCB = nullptr,
+              *TrDescFileCB = nullptr, *DocketFileCB = nullptr, *CaseMngrFileCB = nullptr;
+    QCheckBox* CBTransDateRange = nullptr;
+    QDateEdit *DescDateFrom = nullptr, *DescDateTo = nullptr;
+    QCheckBox *IncExpandedCB = nullptr, *IncFirstNamesCB = nullptr, *EmbeddedSearchCB = nullptr,
+              *IncClCaAddCB = nullptr, *BlankToLeftCB = nullptr, *BlankToRightCB = nullptr;
+    QPushButton *ConCkRunBB = nullptr, *SaveBB = nullptr, *PrintBB = nullptr, *SavePDFBB = nullptr,
+                *HelpBB = nullptr, *Exit2BB = nullptr;
+    QCheckBox *CheckBoxShowPDF = nullptr, *DisplayPDFCB = nullptr;
+    QWidget* SearchP = nullptr;
+    QProgressBar* SearchPB = nullptr;
+    QLabel* SearchL = nullptr;
+    QPlainTextEdit* ViewRE = nullptr;
+};
+
+}  // namespace conflict

@@ -1,0 +1,713 @@
+#include "conflict/forms/ConflictU.h"
+
+#include <QAbstractItemView>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "conflict/CheckSettings.h"
+#include "conflict/ConflictFile.h"
+#include "conflict/ConflictText.h"
+#include "conflict/RemotePermissions.h"
+#include "conflict/forms/ConListU.h"
+#include "conflict/forms/ConRelatU.h"
+#include "conflict/forms/ConfCheckU.h"
+#include "conflict/forms/ConflictImpU.h"
+#include "conflict/forms/RmConCkU.h"
+#include "core/QvGlobals.h"
+#include "core/UserRights.h"
+#include "core/forms/Aboutu.h"
+#include "core/forms/FormKit.h"
+#include "core/forms/WSNamesu.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
+#include "platform/titan/DbErrors.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Seam.h"
+
+namespace {
+
+QString Q(const std::string& s) { return rtl::ToQString(s); }
+std::string S(const QString& s) { return rtl::FromQString(s); }
+
+struct GridColumn {
+    const char* field;
+    int width;  // characters
+    const char* title;
+};
+constexpr GridColumn kColumns[] = {
+    {"Client", 10, "Client"},         {"Matter", 10, "Matter"},
+    {"LastNameAsEntered", 30, "Last Name"}, {"FirstName", 20, "First Name"},
+    {"Relationship", 5, "Relationship"}, {"Comment", 50, "Comment"},
+};
+constexpr int kCharWidth = 7;
+
+}  // namespace
+
+bool ConfOpenCheck = false, ConfOpenMaint = false, ConfOpenList = false, ConfOpenRelat = false;
+std::string ConfWsid;
+
+TConfF::TConfF(QWidget* owner) : QDialog(owner), DM(DataPath), Maint(DM) {
+    Build();
+    FormCreate();
+}
+
+TConfF::~TConfF() = default;
+
+void TConfF::Build() {
+    setObjectName("ConfF");
+    auto* layout = new QVBoxLayout(this);
+    MainMenu1 = new QMenuBar(this);
+    QMenu* file = MainMenu1->addMenu("File");
+    Exit1 = file->addAction("Exit");
+    Edit1 = MainMenu1->addMenu("Edit");
+    MIDisplaySelected = Edit1->addAction("Display selected Client/matter records");
+    MIDisplayAll = Edit1->addAction("Display All Records");
+    MIDisplaySelected->setCheckable(true);
+    MIDisplayAll->setCheckable(true);
+    StayinAddMode = Edit1->addAction("Stay in add mode");
+    StayinAddMode->setCheckable(true);
+    // Copy and Paste of the Edit menu are there as the menu has always shown them; they do nothing.
+    MICopy = Edit1->addAction("Copy");
+    MIPaste = Edit1->addAction("Paste");
+    MIDelete = Edit1->addAction("Delete a record");
+    MICopyItems = Edit1->addAction("Copy to another matter");
+    MIMoveItems = Edit1->addAction("Move to another matter");
+    Options1 = MainMenu1->addMenu("Options");
+    MIDataMaint = Options1->addAction("Conflicts file data maintenance");
+    MIConCheck = Options1->addAction("Conflicts check");
+    MIConflictList = Options1->addAction("Conflict file list");
+    MIRelation = Options1->addAction("Relationship file maintenance");
+    RemoteConflictsCheckPermissions1 = Options1->addAction("Remote Conflicts Check Permissions");
+    ConflictImport1 = Options1->addAction("Conflict Import");
+    Krvinterrupt1 = Options1->addAction("Krv interrupt");
+    Krvinterrupt1->setCheckable(true);
+    QMenu* help = MainMenu1->addMenu("Help");
+    QuorvantHelp1 = help->addAction("Quorvant Help");
+    About1 = help->addAction("About");
+    layout->setMenuBar(MainMenu1);
+
+    auto* row = new QHBoxLayout;
+    const auto button = [this, row](QPushButton*& b, const char* name, const char* text) {
+        b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    };
+    button(ExitBB, "ExitBB", "Exit");
+    button(DataMaintBB, "DataMaintBB", "Data");
+    button(ConCheckBB, "ConCheckBB", "Check");
+    button(ConListBB, "ConListBB", "List");
+    button(RelatBB, "RelatBB", "Relationship File");
+    button(ShowAllBB, "ShowAllBB", "All");
+    button(ShowOneBB, "ShowOneBB", "One");
+    button(CopyNamesBB, "CopyNamesBB", "Copy");
+    button(MoveNamesBB, "MoveNamesBB", "Move");
+    button(DeleteNamesBB, "DeleteNamesBB", "Delete");
+    layout->addLayout(row);
+
+    SearchGB = new QGroupBox(" Search for Conflict records ", this);
+    SearchGB->setObjectName("SearchGB");
+    auto* search = new QHBoxLayout(SearchGB);
+    ClientDBLUC = new QLineEdit(SearchGB);
+    ClientDBLUC->setObjectName("ClientDBLUC");
+    ClientDBLUC->setMaxLength(7);
+    MatterDBLUC = new QLineEdit(SearchGB);
+    MatterDBLUC->setObjectName("MatterDBLUC");
+    MatterDBLUC->setMaxLength(7);
+    MatterL = new QLabel(SearchGB);
+    MatterL->setObjectName("MatterL");
+    search->addWidget(ClientDBLUC);
+    search->addWidget(MatterDBLUC);
+    search->addWidget(MatterL);
+    layout->addWidget(SearchGB);
+
+    CopyGB = new QGroupBox(this);
+    CopyGB->setObjectName("CopyGB");
+    auto* copy = new QHBoxLayout(CopyGB);
+    CopyToClientL = new QLabel(CopyGB);
+    CopyToClientL->setObjectName("CopyToClientL");
+    CopyToClientDBLUC = new QLineEdit(CopyGB);
+    CopyToClientDBLUC->setObjectName("CopyToClientDBLUC");
+    CopyToClientDBLUC->setMaxLength(7);
+    CopyToClientDBLUC->setToolTip("Choose the client code to which you want the data copied.");
+    CopyToMatterL = new QLabel(CopyGB);
+    CopyToMatterL->setObjectName("CopyToMatterL");
+    CopyToMatterDBLUC = new QLineEdit(CopyGB);
+    CopyToMatterDBLUC->setObjectName("CopyToMatterDBLUC");
+    CopyToMatterDBLUC->setMaxLength(7);
+    CopyToMatterDBLUC->setToolTip("Choose the matter to which you want the data copied.");
+    CopyBB = new QPushButton(CopyGB);
+    CopyBB->setObjectName("CopyBB");
+    CopyAllBB = new QPushButton(CopyGB);
+    CopyAllBB->setObjectName("CopyAllBB");
+    ExitCopyMoveBB = new QPushButton(CopyGB);
+    ExitCopyMoveBB->setObjectName("ExitCopyMoveBB");
+    for (QWidget* w : std::initializer_list<QWidget*>{CopyToClientL, CopyToClientDBLUC, CopyToMatterL, CopyToMatterDBLUC,
+                                                      CopyBB, CopyAllBB, ExitCopyMoveBB})
+        copy->addWidget(w);
+    layout->addWidget(CopyGB);
+
+    DeleteGB = new QGroupBox("  Select all items you wish to delete, then press Delete button  ", this);
+    DeleteGB->setObjectName("DeleteGB");
+    auto* del = new QHBoxLayout(DeleteGB);
+    DeleteBB = new QPushButton("Delete ", DeleteGB);
+    DeleteBB->setObjectName("DeleteBB");
+    DeleteAllBB = new QPushButton("Delete All", DeleteGB);
+    DeleteAllBB->setObjectName("DeleteAllBB");
+    DeleteExit = new QPushButton("Exit Delete", DeleteGB);
+    DeleteExit->setObjectName("DeleteExit");
+    del->addWidget(DeleteBB);
+    del->addWidget(DeleteAllBB);
+    del->addWidget(DeleteExit);
+    layout->addWidget(DeleteGB);
+
+    ConflictDBG = new QTableWidget(0, static_cast<int>(std::size(kColumns)), this);
+    ConflictDBG->setObjectName("ConflictDBG");
+    for (int c = 0; c < ConflictDBG->columnCount(); ++c) {
+        ConflictDBG->setHorizontalHeaderItem(c, new QTableWidgetItem(kColumns[c].title));
+        ConflictDBG->setColumnWidth(c, kColumns[c].width * kCharWidth);
+    }
+    ConflictDBG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    ConflictDBG->setAlternatingRowColors(true);
+    layout->addWidget(ConflictDBG);
+    ConflictDBN = new QWidget(this);
+    ConflictDBN->setObjectName("ConflictDBN");
+    auto* nav = new QHBoxLayout(ConflictDBN);
+    for (const char* name : {"Insert", "Delete", "Post", "Cancel", "Refresh"}) {
+        auto* b = new QPushButton(name, ConflictDBN);
+        b->setObjectName(QString("ConflictDBN") + name);
+        nav->addWidget(b);
+        navigator_.push_back(b);
+    }
+    layout->addWidget(ConflictDBN);
+    Panel5 = new QLabel(this);
+    Panel5->setObjectName("Panel5");
+    Panel5->setToolTip("This is your data path");
+    layout->addWidget(Panel5);
+    forms::IgnoreMouseWheel(*this);
+
+    connect(ExitBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitBBClick(); }));
+    connect(Exit1, &QAction::triggered, this, ui::GuardedSlot([this] { ExitBBClick(); }));
+    connect(DataMaintBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { DataMaintBBClick(); }));
+    connect(MIDataMaint, &QAction::triggered, this, ui::GuardedSlot([this] { DataMaintBBClick(); }));
+    connect(ConCheckBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConCheckBBClick(); }));
+    connect(MIConCheck, &QAction::triggered, this, ui::GuardedSlot([this] { ConCheckBBClick(); }));
+    connect(ConListBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIConflictListClick(); }));
+    connect(MIConflictList, &QAction::triggered, this, ui::GuardedSlot([this] { MIConflictListClick(); }));
+    connect(RelatBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIRelationClick(); }));
+    connect(MIRelation, &QAction::triggered, this, ui::GuardedSlot([this] { MIRelationClick(); }));
+    connect(RemoteConflictsCheckPermissions1, &QAction::triggered, this,
+            ui::GuardedSlot([this] { RemoteConflictsCheckPermissionsClick(); }));
+    connect(ConflictImport1, &QAction::triggered, this, ui::GuardedSlot([this] { ConflictImport1Click(); }));
+    connect(Krvinterrupt1, &QAction::triggered, this, ui::GuardedSlot([this] { Krvinterrupt1Click(); }));
+    connect(ShowAllBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIDisplayAllClick(); }));
+    connect(MIDisplayAll, &QAction::triggered, this, ui::GuardedSlot([this] { MIDisplayAllClick(); }));
+    connect(ShowOneBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIDisplaySelectedClick(); }));
+    connect(MIDisplaySelected, &QAction::triggered, this, ui::GuardedSlot([this] { MIDisplaySelectedClick(); }));
+    connect(MatterDBLUC, &QLineEdit::editingFinished, this, ui::GuardedSlot([this] { MatterDBLUCExit(); }));
+    connect(CopyNamesBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MICopyItemsClick(); }));
+    connect(MICopyItems, &QAction::triggered, this, ui::GuardedSlot([this] { MICopyItemsClick(); }));
+    connect(MoveNamesBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIMoveItemsClick(); }));
+    connect(MIMoveItems, &QAction::triggered, this, ui::GuardedSlot([this] { MIMoveItemsClick(); }));
+    connect(DeleteNamesBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIDeleteClick(); }));
+    connect(MIDelete, &QAction::triggered, this, ui::GuardedSlot([this] { MIDeleteClick(); }));
+    connect(CopyBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { CopyBBClick(false); }));
+    connect(CopyAllBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { CopyBBClick(true); }));
+    connect(ExitCopyMoveBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitCopyMoveBBClick(); }));
+    connect(DeleteBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { DeleteBBClick(); }));
+    connect(DeleteAllBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { DeleteAllBBClick(); }));
+    connect(DeleteExit, &QPushButton::clicked, this, ui::GuardedSlot([this] { DeleteExitClick(); }));
+    connect(QuorvantHelp1, &QAction::triggered, this, ui::GuardedSlot([] { ShowQuorvantHelp(); }));
+    connect(About1, &QAction::triggered, this, ui::GuardedSlot([this] { About1Click(); }));
+    const NavigateBtn buttons[] = {NavigateBtn::Insert, NavigateBtn::Delete, NavigateBtn::Post, NavigateBtn::Cancel,
+                                   NavigateBtn::Refresh};
+    for (std::size_t i = 0; i < navigator_.size(); ++i)
+        connect(navigator_[i], &QPushButton::clicked, this,
+                ui::GuardedSlot([this, b = buttons[i]] { NavigatorClick(b); }));
+    // The selection in the order the rows were chosen: copies and moves go in that order.
+    connect(ConflictDBG->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (filling_) return;
+                for (const QModelIndex& i : deselected.indexes()) {
+                    if (i.column() != 0 || i.row() >= static_cast<int>(rows_.size())) continue;
+                    const std::uint32_t address = rows_[static_cast<std::size_t>(i.row())].address;
+                    std::erase_if(Maint.Selection, [address](const titan::TBookmark& b) { return b.address == address; });
+                }
+                for (const QModelIndex& i : selected.indexes())
+                    if (i.column() == 0 && i.row() < static_cast<int>(rows_.size()))
+                        Maint.Selection.push_back(rows_[static_cast<std::size_t>(i.row())]);
+            });
+    connect(ConflictDBG, &QTableWidget::cellChanged, this, [this](int r, int) {
+        if (filling_) return;
+        ui::Guarded([this, r] {
+            // Moving to another row saves the one typed into first.
+            if (editRow_ >= 0 && editRow_ != r && !PostRow()) return;
+            editRow_ = r;
+        });
+    });
+}
+
+void TConfF::FormCreate() {
+    FormInitOk = false;
+    CurRptNum = 42;
+    Krvinterrupt1->setChecked(false);
+    KrvInterruptSwitch.clear();
+    HideDataMaintStuff();
+    FormInitOk = true;
+}
+
+void TConfF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Panel5->setText(Q(DataPath));
+    if (activated_) return;
+    activated_ = true;
+    ui::Guarded([this] { FormActivate(); });
+    // The first flag set opens its function, through the same right test as its button.
+    const std::pair<bool*, QPushButton*> direct[] = {
+        {&ConfOpenCheck, ConCheckBB}, {&ConfOpenMaint, DataMaintBB}, {&ConfOpenList, ConListBB}, {&ConfOpenRelat, RelatBB}};
+    for (const auto& [flag, button] : direct) {
+        if (!*flag) continue;
+        *flag = false;
+        button->click();
+        break;
+    }
+}
+
+void TConfF::FormActivate() {
+    if (!FormInitOk) return;
+    FormInitOk = false;
+    Maint.PrepareRelationshipFile();
+    RelatBB->setVisible(Maint.ConfRelatInUse);
+    MIRelation->setVisible(Maint.ConfRelatInUse);
+    ConflictImport1->setEnabled(true);
+    RemoteConflictsCheckPermissions1->setEnabled(true);
+}
+
+void TConfF::done(int result) {
+    Maint.EndDataMaint();
+    DM.CloseConCkFiles();
+    DM.CloseConListFiles();
+    DM.CloseConfFiles();
+    QDialog::done(result);
+}
+
+void TConfF::NotAvailable(const std::string& what) {
+    ui::MessageDlg(what + " is not available yet.", ui::mtInformation, {ui::mbOK});
+}
+
+void TConfF::ShowDataMaintStuff() {
+    setWindowTitle("Conflict of Interest  - Data Maintenance");
+    ExitBB->setText("Exit Data Maint");
+    for (QPushButton* b : {DataMaintBB, ConCheckBB, ConListBB, RelatBB}) b->hide();
+    for (QAction* a : {MIDataMaint, MIConCheck, MIConflictList, MIRelation}) a->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{ConflictDBG, ConflictDBN, SearchGB, ShowAllBB, ShowOneBB,
+                                                      CopyNamesBB, MoveNamesBB, DeleteNamesBB})
+        w->show();
+    Edit1->setEnabled(true);
+    ClientDBLUC->setFocus();
+}
+
+void TConfF::HideDataMaintStuff() {
+    CopyGB->hide();
+    DeleteGB->hide();
+    setWindowTitle("Conflict of Interest");
+    ExitBB->setText("Exit");
+    for (QWidget* w : std::initializer_list<QWidget*>{ConflictDBG, ConflictDBN, SearchGB, ShowAllBB, ShowOneBB,
+                                                      CopyNamesBB, MoveNamesBB, DeleteNamesBB})
+        w->hide();
+    for (QPushButton* b : {DataMaintBB, ConCheckBB, ConListBB}) b->show();
+    RelatBB->setVisible(Maint.ConfRelatInUse);
+    for (QAction* a : {MIDataMaint, MIConCheck, MIConflictList, MIRelation}) a->setEnabled(true);
+    Edit1->setEnabled(false);
+    ConCheckBB->setFocus();
+}
+
+void TConfF::DataMaintBBClick() {
+    if (!Maint.DataMaintBBClick()) return;
+    ShowDataMaintStuff();
+    MIDisplayAllClick();
+    ClientDBLUC->clear();
+    MatterDBLUC->clear();
+}
+
+void TConfF::ExitBBClick() {
+    if (Maint.ConfMaintMode) {
+        ShowAllBitB();
+        Maint.EndDataMaint();
+        HideDataMaintStuff();
+        return;
+    }
+    close();
+}
+
+void TConfF::ConCheckBBClick() {
+    if (RightRefused(ReportRights, 28)) {
+        ui::MessageDlg(NoAccessMsg, ui::mtInformation, {ui::mbOK});
+        return;
+    }
+    titan::TTable& t = Maint.Conflict4TB;
+    if (t.Active() && (t.State() != titan::TDataSetState::dsBrowse || editRow_ >= 0)) {
+        if (ui::MessageDlg("Do you want to save the last changes made?", ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+            if (!PostRow()) return;
+        } else {
+            if (t.State() != titan::TDataSetState::dsBrowse) t.Cancel();
+            editRow_ = -1;
+            inserting_ = false;
+        }
+    }
+    LeaveForSubForm();
+    {
+        FormInitOk = false;
+        conflict::TConCkF check(ConfWsid, conflict::RemoteConflictMode(), this);
+        if (FormInitOk) ui::ShowModal(check);
+    }
+    AfterSubForm();
+}
+
+void TConfF::LeaveForSubForm() {
+    if (Maint.ConfMaintMode) {
+        ShowAllBitB();
+        Maint.EndDataMaint();
+        HideDataMaintStuff();
+    }
+    DM.CloseConfFiles();
+    Edit1->setEnabled(false);
+    Options1->setEnabled(false);
+}
+
+void TConfF::AfterSubForm() {
+    Options1->setEnabled(true);
+    Edit1->setEnabled(Maint.ConfMaintMode);
+    Krvinterrupt1->setChecked(false);
+    KrvInterruptSwitch.clear();
+}
+
+void TConfF::MIConflictListClick() {
+    if (RightRefused(ReportRights, 27)) {
+        ui::MessageDlg(NoAccessMsg, ui::mtInformation, {ui::mbOK});
+        return;
+    }
+    if (Maint.Conflict4TB.Active() && Maint.Conflict4TB.State() != titan::TDataSetState::dsBrowse)
+        Maint.Conflict4TB.Cancel();
+    editRow_ = -1;
+    inserting_ = false;
+    LeaveForSubForm();
+    {
+        FormInitOk = false;
+        TConListF list(DM, this);
+        if (FormInitOk) ui::ShowModal(list);
+    }
+    DM.CloseConListFiles();
+    AfterSubForm();
+}
+
+void TConfF::MIRelationClick() {
+    if (RightRefused(ReportRights, 28)) {
+        ui::MessageDlg(NoAccessMsg, ui::mtInformation, {ui::mbOK});
+        return;
+    }
+    LeaveForSubForm();
+    {
+        FormInitOk = false;
+        conflict::TConRelatF relationships(DM, this);
+        if (FormInitOk) ui::ShowModal(relationships);
+    }
+    AfterSubForm();
+}
+
+void TConfF::RemoteConflictsCheckPermissionsClick() {
+    if (!conflict::MayMaintainRemotePermissions(conflict::RemoteConflictMode())) return;
+    conflict::TRmConCkF permissions(DataPath, this);
+    ui::ShowModal(permissions);
+}
+
+void TConfF::ConflictImport1Click() {
+    // The import adds entries: it takes the right to add them.
+    if (!conflict::RightGiven(conflict::ConfAddRight)) return;
+    FormInitOk = false;
+    TConflictImpF import(this);
+    if (FormInitOk) ui::ShowModal(import);
+}
+
+void TConfF::Krvinterrupt1Click() {
+    KrvInterruptSwitch = Krvinterrupt1->isChecked() ? "-d" : "";
+}
+
+void TConfF::MIDisplayAllClick() {
+    Maint.DoAll();
+    MIDisplayAll->setChecked(true);
+    MIDisplayAll->setEnabled(false);
+    ShowAllBB->setEnabled(false);
+    MIDisplaySelected->setChecked(false);
+    MIDisplaySelected->setEnabled(true);
+    ShowOneBB->setEnabled(true);
+    StayinAddMode->setChecked(false);
+    StayinAddMode->setEnabled(false);
+    FillGrid();
+}
+
+void TConfF::MIDisplaySelectedClick() {
+    const titan::TTable& t = Maint.Conflict4TB;
+    std::string client = S(ClientDBLUC->text()), matter = S(MatterDBLUC->text());
+    if (t.Active() && !Maint.Conflict4TB.IsEmpty()) {
+        client = Maint.Conflict4TB.FieldByName("Client").AsString();
+        matter = Maint.Conflict4TB.FieldByName("Matter").AsString();
+    }
+    Maint.DisplaySelected(client, matter);
+    MIDisplayAll->setChecked(false);
+    MIDisplayAll->setEnabled(true);
+    ShowAllBB->setEnabled(true);
+    MIDisplaySelected->setChecked(true);
+    MIDisplaySelected->setEnabled(false);
+    ShowOneBB->setEnabled(false);
+    StayinAddMode->setEnabled(true);
+    StayinAddMode->setChecked(true);
+    FillGrid();
+}
+
+void TConfF::MatterDBLUCExit() {
+    if (Maint.ConfCopyMode != conflict::ccNone || !Maint.Conflict4TB.Active()) return;
+    const std::string client = conflict::LeftIn(rtl::AnsiUpperCase(rtl::Trim(S(ClientDBLUC->text()))), 7);
+    const std::string matter = conflict::RightIn(rtl::AnsiUpperCase(rtl::Trim(S(MatterDBLUC->text()))), 7);
+    if (rtl::Trim(client).empty()) {
+        MatterDBLUC->clear();
+        MatterL->clear();
+        ClientDBLUC->setFocus();
+        return;
+    }
+    if (rtl::Trim(matter).empty()) MatterL->setText("Client code only");
+    else if (DM.CaseTB.Active() && DM.CaseTB.FindKey({client, matter}))
+        MatterL->setText(Q(DM.CaseTB.FieldByName("Description Line 1").AsString()));
+    else MatterL->setText("Not in matter list");
+    if (MIDisplaySelected->isChecked()) Maint.DisplaySelected(client, matter);
+    else Maint.Conflict4TB.FindNearest({client, matter});
+    FillGrid();
+}
+
+void TConfF::HideAllBitB() {
+    SearchGB->hide();
+    for (QPushButton* b : {DeleteNamesBB, MoveNamesBB, CopyNamesBB, ConCheckBB, ConListBB, ExitBB}) b->setEnabled(false);
+    Edit1->setEnabled(false);
+    Options1->setEnabled(false);
+    ConflictDBN->setEnabled(false);
+}
+
+void TConfF::ShowAllBitB() {
+    CopyGB->hide();
+    DeleteGB->hide();
+    SearchGB->setVisible(Maint.ConfMaintMode);
+    for (QPushButton* b : {DeleteNamesBB, MoveNamesBB, CopyNamesBB, ConCheckBB, ConListBB, ExitBB}) b->setEnabled(true);
+    Edit1->setEnabled(Maint.ConfMaintMode);
+    Options1->setEnabled(true);
+    ConflictDBN->setEnabled(true);
+    ConflictDBG->clearSelection();
+    ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    ConflictDBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+}
+
+void TConfF::OpenCopyPanel(int mode) {
+    if (!Maint.OpenCopyOrMove(mode)) return;
+    HideAllBitB();
+    const std::string& word = conflict::ConfModeWords[mode];
+    CopyAllBB->setText(Q(word + " All"));
+    CopyBB->setText(Q(word));
+    CopyGB->setTitle(Q("  " + word + " to Client/Matter  "));
+    CopyToClientL->setText(Q(word + " to Client code"));
+    CopyToMatterL->setText(Q(word + " to Matter suffix"));
+    ExitCopyMoveBB->setText(Q("Exit " + word));
+    CopyGB->show();
+    ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
+    ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    CopyToClientDBLUC->setFocus();
+}
+
+void TConfF::MICopyItemsClick() { OpenCopyPanel(conflict::ccCopy); }
+void TConfF::MIMoveItemsClick() { OpenCopyPanel(conflict::ccMove); }
+
+void TConfF::CopyBBClick(bool all) {
+    Maint.CopyBBClick(all, S(CopyToClientDBLUC->text()), S(CopyToMatterDBLUC->text()));
+    FillGrid();
+}
+
+void TConfF::ExitCopyMoveBBClick() {
+    Maint.ExitCopyMove();
+    ShowAllBitB();
+    FillGrid();
+    ConflictDBG->setFocus();
+}
+
+void TConfF::MIDeleteClick() {
+    if (!Maint.OpenDelete()) return;
+    HideAllBitB();
+    DeleteGB->show();
+    Exit1->setEnabled(false);
+    ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
+    ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TConfF::DeleteBBClick() {
+    Maint.DeleteBBClick();
+    FillGrid();
+}
+
+void TConfF::DeleteAllBBClick() {
+    Maint.DeleteAllBBClick();
+    FillGrid();
+}
+
+void TConfF::DeleteExitClick() {
+    Maint.DeleteExit();
+    Exit1->setEnabled(true);
+    ShowAllBitB();
+    FillGrid();
+}
+
+bool TConfF::PostRow() {
+    titan::TTable& t = Maint.Conflict4TB;
+    if (editRow_ < 0) return true;
+    const bool isNew = inserting_;
+    try {
+        if (!isNew) {
+            t.GotoBookmark(rows_[static_cast<std::size_t>(editRow_)]);
+            t.Edit();
+        }
+        for (int c = 0; c < ConflictDBG->columnCount(); ++c) {
+            const QTableWidgetItem* item = ConflictDBG->item(editRow_, c);
+            t.FieldByName(kColumns[c].field).SetAsString(item ? S(item->text()) : std::string());
+        }
+        const conflict::TEntryRefusal refusal = conflict::ConflictEntryRules(t, DM.Conflict2TB, isNew);
+        if (refusal == conflict::TEntryRefusal::Declined) {
+            t.Cancel();
+        } else if (refusal != conflict::TEntryRefusal::None) {
+            return false;  // the row stays in edit for the user to complete
+        } else {
+            t.Post();
+            if (isNew) {
+                Maint.ConfLastClient = t.FieldByName("Client").AsString();
+                Maint.ConfLastMatter = t.FieldByName("Matter").AsString();
+            }
+        }
+    } catch (const titan::EAbort&) {
+        // A guard refused and has said why.
+        if (t.State() != titan::TDataSetState::dsBrowse) t.Cancel();
+    }
+    editRow_ = -1;
+    inserting_ = false;
+    FillGrid();
+    if (isNew && StayinAddMode->isChecked()) NavigatorClick(NavigateBtn::Insert);
+    return true;
+}
+
+void TConfF::NavigatorClick(NavigateBtn button) {
+    titan::TTable& t = Maint.Conflict4TB;
+    if (!t.Active()) return;
+    switch (button) {
+        case NavigateBtn::Insert: {
+            if (editRow_ >= 0 && !PostRow()) return;
+            Maint.ConfLastClient = S(ClientDBLUC->text());
+            Maint.ConfLastMatter = S(MatterDBLUC->text());
+            t.Append();  // the insert guard may refuse, silently after its message
+            const int r = ConflictDBG->rowCount();
+            const QSignalBlocker block(ConflictDBG);
+            ConflictDBG->insertRow(r);
+            ConflictDBG->setItem(r, 0, new QTableWidgetItem(Q(rtl::AnsiUpperCase(Maint.ConfLastClient))));
+            ConflictDBG->setItem(r, 1, new QTableWidgetItem(Q(rtl::AnsiUpperCase(Maint.ConfLastMatter))));
+            editRow_ = r;
+            inserting_ = true;
+            ConflictDBG->setCurrentCell(r, rtl::Trim(Maint.ConfLastClient).empty() ? 0 : 2);
+            break;
+        }
+        case NavigateBtn::Delete: {
+            const int r = ConflictDBG->currentRow();
+            if (r < 0 || r >= static_cast<int>(rows_.size())) return;
+            if (Maint.ConfCopyMode != conflict::ccNone) {
+                ui::ShowMessage("Please do not modify the conflict list while in " +
+                                conflict::ConfModeWords[Maint.ConfCopyMode] + ".");
+                return;
+            }
+            if (ui::MessageDlg("Delete this record?", ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
+            t.GotoBookmark(rows_[static_cast<std::size_t>(r)]);
+            t.Delete();
+            FillGrid();
+            break;
+        }
+        case NavigateBtn::Post: PostRow(); break;
+        case NavigateBtn::Cancel:
+            if (t.State() != titan::TDataSetState::dsBrowse) t.Cancel();
+            editRow_ = -1;
+            inserting_ = false;
+            t.FindNearest({conflict::LeftIn(rtl::Trim(Maint.ConfLastClient), 7),
+                           conflict::RightIn(rtl::Trim(Maint.ConfLastMatter), 7)});
+            FillGrid();
+            break;
+        case NavigateBtn::Refresh:
+            t.Refresh();
+            FillGrid();
+            break;
+    }
+}
+
+void TConfF::FillGrid() {
+    titan::TTable& t = Maint.Conflict4TB;
+    filling_ = true;
+    const QSignalBlocker block(ConflictDBG);
+    ConflictDBG->setRowCount(0);
+    rows_.clear();
+    if (t.Active() && t.State() == titan::TDataSetState::dsBrowse) {
+        const titan::TBookmark current = t.GetBookmark();
+        int currentRow = -1;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const int r = ConflictDBG->rowCount();
+            ConflictDBG->insertRow(r);
+            for (int c = 0; c < ConflictDBG->columnCount(); ++c)
+                ConflictDBG->setItem(r, c, new QTableWidgetItem(Q(t.FieldByName(kColumns[c].field).AsString())));
+            const titan::TBookmark b = t.GetBookmark();
+            if (current.valid && b.address == current.address) currentRow = r;
+            rows_.push_back(b);
+        }
+        if (currentRow >= 0) {
+            t.GotoBookmark(rows_[static_cast<std::size_t>(currentRow)]);
+            ConflictDBG->setCurrentCell(currentRow, 0, QItemSelectionModel::NoUpdate);
+        } else if (!rows_.empty()) {
+            t.First();
+        }
+    }
+    filling_ = false;
+}
+
+int TConfF::RowCount() const { return ConflictDBG->rowCount(); }
+
+std::string TConfF::CellText(int row, int column) const {
+    const QTableWidgetItem* item = ConflictDBG->item(row, column);
+    return item ? S(item->text()) : std::string();
+}
+
+void TConfF::SelectRows(const std::vector<int>& rows) {
+    ConflictDBG->clearSelection();
+    for (int r : rows)
+        ConflictDBG->selectionModel()->select(ConflictDBG->model()->index(r, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QPushButton* TConfF::NavigatorButton(NavigateBtn button) const {
+    return navigator_[static_cast<std::size_t>(button)];
+}
+
+void TConfF::About1Click() {
+    FormInitOk = false;
+    TAboutqvF about(this);
+    if (FormInitOk) ui::ShowModal(about);
+}

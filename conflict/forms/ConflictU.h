@@ -1,0 +1,151 @@
+#pragma once
+// The conflict-of-interest window: a start screen that leads to the subsystem's
+// functions, and conflict file maintenance, a grid of the conflict file's entries by
+// client and matter with copying, moving and deleting selected entries. The rules
+// are TConflictMaint's; the form shows its state and hands it the user's actions.
+//
+// Opened by the main window with the FormInitOk handshake and shown modally.
+#include <QDialog>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conflict/ConfDM.h"
+#include "conflict/ConflictMaint.h"
+
+// Set by the main window before it shows the window: open directly on one function.
+extern bool ConfOpenCheck, ConfOpenMaint, ConfOpenList, ConfOpenRelat;
+extern std::string ConfWsid;
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTableWidget;
+
+class TConfF : public QDialog {
+public:
+    explicit TConfF(QWidget* owner = nullptr);
+    ~TConfF() override;
+
+    QMenuBar* MainMenu1;
+    QMenu* Edit1;
+    QMenu* Options1;
+    QAction* Exit1;
+    QAction* MIDisplaySelected;
+    QAction* MIDisplayAll;
+    QAction* StayinAddMode;
+    QAction* MICopy;
+    QAction* MIPaste;
+    QAction* MIDelete;
+    QAction* MICopyItems;
+    QAction* MIMoveItems;
+    QAction* MIDataMaint;
+    QAction* MIConCheck;
+    QAction* MIConflictList;
+    QAction* MIRelation;
+    QAction* RemoteConflictsCheckPermissions1;
+    QAction* ConflictImport1;
+    QAction* Krvinterrupt1;
+    QAction* QuorvantHelp1;
+    QAction* About1;
+
+    QPushButton* DataMaintBB;
+    QPushButton* ConCheckBB;
+    QPushButton* ConListBB;
+    QPushButton* RelatBB;
+    QPushButton* ExitBB;
+    QPushButton* ShowAllBB;
+    QPushButton* ShowOneBB;
+    QPushButton* CopyNamesBB;
+    QPushButton* MoveNamesBB;
+    QPushButton* DeleteNamesBB;
+    QLabel* Panel5;
+    QGroupBox* SearchGB;
+    QLineEdit* ClientDBLUC;
+    QLineEdit* MatterDBLUC;
+    QLabel* MatterL;
+    QTableWidget* ConflictDBG;
+    QWidget* ConflictDBN;  // the navigator: buttons named ConflictDBN + Insert, Delete, Post, Cancel, Refresh
+    QGroupBox* CopyGB;
+    QLineEdit* CopyToClientDBLUC;
+    QLineEdit* CopyToMatterDBLUC;
+    QLabel* CopyToClientL;
+    QLabel* CopyToMatterL;
+    QPushButton* CopyBB;
+    QPushButton* CopyAllBB;
+    QPushButton* ExitCopyMoveBB;
+    QGroupBox* DeleteGB;
+    QPushButton* DeleteBB;
+    QPushButton* DeleteAllBB;
+    QPushButton* DeleteExit;
+
+    conflict::TConfDM DM;
+    conflict::TConflictMaint Maint;
+
+    enum class NavigateBtn { Insert, Delete, Post, Cancel, Refresh };
+
+    void FormCreate();
+    void FormActivate();
+    void DataMaintBBClick();
+    void ExitBBClick();
+    void ConCheckBBClick();
+    void MIConflictListClick();
+    void MIRelationClick();
+    void RemoteConflictsCheckPermissionsClick();
+    void ConflictImport1Click();
+    void Krvinterrupt1Click();
+    void MIDisplayAllClick();
+    void MIDisplaySelectedClick();
+    // The search group: the grid to the client and matter typed.
+    void MatterDBLUCExit();
+    void MICopyItemsClick();
+    void MIMoveItemsClick();
+    void MIDeleteClick();
+    void CopyBBClick(bool all);
+    void ExitCopyMoveBBClick();
+    void DeleteBBClick();
+    void DeleteAllBBClick();
+    void DeleteExitClick();
+    void NavigatorClick(NavigateBtn button);
+    void About1Click();
+
+    // ---- The grid ------------------------------------------------------------------------
+    void FillGrid();
+    int RowCount() const;
+    std::string CellText(int row, int column) const;
+    // Selects the rows, in this order, as the user would with the mouse in copy, move or delete.
+    void SelectRows(const std::vector<int>& rows);
+    QPushButton* NavigatorButton(NavigateBtn button) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void Build();
+    void ShowDataMaintStuff();
+    void HideDataMaintStuff();
+    // The button row and menus while a copy, move or delete selection is open.
+    void HideAllBitB();
+    void ShowAllBitB();
+    void OpenCopyPanel(int mode);
+    void NotAvailable(const std::string& what);
+    // Back to the start screen with the conflict file's tables closed, before the check
+    // or a list opens; and the menus again after it closed.
+    void LeaveForSubForm();
+    void AfterSubForm();
+    // The typed cells of the current row into the record in edit or insert.
+    bool PostRow();
+
+    std::vector<titan::TBookmark> rows_;
+    std::vector<QPushButton*> navigator_;
+    bool activated_ = false;
+    bool filling_ = false;
+    int editRow_ = -1;  // the row whose cells were typed into, not yet saved
+    bool inserting_ = false;
+};

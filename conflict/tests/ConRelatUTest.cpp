@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "conflict/forms/ConRelatU.h"
+#include "conflict/tests/ConflictKit.h"
+#include "testsupport/QtApp.h"
+
+namespace conflicttest {
+namespace {
+
+class ConRelatUTest : public ConflictTest {
+protected:
+    void SetUp() override {
+        ConflictTest::SetUp();
+        testsupport::QtApp();
+        data->Insert("Relat.lc", "RELAT",
+                     {{{"RelationCode", "WIT"}, {"Description", "Alpha witness"}},
+                      {{"RelationCode", "OPP"}, {"Description", "Opposing party"}}});
+    }
+    static std::vector<std::string> Codes(const conflict::TConRelatF& f) {
+        std::vector<std::string> codes;
+        for (int r = 0; r < f.RelatDBG->rowCount(); ++r)
+            if (f.RelatDBG->item(r, 0)) codes.push_back(f.RelatDBG->item(r, 0)->text().trimmed().toStdString());
+        return codes;
+    }
+};
+
+TEST_F(ConRelatUTest, TitlesOrderTheGridAndCodesAreAddedOnce) {
+    conflict::TConRelatF f(*dm);
+    f.FormActivate();
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"OPP", "WIT"}));
+    f.RelatDBGTitleButtonClick(1);
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"WIT", "OPP"}));
+    f.RelatDBGTitleButtonClick(0);
+    EXPECT_TRUE(f.InsertCode("exp", "Expert"));
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"EXP", "OPP", "WIT"}));
+    EXPECT_TRUE(f.InsertCode("OPP", "Again"));  // refused by the table, with its message
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"EXP", "OPP", "WIT"}));
+    EXPECT_TRUE(f.ChangeDescription(0, "Expert witness"));
+    ui->PushAnswer(ui::mrOk);
+    EXPECT_TRUE(f.DeleteRow(2));
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"EXP", "OPP"}));
+    EXPECT_EQ(f.RelatDBG->item(0, 1)->text().trimmed().toStdString(), "Expert witness");
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"OPP already exists.", "Delete record?"}));
+}
+
+}  // namespace
+}  // namespace conflicttest

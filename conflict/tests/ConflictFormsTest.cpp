@@ -1,0 +1,190 @@
+// The conflict window offscreen: data maintenance through its buttons and grid, the
+// rights that keep it shut, copying selected rows, and the import form it opens.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "conflict/forms/ConListU.h"
+#include "conflict/forms/ConflictImpU.h"
+#include "conflict/forms/ConflictU.h"
+#include "conflict/tests/ConflictKit.h"
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "platform/fs/Files.h"
+#include "platform/win/Registry.h"
+#include "platform/rtl/SysUtils.h"
+#include "testsupport/QtApp.h"
+
+namespace conflicttest {
+namespace {
+
+using Btn = TConfF::NavigateBtn;
+
+class ConflictFormTest : public ConflictTest {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        ConflictTest::SetUp();
+        testsupport::QtApp();
+        PgmPath = data->TemplateFolder();
+        ModuleFlags[ModSecurity] = 1;
+        FileRights[41] = FileRights[42] = FileRights[43] = "Y";
+        ASSERT_TRUE(win::Registry().CreateKey(HostKey));
+    }
+    void TearDown() override {
+        ConflictTest::TearDown();
+        ResetGlobals();
+    }
+    static std::vector<std::string> Rows(const TConfF& f) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < f.RowCount(); ++r)
+            rows.push_back(f.CellText(r, 0) + "-" + rtl::Trim(f.CellText(r, 1)) + " " + f.CellText(r, 2) + " " + f.CellText(r, 3));
+        return rows;
+    }
+};
+
+TEST_F(ConflictFormTest, OpensDirectlyOnDataMaintenanceAndAddsAName) {
+    Conflict("A", "1", "Smith", "Ann");
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    EXPECT_FALSE(ConfOpenMaint);
+    EXPECT_EQ(form.windowTitle().toStdString(), "Conflict of Interest  - Data Maintenance");
+    EXPECT_TRUE(form.ConflictDBG->isVisible());
+    EXPECT_FALSE(form.DataMaintBB->isVisible());
+    EXPECT_EQ(Rows(form), std::vector<std::string>{"A-1 Smith Ann"});
+
+    form.ClientDBLUC->setText("b");
+    form.MatterDBLUC->setText("2");
+    form.NavigatorButton(Btn::Insert)->click();
+    form.ConflictDBG->item(1, 0)->setText("b");
+    form.ConflictDBG->setItem(1, 2, new QTableWidgetItem(" o'Hara "));
+    form.ConflictDBG->setItem(1, 3, new QTableWidgetItem("Kim"));
+    form.NavigatorButton(Btn::Post)->click();
+    EXPECT_EQ(Rows(form), (std::vector<std::string>{"A-1 Smith Ann", "B-2 o'Hara Kim"}));
+    const std::vector<std::string> records = data->Records("Conflict.lc", 1);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].substr(4, 14), "B            2");
+    EXPECT_EQ(rtl::Trim(records[1].substr(18, 30)), "O'HARA");
+    EXPECT_TRUE(ui->Texts().empty());
+
+    form.ExitBB->click();
+    EXPECT_TRUE(form.DataMaintBB->isVisible());
+    EXPECT_EQ(form.windowTitle().toStdString(), "Conflict of Interest");
+}
+
+TEST_F(ConflictFormTest, WithoutAConflictFileRightDataStaysShut) {
+    FileRights[41] = FileRights[42] = FileRights[43] = "N";
+    TConfF form;
+    form.show();
+    form.DataMaintBB->click();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{NoAccessMsg});
+    EXPECT_FALSE(form.ConflictDBG->isVisible());
+    // The import adds names, so it takes the right to add them too.
+    ui->ClearShown();
+    form.ConflictImport1->trigger();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{NoAccessMsg});
+}
+
+TEST_F(ConflictFormTest, CopiesTheSelectedRowsToAnotherMatter) {
+    Conflict("A", "1", "Smith", "Ann");
+    Conflict("A", "1", "Jones", "Bob");
+    TConfF form;
+    form.show();
+    form.DataMaintBB->click();
+    form.CopyNamesBB->click();
+    ASSERT_TRUE(form.CopyGB->isVisible());
+    EXPECT_EQ(form.CopyAllBB->text().toStdString(), "COPY All");
+    EXPECT_FALSE(form.ConflictDBN->isEnabled());
+    form.SelectRows({1});  // Smith
+    form.CopyToClientDBLUC->setText("C");
+    form.CopyToMatterDBLUC->setText("9");
+    ui->PushAnswer(ui::mrYes);
+    form.CopyBB->click();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"1 items will be COPIED to C-9.\rIs this what you wish to do?"});
+    form.ExitCopyMoveBB->click();
+    EXPECT_FALSE(form.CopyGB->isVisible());
+    EXPECT_EQ(Rows(form), (std::vector<std::string>{"A-1 Jones Bob", "A-1 Smith Ann", "C-9 Smith Ann"}));
+}
+
+TEST_F(ConflictFormTest, ImportFormOpensOnTheFormatEditorUntilAFormatIsSaved) {
+    TConflictImpF form;
+    form.show();
+    EXPECT_TRUE(form.ListBox2->isVisible());
+    EXPECT_FALSE(form.InputGB->isVisible());
+    EXPECT_EQ(form.ListBox2->count(), 7);
+    for (int row : {0, 1, 2}) form.ListBox2Click(row);
+    EXPECT_EQ(form.Label2->text().toStdString(), "3 fields");
+    form.SaveFileDefBB->click();
+    EXPECT_FALSE(form.SaveFileDefBB->isEnabled());
+    form.ConvertFileBB->click();
+    EXPECT_TRUE(form.InputGB->isVisible());
+    EXPECT_TRUE(form.ConvertBB->isEnabled());
+    EXPECT_EQ(form.Format, "%0%1%2%");
+    EXPECT_TRUE(ui->Texts().empty());
+}
+
+// The check asks about a name being typed, saves it on Yes and opens on the start screen.
+TEST_F(ConflictFormTest, CheckSavesThePendingEntryFirst) {
+    ReportRights[28] = "Y";
+    TConfF form;
+    form.show();
+    form.DataMaintBB->click();
+    form.ClientDBLUC->setText("A");
+    form.NavigatorButton(Btn::Insert)->click();
+    form.ConflictDBG->setItem(0, 2, new QTableWidgetItem("Lee"));
+    ui->PushAnswer(ui::mrYes);
+    std::string shownOn;
+    ui->PushModal([&form, &shownOn](QDialog&) {
+        shownOn = form.windowTitle().toStdString();
+        return ui::mrCancel;
+    });
+    form.ConCheckBB->click();
+    EXPECT_EQ(shownOn, "Conflict of Interest");
+    ASSERT_GE(ui->Texts().size(), 2u);
+    EXPECT_EQ(ui->Texts()[0], "Do you want to save the last changes made?");
+    EXPECT_EQ(data->Records("Conflict.lc").size(), 1u);
+    EXPECT_TRUE(form.Options1->isEnabled());
+}
+
+TEST_F(ConflictFormTest, ListWindowWritesTheDelimitedFile) {
+    ReportRights[27] = "Y";
+    Conflict("A", "1", "Smith", "Ann", "ADV");
+    Conflict("A", "2", "Jones", "Bob", "OPP");
+    fs::ForceDirectories(dataPath + "\\OUT");
+    TConfF form;
+    form.show();
+    ui->PushModal([](QDialog& d) {
+        auto& list = dynamic_cast<TConListF&>(d);
+        list.RelationshipEB->setText("OPP");
+        QTest::keyClicks(list.MatterStatus1EB, "cqc");
+        EXPECT_EQ(list.MatterStatus1EB->text().toStdString(), "C");
+        list.MatterStatus1EB->clear();
+        list.ConListDelimitedBB->click();
+        return ui::mrCancel;
+    });
+    // The dialog for the file: the root folder is refused, a folder is taken.
+    ui->PushModal([this](QDialog& d) {
+        auto& file = dynamic_cast<TCLFileF&>(d);
+        file.Edit1->setText("C:\\LIST.TXT");
+        file.BitBtnSave->click();
+        file.Edit1->setText(QString::fromStdString(dataPath + "\\OUT\\LIST.TXT"));
+        file.BitBtnSave->click();
+        return file.result();
+    });
+    form.ConListBB->click();
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"ConListF", "CLFileF",
+                                                     "Please do not use the root folder for your report destination."}));
+    EXPECT_EQ(*fs::ReadFileBytes(dataPath + "\\OUT\\LIST.TXT"),
+              "\"A\",\"2\",\"Not in client file\",\"- not in case file\",\"\",\"\",\"\",\"Jones, Bob\",\"OPP\",\"\"\r\n");
+}
+
+}  // namespace
+}  // namespace conflicttest

@@ -1,0 +1,227 @@
+// The conflict import: a fixture file of good, bad and repeated lines goes into the
+// conflict file, its reject file and its audit trail, each compared with the expected
+// files in golden/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "conflict/ConflictImport.h"
+#include "conflict/ConflictText.h"
+#include "conflict/tests/ConflictKit.h"
+#include "core/PrntDefLogic.h"
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "platform/win/Registry.h"
+#include "platform/fs/Files.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/titan/DbErrors.h"
+#include "testsupport/Golden.h"
+#include "testsupport/QtApp.h"
+
+namespace conflicttest {
+namespace {
+
+using conflict::TImportEntry;
+
+const std::filesystem::path kGolden = std::filesystem::path(QV_TEST_SOURCE_DIR) / "golden";
+
+std::string ReadHost(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::vector<std::string> kAllFields = {"0", "1", "2", "3", "4", "5"};
+
+TEST(PrepForQvTest, LinesAndTheirReasons) {
+    struct Case {
+        std::string line;
+        std::vector<std::string> tokens;
+        int reason;
+        std::string client, matter, last, first;
+    };
+    const std::vector<Case> cases = {
+        // Without a tab only the format counts, whatever else is wrong.
+        {"", kAllFields, 8},
+        {"ABCDEFGHIJ SMITH", kAllFields, 8},
+        {"A\t\tSMITH", {"0", "1", "2"}, 0, "A", "", "SMITH"},
+        // Columns beyond the format are ignored; missing ones are empty.
+        {"A\t1\tSmith\tAnn\tx\ty\tz", {"0", "1", "2"}, 0, "A", "1", "Smith"},
+        {"A\t1", {"0", "1", "2"}, 4},
+        {"ABCDEFGH\t\t ", {"0", "1", "2"}, 5},
+        {"A\t12345678\tSmith", {"0", "1", "2"}, 2},
+        {"\tToolong12\t", {"0", "1", "2"}, 7},
+        // Values are trimmed before they are checked and stored.
+        {" abcdefg \t 12 \t  van Dyke \t Jan ", {"0", "1", "2", "3"}, 0, "ABCDEFG", "12", "van Dyke", "Jan"},
+        // A filler column and a token with trailing text are skipped.
+        {"skip\tB\tJones", {"6", "0", "2"}, 0, "B", "", "Jones"},
+        {"A\tJones\tx", {"0", "2", "3x"}, 0, "A", "", "Jones"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const TImportEntry e = conflict::PrepForQv(c.line, c.tokens);
+        EXPECT_EQ(e.Reason, c.reason);
+        if (c.reason != 0) continue;
+        EXPECT_EQ(e.Client, conflict::LeftIn(c.client, 7));
+        EXPECT_EQ(e.Matter, conflict::RightIn(c.matter, 7));
+        EXPECT_EQ(e.LastNameAsEntered, conflict::LeftIn(c.last, 30));
+        EXPECT_EQ(e.FirstName, conflict::LeftIn(c.first, 20));
+    }
+    const TImportEntry e = conflict::PrepForQv(" q \t 12\t o'brien \tAnn\t adv \t note ", kAllFields);
+    EXPECT_EQ(e.Client, "Q      ");
+    EXPECT_EQ(e.Matter, "     12");
+    EXPECT_EQ(e.LastNameCaps, conflict::LeftIn("O'BRIEN", 30));
+    EXPECT_EQ(e.LastNameConsOnly, conflict::LeftIn("'BRN", 25));
+    EXPECT_EQ(e.Relationship, "adv  ");
+    EXPECT_EQ(e.Comment, conflict::LeftIn("note", 50));
+}
+
+TEST(PrepForQvTest, ReasonTextsRunFromTheHighBitDown) {
+    EXPECT_EQ(conflict::ReasonTexts(5),
+              (std::vector<std::string>{"LastName is blank.", "Client code is blank or >7 characters."}));
+    EXPECT_EQ(conflict::ReasonTexts(8), std::vector<std::string>{"Incorrect format in record."});
+}
+
+TEST(ImportFormatTest, FieldsAndFormatsBothWays) {
+    EXPECT_EQ(conflict::GetConflictFields("%6%0%2 %"),
+              (std::vector<std::string>{"Filler", "Client code", "Last name"}));
+    EXPECT_EQ(conflict::FormatOfFields({"Client code", "Case suffix", "Last name", "Filler"}), "%0%1%2%6%");
+    EXPECT_EQ(conflict::FormatOfFields({}), "");
+    EXPECT_EQ(conflict::MissingFieldsMessage("%0%1%2%"), "");
+    EXPECT_EQ(conflict::MissingFieldsMessage("%0%1%"), "Your Conflict file definition must include Lastname!");
+    EXPECT_EQ(conflict::MissingFieldsMessage("%2%"), "Your Conflict file definition must include Client code");
+    EXPECT_EQ(conflict::MissingFieldsMessage("%3%"),
+              "Your Conflict file definition must include Client code and Lastname!");
+}
+
+class ConflictImportTest : public ConflictTest {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        ConflictTest::SetUp();
+        testsupport::QtApp();
+        rtl::ResetFormatSettings();
+        rtl::SetClockForTest(rtl::EncodeDate(2026, 12, 27) + 9.0 / 24 + 30.0 / 1440);
+        ResetPrintingChoices();
+        fs::ForceDirectories(dataPath + "\\IN.2026");
+        ASSERT_TRUE(win::Registry().CreateKey(HostKey));
+    }
+    void TearDown() override {
+        ResetPrintingChoices();
+        rtl::SetClockForTest(std::nullopt);
+        ConflictTest::TearDown();
+        ResetGlobals();
+    }
+    // Printing Choices answering with a text file of 66-line pages.
+    std::function<void(int, int)> ToFile(const std::string& name) {
+        return [this, name](int, int rptNum) {
+            EXPECT_EQ(rptNum, conflict::ImportReportNumber);
+            PrintDest = 100;
+            PrintFullName = dataPath + "\\" + name;
+            PrintPageLen = "66";
+            PrintSizeCode = "R";
+        };
+    }
+    std::string Input(const std::string& name) {
+        const std::string path = dataPath + "\\IN.2026\\" + name;
+        fs::WriteFileAtomic(path, ReadHost(kGolden / "ImportNames.txt"));
+        return path;
+    }
+    // The stored entries in the order they were added, one line each, fields split by "|".
+    std::string Entries() {
+        static const std::vector<std::pair<int, int>> fields = {{4, 7},   {11, 7},  {18, 30}, {48, 30},
+                                                                {78, 25}, {103, 20}, {123, 5}, {128, 50}};
+        std::string out;
+        for (const std::string& r : data->Records("Conflict.lc")) {
+            for (const auto& [offset, size] : fields) out += r.substr(offset, size) + "|";
+            out += "\n";
+        }
+        return out;
+    }
+};
+
+TEST_F(ConflictImportTest, FixtureFileGivesEntriesRejectsAndAuditTrail) {
+    FileRights[42] = "Y";
+    const std::string input = Input("NAMES.TXT");
+    fs::WriteFileAtomic(dataPath + "\\IN.2026\\NAMES.R01", "earlier run\r\n");
+    fs::WriteFileAtomic(dataPath + "\\IN.2026\\names.r02", "earlier run\r\n");
+    conflict::TConflictImport run(dataPath);
+    EXPECT_TRUE(run.ConvertBBClick(input, "%0%1%2%3%4%5%", ToFile("AUDIT.TXT")));
+
+    EXPECT_EQ(run.LinesProcessed, 8);
+    EXPECT_EQ(run.LinesImported, 4);
+    EXPECT_EQ(run.RejectName, dataPath + "\\IN.2026\\NAMES.R03");
+    testsupport::ExpectMatchesGolden(Entries(), kGolden / "ImportEntries.txt");
+    testsupport::ExpectMatchesGolden(ReadHost(machine.HostPath(run.RejectName)), kGolden / "ImportReject.txt");
+    testsupport::ExpectMatchesGolden(ReadHost(machine.HostPath(dataPath + "\\AUDIT.TXT")), kGolden / "ImportAudit.txt");
+    EXPECT_EQ(ui->Texts().back(),
+              "There were errors detected while trying to import Conflict records from file " + input +
+                  " to the Quorvant Conflict file. \r\r8 records were read.  4 records were imported.\r\r"
+                  " Reject file is named " +
+                  run.RejectName);
+    EXPECT_EQ(ReadHostValue("ConflictImpPaths"), input);
+}
+
+TEST_F(ConflictImportTest, CleanRunShowsTheFirstSummaryAndNoRejectFile) {
+    const std::string input = dataPath + "\\IN.2026\\GOOD.TXT";
+    fs::WriteFileAtomic(input, "A\t\tSmith\r\nB\t1\tJones\r\n");
+    conflict::TConflictImport run(dataPath);
+    EXPECT_TRUE(run.ConvertBBClick(input, "%0%1%2%", ToFile("AUDIT.TXT")));
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Conflict records from file " + input +
+                                                    " have been imported to the Quorvant Conflict file.\r\r"
+                                                    "2 records were read.  2 records were imported."});
+    EXPECT_TRUE(run.RejectName.empty());
+    EXPECT_TRUE(fs::FindFiles(dataPath + "\\IN.2026\\GOOD.R*").empty());
+    const std::string audit = ReadHost(machine.HostPath(dataPath + "\\AUDIT.TXT"));
+    EXPECT_EQ(audit.find("Conflict not imported"), std::string::npos);
+    EXPECT_NE(audit.find("          A\t\tSmith"), std::string::npos);
+}
+
+TEST_F(ConflictImportTest, ImportTakesTheRightToAddEntries) {
+    ModuleFlags[ModSecurity] = 1;
+    FileRights[42] = "N";
+    conflict::TConflictImport run(dataPath);
+    EXPECT_FALSE(run.ConvertBBClick(Input("NAMES.TXT"), "%0%1%2%", ToFile("AUDIT.TXT")));
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{NoAccessMsg});
+    EXPECT_TRUE(data->Records("Conflict.lc").empty());
+}
+
+// A record that cannot be added ends the run: it is not counted as imported and the
+// lines after it are not read.
+TEST_F(ConflictImportTest, AFailedAppendEndsTheRun) {
+    const std::string input = dataPath + "\\IN.2026\\GOOD.TXT";
+    fs::WriteFileAtomic(input, "A\t\tSmith\r\nB\t1\tJones\r\nC\t\tLee\r\n");
+    conflict::TConflictImport run(dataPath);
+    int appends = 0;
+    run.ConflictTB.BeforeInsert = [&appends](titan::TTable&) {
+        if (++appends == 2) throw titan::EDatabaseError("Btrieve Status 18: The disk is full.", 18);
+    };
+    EXPECT_FALSE(run.ConvertFile(input, "%0%1%2%"));
+    EXPECT_EQ(run.LinesImported, 1);
+    EXPECT_EQ(data->Records("Conflict.lc").size(), 1u);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Btrieve Status 18: The disk is full.\r\rUnable to post to file " +
+                                                    dataPath + "\\conflict.lc." + ContactSuffix});
+}
+
+TEST(RejectNameTest, ExtensionOfTheFileNameOnly) {
+    EXPECT_EQ(conflict::RejectBase("C:\\IN.2026\\NAMES.TXT"), "C:\\IN.2026\\NAMES");
+    EXPECT_EQ(conflict::RejectBase("C:\\IN.2026\\NAMES"), "C:\\IN.2026\\NAMES");
+    EXPECT_EQ(conflict::RejectBase(".\\names.2026.txt"), ".\\names.2026");
+    EXPECT_EQ(conflict::RejectBase("NAMES"), "NAMES");
+}
+
+TEST_F(ConflictImportTest, FormatFileIsCreatedAndARefusedFormatLeavesItAlone) {
+    std::string format = "x";
+    EXPECT_TRUE(conflict::ReadFmtFile(dataPath, format));
+    EXPECT_EQ(format, "");
+    EXPECT_TRUE(fs::FileExists(dataPath + "\\CfImpFmt"));
+    EXPECT_TRUE(conflict::SaveAllFields(dataPath, {"Client code", "Case suffix", "Last name"}));
+    EXPECT_FALSE(conflict::SaveAllFields(dataPath, {"Client code", "First name"}));
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Your Conflict file definition must include Lastname!"});
+    EXPECT_TRUE(conflict::ReadFmtFile(dataPath, format));
+    EXPECT_EQ(format, "%0%1%2%");
+}
+
+}  // namespace
+}  // namespace conflicttest
