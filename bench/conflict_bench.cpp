@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFill.h"
 #include "conflict/ConfDM.h"
 #include "conflict/ConflictCheck.h"
 #include "conflict/ConflictText.h"
@@ -55,32 +56,11 @@ std::vector<std::string> Surnames() {
 }
 
 void Fill(const std::string& file, int count, const std::function<std::string(int)>& record) {
-    char name[btrieve::MaxKeyLength + 1] = {};
-    const std::string path = gData + "\\" + file;
-    std::strncpy(name, path.c_str(), btrieve::MaxKeyLength);
-    unsigned char pb[btrieve::PositionBlockSize] = {};
-    unsigned char none[btrieve::PositionBlockSize] = {};
-    int length = 0;
-    Require(BTRV(btrieve::OpOpen, pb, nullptr, &length, name, 0) == btrieve::StatusOk, "open");
-    Require(BTRV(btrieve::OpBeginTransaction, none, nullptr, &length, nullptr, 0) == btrieve::StatusOk, "begin");
-    for (int i = 0; i < count; ++i) {
-        std::string r = record(i);
-        length = static_cast<int>(r.size());
-        char key[btrieve::MaxKeyLength + 1] = {};
-        Require(BTRV(btrieve::OpInsert, pb, r.data(), &length, key, 0) == btrieve::StatusOk, "insert");
-    }
-    Require(BTRV(btrieve::OpEndTransaction, none, nullptr, &length, nullptr, 0) == btrieve::StatusOk, "commit");
-    BTRV(btrieve::OpClose, pb, nullptr, &length, nullptr, 0);
+    benchfill::Fill("conflict_bench", gData, file, count, record);
 }
 
 void MakeFixture() {
-    char home[] = "/tmp/conflict_bench.XXXXXX";
-    Require(mkdtemp(home) != nullptr, "mkdtemp");
-    setenv("QUORVANT_HOME", home, 1);
-    std::filesystem::create_directories(std::string(home) + "/data");
-    gData = "Z:" + std::string(home) + "/data";
-    for (char& c : gData)
-        if (c == '/') c = '\\';
+    gData = benchfill::MakeDataFolder("conflict_bench");
     testsupport::DataFolder folder(gData);
     titan::SetTableResourceProvider(resources::FindTableResource);
     gSurnames = Surnames();

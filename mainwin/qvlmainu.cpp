@@ -26,6 +26,7 @@
 #include "core/forms/QVLSECU.h"
 #include "core/forms/Regeru.h"
 #include "mainwin/BackupDates.h"
+#include "mainwin/BillingHandOver.h"
 #include "mainwin/BlankFiles.h"
 #include "mainwin/Cursor.h"
 #include "mainwin/ExitChecks.h"
@@ -109,6 +110,7 @@ TQvlMainF::TQvlMainF(QWidget* parent)
     ConnectControls();
     // Every start of the procedure engine clears the interrupt switch; the item follows.
     SetKrvSwitchClearedListener([this] { Krvinterrupt1->setChecked(false); });
+    InstallBillingCycle();
     // The window other programs find under the class and caption a second copy looks
     // for; it takes part from its creation on, as the form's window does.
     appWindow_ = std::make_unique<bus::Window>(SuiteClass::Qvlmain, MainWindowCaption());
@@ -132,6 +134,7 @@ TQvlMainF::TQvlMainF(QWidget* parent)
 
 TQvlMainF::~TQvlMainF() {
     SetKrvSwitchClearedListener(nullptr);
+    RemoveBillingCycle();
     FormDestroy();
     appWindow_.reset();
     if (QvlMainF == this) QvlMainF = nullptr;
