@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/BtrFiles.h"
+#include "core/NotAvailable.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
@@ -34,10 +35,6 @@ void ResetReportScreenGlobals() {
     InvoiceListAllowed = true;
     RunningTop = 16;
     ListMax = 999999;
-}
-
-void ReportFunctionNotAvailable(const std::string& what) {
-    ui::MessageDlg(what + " is not available yet.", ui::mtInformation, {ui::mbOK});
 }
 
 namespace {
@@ -98,7 +95,7 @@ class NoLists : public TReportListSide {
 public:
     bool OpenListTables(TReportScreen&) override { return true; }
     void ListChosen(TReportScreen& screen) override {
-        ReportFunctionNotAvailable(ReportListsName);
+        NotAvailable(ReportListsName);
         // The screen stays as after a cancelled list dialog: Range can still be chosen.
         ListModeFlag = -1;
         screen.ArrangeSpeedButtons(10);
@@ -245,7 +242,7 @@ bool TReportScreen::FormShow() {
             Item(i).enabled = true;
     InvoiceListAllowed = ReportNum != 6 && ReportNum != 10 && ReportNum != 16;
     if (ReportNum == 99) {
-        ReportFunctionNotAvailable("The report stacker");
+        NotAvailable("The report stacker");
         return false;
     }
     if (!WhichReport(static_cast<int>(ReportNum))) return false;
@@ -706,7 +703,7 @@ void TReportScreen::RunReportSBClick() {
         if (!cca || !ra1) return;
     }
     if (!RunSingle) {
-        ReportFunctionNotAvailable(RunningReportsName);
+        NotAvailable(RunningReportsName);
         return;
     }
     const bool unposting = ReportNum == 17 && UnpostMode;

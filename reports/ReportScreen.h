@@ -76,8 +76,6 @@ std::unique_ptr<TReportListSide> NoReportLists();
 
 inline constexpr const char* ReportListsName = "Choosing a report list";
 inline constexpr const char* RunningReportsName = "Running a report";
-// "<what> is not available yet." as an information box.
-void ReportFunctionNotAvailable(const std::string& what);
 
 class TReportScreen {
 public:

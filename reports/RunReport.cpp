@@ -5,6 +5,7 @@
 
 #include "core/BtrFiles.h"
 #include "core/FileDates.h"
+#include "core/NotAvailable.h"
 #include "core/PrintNames.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
@@ -211,7 +212,7 @@ bool RunTheReport(int report, const std::string& stem, const TRunOptions& option
             context->runCaseAddresses(stem);
             return true;
         }
-        Information(name + " is not available yet.");
+        NotAvailable(name);
         return false;
     }
     if (command.pdfFileName) {
@@ -335,7 +336,7 @@ bool DoPost(const TReportParams& p, bool rangeOrListChosen) {
     if (!rangeOrListChosen) return false;
     TBillingCycleHandOver* handOver = BillingCycleHandOver();
     if (!handOver) {
-        Information("Post to History is not available yet.");
+        NotAvailable("Post to History");
         return false;
     }
     handOver->Post(PostRequestOf(p));
@@ -345,7 +346,7 @@ bool DoPost(const TReportParams& p, bool rangeOrListChosen) {
 void DoUnpost(const TReportParams& p, const TPostingParams& post) {
     TBillingCycleHandOver* handOver = BillingCycleHandOver();
     if (!handOver) {
-        Information("Unpost from History is not available yet.");
+        NotAvailable("Unpost from History");
         return;
     }
     const std::string result = handOver->Unpost(UnpostRequestOf(p, post));

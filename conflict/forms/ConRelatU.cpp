@@ -13,6 +13,7 @@
 #include "conflict/ConflictText.h"
 #include "conflict/Relationships.h"
 #include "conflict/forms/CheckFormKit.h"
+#include "core/NotAvailable.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
@@ -58,7 +59,7 @@ TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     connect(PrintBB, &QPushButton::clicked, this, [this] { PrintBBClick(); });
     connect(ExitBB, &QPushButton::clicked, this, [this] { ExitBBClick(); });
     connect(HelpBB, &QPushButton::clicked, this, [] {
-        ui::MessageDlg("Help is not available yet.", ui::mtInformation, {ui::mbOK});
+        NotAvailable("Help");
     });
     connect(RelatDBG->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RelatDBGTitleButtonClick(column); });

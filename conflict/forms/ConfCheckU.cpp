@@ -22,6 +22,7 @@
 #include "conflict/ConflictText.h"
 #include "conflict/SearchNames.h"
 #include "conflict/forms/CheckFormKit.h"
+#include "core/NotAvailable.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
@@ -274,7 +275,7 @@ void TConCkF::BuildForm() {
     connect(PrintBB, &QPushButton::clicked, this, [this] { PrintBBClick(); });
     connect(DisplayPDFCB, &QCheckBox::clicked, this, [this] { DisplayPDFCBClick(); });
     connect(CheckBoxShowPDF, &QCheckBox::clicked, this, [this] { CheckBoxShowPDFClick(); });
-    connect(HelpBB, &QPushButton::clicked, this, [] { Inform("Help is not available yet."); });
+    connect(HelpBB, &QPushButton::clicked, this, [] { NotAvailable("Help"); });
 }
 
 // ---- Creation and options ----------------------------------------------------------------

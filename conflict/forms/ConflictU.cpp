@@ -24,6 +24,7 @@
 #include "conflict/forms/ConfCheckU.h"
 #include "conflict/forms/ConflictImpU.h"
 #include "conflict/forms/RmConCkU.h"
+#include "core/NotAvailable.h"
 #include "core/QvGlobals.h"
 #include "core/UserRights.h"
 #include "core/forms/Aboutu.h"
@@ -301,10 +302,6 @@ void TConfF::done(int result) {
     DM.CloseConListFiles();
     DM.CloseConfFiles();
     QDialog::done(result);
-}
-
-void TConfF::NotAvailable(const std::string& what) {
-    ui::MessageDlg(what + " is not available yet.", ui::mtInformation, {ui::mbOK});
 }
 
 void TConfF::ShowDataMaintStuff() {

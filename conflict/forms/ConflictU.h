@@ -134,7 +134,6 @@ private:
     void HideAllBitB();
     void ShowAllBitB();
     void OpenCopyPanel(int mode);
-    void NotAvailable(const std::string& what);
     // Back to the start screen with the conflict file's tables closed, before the check
     // or a list opens; and the menus again after it closed.
     void LeaveForSubForm();

@@ -23,6 +23,7 @@
 
 #include <tuple>
 
+#include "core/NotAvailable.h"
 #include "core/PrebillFiles.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
@@ -364,7 +365,7 @@ void TReportF::Build() {
     on("UseRA3inplaceofRa11", [this] { Screen.UseRA3inplaceofRa11Click(); });
     on("SpecialMode1", [this] { Screen.SpecialMode1Click(); });
     on("MIPrintReport", [this] { Screen.RunReportSBClick(); });
-    on("ReportStacker1", [] { ReportFunctionNotAvailable("The report stacker"); });
+    on("ReportStacker1", [] { NotAvailable("The report stacker"); });
     // The items and buttons of list mode go to the report lists.
     using ListClick = void (reports::TScreenLists::*)(TReportScreen&);
     const auto listRule = [self = this](ListClick click) -> std::function<void()> {
@@ -372,7 +373,7 @@ void TReportF::Build() {
             if (reports::TScreenLists* lists = self->ListSide())
                 self->ListAct([self, lists, click] { (lists->*click)(self->Screen); });
             else
-                ReportFunctionNotAvailable(ReportListsName);
+                NotAvailable(ReportListsName);
         };
     };
     // Each list action by its menu item and its speed button ("" where it has none).
@@ -393,7 +394,7 @@ void TReportF::Build() {
     for (const auto& [n, what] : std::initializer_list<std::pair<const char*, const char*>>{
              {"RemoveReportfromstacker1", "The report stacker"},
              {"DisplayModifyastackreport1", "The report stacker"}, {"MIDifferentStack", "The report stacker"}})
-        on(n, [what = std::string(what)] { ReportFunctionNotAvailable(what); });
+        on(n, [what = std::string(what)] { NotAvailable(what); });
     // Cut, Copy and Paste act on the edit that has the focus.
     const auto onEdit = [this](const char* item, std::function<void(QLineEdit&)> act) {
         connect(actions_.at(item), &QAction::triggered, this, [act] {
@@ -416,7 +417,7 @@ void TReportF::Build() {
     click("RunReportSB", [this] { Screen.RunReportSBClick(); });
     for (const char* b : {"DeleteRptFromStackSB", "ModifyRptInStackSB", "ChangeStacksSB", "IgnoreRptSB",
                           "AddThisToStackSB", "StackRptOKSB", "StackRptExitSB"})
-        click(b, [] { ReportFunctionNotAvailable("The report stacker"); });
+        click(b, [] { NotAvailable("The report stacker"); });
     connect(static_cast<QPushButton*>(widgets_.at("ExitSB")), &QPushButton::clicked, this, &QDialog::reject);
 
     // ---- The parameter controls ------------------------------------------------------------------
