@@ -1,0 +1,97 @@
+// Post to History as a user reaches it: the main window's item opens the report screen,
+// a range run is confirmed, the audit trail goes to a file through Printing Choices, and
+// the posting window moves the paid invoice to the history files.
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <fstream>
+#include <iterator>
+
+#include "billing/forms/Postu.h"
+#include "billing/tests/PostKit.h"
+#include "core/forms/FormKit.h"
+#include "core/forms/PrntDefu.h"
+#include "mainwin/tests/MenuKit.h"
+#include "reports/forms/Reportu.h"
+
+namespace {
+
+using namespace mainwintest;
+
+class PostToHistory : public MainMenus {
+protected:
+    std::vector<std::string> Field(const std::string& file, const char* resource, const char* field) {
+        std::vector<std::string> out;
+        for (const std::string& r : ws_.Data().Records(file)) out.push_back(testsupport::FieldText(resource, r, field));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAuditTrailInAFile) {
+    StartLoggedIn();
+    testsupport::DataFolder& data = ws_.Data();
+    data.Cases({postkit::Case("ACME", "1"), postkit::Case("ACME", "2")});
+    data.Bills({postkit::Bill("ACME", "1", "B", "450201", " ", "1000.00", "101"),
+                postkit::Bill("ACME", "1", "P", "450210", " ", "-1000.00", "101"),
+                postkit::Bill("ACME", "2", "B", "450201", " ", "40.00", "102")});
+    data.Fees({postkit::Fee("ACME", "1", "F", " ", "450115", "1000.00", "1000.00", "101")});
+
+    bool screenShown = false, postShown = false;
+    ui_->PushModal([&](QDialog& d) {
+        auto& f = static_cast<TReportF&>(d);
+        screenShown = true;
+        static_cast<forms::RadioGroup*>(f.Control("RangeOrListRG"))->Button(0)->click();
+        static_cast<QDateEdit*>(f.Control("BillDateStDTP"))->setDate(QDate(2025, 1, 1));
+        static_cast<QDateEdit*>(f.Control("BillDateEndDTP"))->setDate(QDate(2025, 12, 31));
+        static_cast<QDateEdit*>(f.Control("TransDateEndDTP"))->setDate(QDate(2025, 12, 31));
+        static_cast<QPushButton*>(f.Control("RunReportSB"))->click();
+        return ui::mrCancel;
+    });
+    ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to POST this now?"
+    ui_->PushModal([](QDialog& d) {
+        auto& f = static_cast<TPrntDefF&>(d);
+        EXPECT_EQ(f.windowTitle().toStdString(), "Printing Choices (Posting)");
+        f.PrinterFileScreenRG->Button(1)->click();
+        f.PrintFileNameEB->selectAll();
+        QTest::keyClicks(f.PrintFileNameEB, "postaud.txt");
+        f.OKBB->click();
+        return Closed(f);
+    });
+    ui_->PushModal([&](QDialog& d) {
+        auto& f = static_cast<TPostF&>(d);
+        postShown = true;
+        // The run has happened on the window's first showing.
+        EXPECT_EQ(f.MatterST->text(), " Post to history is done. ");
+        return ui::mrCancel;
+    });
+    QAction* post = nullptr;
+    for (QAction* a : AllItems())
+        if (!post && Plain(a->text()) == "Post to History") post = a;
+    ASSERT_NE(post, nullptr);
+    post->trigger();
+
+    EXPECT_TRUE(screenShown);
+    EXPECT_TRUE(postShown);
+    // Invoice 101 is paid: its billing, its payment and its fee are in history; 102 stays.
+    EXPECT_EQ(Field("Bill.lf", "BILLS", "Invoice Number"), (std::vector<std::string>{"     102"}));
+    EXPECT_EQ(Field("Hbill.lf", "BILLS", "Invoice Number"), (std::vector<std::string>{"     101", "     101"}));
+    EXPECT_EQ(Field("Hfee.lf", "FEES", "Invoice Number"), (std::vector<std::string>{"     101"}));
+    const billing::CaseLayout& l = billing::CaseFields();
+    std::vector<billing::Hundredths> fees;
+    for (const std::string& r : data.Records("Ycase.lf")) fees.push_back(billing::TCaseRec(r).Scaled(l.actFees));
+    std::sort(fees.begin(), fees.end());
+    EXPECT_EQ(fees, (std::vector<billing::Hundredths>{0, 100000}));
+    // A name without a folder is written at the root of the data drive.
+    EXPECT_EQ(PrintFullName, "C:\\POSTAUD.TXT");
+    std::ifstream audit(ws_.Host(PrintFullName), std::ios::binary);
+    const std::string trail((std::istreambuf_iterator<char>(audit)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trail.find("ACME"), std::string::npos);
+    EXPECT_NE(trail.find("101"), std::string::npos);
+}
+
+}  // namespace
