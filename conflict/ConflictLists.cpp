@@ -211,20 +211,28 @@ std::string ExportLine(const std::vector<std::string>& fields, int mode) {
     return line;
 }
 
-std::vector<std::string> ExportLines(const std::vector<TListEntry>& entries, int order, int mode) {
-    // Sorted by the sort key of the order, then by the rest of the entry, as the list is.
-    std::vector<std::pair<std::string, std::size_t>> keyed;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const TListEntry& e = entries[i];
-        const std::string sortKey = order == loLastName       ? e.LastName
-                                    : order == loRelationship ? e.Relationship
-                                                              : LeftIn(e.Client, 7) + RightIn(e.Matter, 7);
-        keyed.emplace_back(rtl::AnsiUpperCase(LeftIn(sortKey, 30) + ListLine(e, order)), i);
+void SortListEntries(std::vector<TListEntry>& entries, int order) {
+    // Each list line starts with the order's sort key, so sorting the lines sorts by it.
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(entries.size());
+    for (const TListEntry& e : entries) {
+        const std::string line = ListLine(e, order);
+        keys.emplace_back(rtl::AnsiUpperCase(line), line);
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> at(entries.size());
+    for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+    std::stable_sort(at.begin(), at.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<TListEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i : at) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
+std::vector<std::string> ExportLines(const std::vector<TListEntry>& entries, int order, int mode) {
+    std::vector<TListEntry> sorted = entries;
+    SortListEntries(sorted, order);
     std::vector<std::string> lines;
-    for (const auto& [key, i] : keyed) lines.push_back(ExportLine(ExportFields(entries[i], order), mode));
+    for (const TListEntry& e : sorted) lines.push_back(ExportLine(ExportFields(e, order), mode));
     return lines;
 }
 

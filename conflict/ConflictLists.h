@@ -59,6 +59,9 @@ std::vector<TListEntry> SelectConflictEntries(TConfDM& dm, const TListSelection&
 
 // The list line of an entry in the layout of an order (the printed lists receive these).
 std::string ListLine(const TListEntry& e, int order);
+// The entries in the order of both outputs: by their list lines in capitals, then as
+// they are, so that lines equal but for case keep one order on every workstation.
+void SortListEntries(std::vector<TListEntry>& entries, int order);
 
 // The delimiter of the export, from the Host value QuotePipe: 0 "|", 1 quoted, 2 tab.
 int GetQuotePipeMode();

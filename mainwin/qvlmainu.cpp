@@ -14,6 +14,7 @@
 
 #include <exception>
 
+#include "conflict/RemotePermissions.h"
 #include "core/BtrFiles.h"
 #include "core/PrebillFiles.h"
 #include "core/QvGlobals.h"
@@ -22,6 +23,7 @@
 #include "core/RunningPrograms.h"
 #include "core/SecFile.h"
 #include "core/UserRights.h"
+#include "core/WsidIni.h"
 #include "core/WsFuncDM.h"
 #include "core/forms/QVLSECU.h"
 #include "core/forms/Regeru.h"
@@ -221,6 +223,7 @@ void TQvlMainF::BuildWindow() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
+    connect(Timer1, &QTimer::timeout, this, ui::GuardedSlot([this] { Timer1Timer(); }));
     TimerStayAlive = new QTimer(this);
     TimerStayAlive->setObjectName("TimerStayAlive");
 
@@ -760,14 +763,61 @@ void TQvlMainF::AppOnIdle() {
 void TQvlMainF::Main() {
     SetCaption(MainWindowCaption());
     // The update reminder, the working date, the fee-file rebuild, the dashboard, the
-    // command-line modes, the calendar items and the default opening screen follow here
-    // with their own parts of the deferred start-up.
+    // unattended Post and Unpost, the calendar items and the default opening screen
+    // follow here with their own parts of the deferred start-up.
     // The window's layout.
     Panel1->show();
     for (QFrame* s : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6}) s->show();
     DashboardCB->show();
     LayOut();
+    if (InConflictMode()) {
+        DashboardCB->setEnabled(false);
+        Dashboard1->setEnabled(false);
+    }
     DefaultCursor();
+
+    if (HasSecondParam() && cmdRunPending_) {
+        cmdRunPending_ = false;
+        if (InConflictMode()) return RemoteConflictCheck();
+        return UnattendedRun();
+    }
+}
+
+void TQvlMainF::UnattendedRun() {
+    // Character 15 of the second parameter: "U" unposts after the confirmation, "u"
+    // without it, anything else posts. The report screen takes the rest of the run
+    // from the parameter's columns and ends the program.
+    const std::string param = ParamStr(2);
+    const char mode = param.size() >= 15 ? param[14] : ' ';
+    if (mode == 'U' || mode == 'u') {
+        CmdUnpostRun = true;
+        CmdUnpostSilent = mode == 'u';
+    } else {
+        CmdPostRun = true;
+    }
+    Timer1->setInterval(1);
+    Timer1->start();
+    if (QAction* item = MenuItem(CmdUnpostRun ? "UnpostfromHistory2" : "PosttoHistory2")) item->trigger();
+}
+
+void TQvlMainF::Timer1Timer() {
+    Panel6->setText(Q("  " + rtl::DateToStr(SysDate) + "  " + rtl::TimeToStr(rtl::Now())));
+    // The clock needs no more than a tick a second after the first.
+    Timer1->setInterval(1000);
+    if (CmdUnpostRun) {
+        Ends();
+        ui::ProcessMessages();
+    }
+}
+
+void TQvlMainF::RemoteConflictCheck() {
+    // The check runs for this workstation only, as its INI file names it, and only when
+    // the data folder's permission list holds it; every refusal has said why.
+    if (conflict::CheckRemoteConflictRun(DataPath, ParamStr(3)) != conflict::TRemoteCheck::Allowed) return Ends();
+    Wsid = rtl::AnsiUpperCase(rtl::Trim(WsidPieces[1]));
+    Panel7->setText(Q("  WSID " + Wsid));
+    ConflictsSB->click();
+    Ends();
 }
 
 // ---- Exit -------------------------------------------------------------------------------------

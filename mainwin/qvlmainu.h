@@ -175,6 +175,13 @@ public:
     // The first idle moment after the first showing runs the deferred start-up.
     void AppOnIdle();
     void Main();
+    // The second parameter "CONFLICT": the conflict check of this workstation, when the
+    // permission list allows it, then the end of the program.
+    void RemoteConflictCheck();
+    // Any other second parameter: the unattended Post or Unpost to History.
+    void UnattendedRun();
+    // The status panel's clock; after an unattended Unpost, the end of the program.
+    void Timer1Timer();
     // The security file and the login; false when the program is to end.
     bool SecurityModule();
     void PassWordEntry();
@@ -282,6 +289,7 @@ private:
 
     std::unique_ptr<bus::Window> appWindow_;
     bool startArmed_ = false;
+    bool cmdRunPending_ = true;  // a command-line mode runs once
     bool destroyed_ = false;
     bool closed_ = false;
 };

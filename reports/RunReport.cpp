@@ -421,6 +421,11 @@ bool RunSingleReport(TRunContext& c) {
     const bool posting = p.report == 17;
     if (posting) {
         PrintPostingTrail = c.posting.unpost ? 0 : 1;
+        // The unattended run is one case and invoice in range mode, from the command line.
+        if (c.posting.unattended) {
+            ApplyUnattendedParameter(ParamStr(2), p, c.posting);
+            c.rangeOrListChosen = true;
+        }
         if (!PostOk(p, c.posting)) return false;
     }
     PrintDest = 0;

@@ -9,9 +9,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "conflict/ConflictListPrint.h"
 #include "conflict/ConflictText.h"
+#include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
+#include "core/forms/PrntDefu.h"
+#include "core/forms/ViewFileu.h"
+#include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
@@ -142,8 +147,9 @@ TConListF::TConListF(conflict::TConfDM& dm, QWidget* owner) : QDialog(owner), dm
             ui::GuardedSlot([this] { Ra1NameL->setText(Q(AttorneyName(S(RA1DBLUC->text())))); }));
     connect(CCADBLUC, &QLineEdit::editingFinished, this,
             ui::GuardedSlot([this] { CCaNameL->setText(Q(AttorneyName(S(CCADBLUC->text())))); }));
-    for (QPushButton* b : {ChangePrintBB, ConListRunBB, PrintBB})
-        connect(b, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConListRunBBClick(); }));
+    connect(ChangePrintBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ChangePrintBBClick(); }));
+    connect(ConListRunBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConListRunBBClick(); }));
+    connect(PrintBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { PrintBBClick(); }));
     connect(ConListDelimitedBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConListDelimitedBBClick(); }));
     connect(ConListExitBB, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -185,21 +191,70 @@ conflict::TListSelection TConListF::Selection() const {
     return s;
 }
 
-void TConListF::ConListRunBBClick() {
-    ui::MessageDlg("The printed conflict file lists are not available yet. Use \"Delimited file\" for the list.",
-                   ui::mtInformation, {ui::mbOK});
+void TConListF::FocusField(const std::string& name) {
+    if (name.empty()) return;
+    if (QWidget* w = findChild<QWidget*>(Q(name))) w->setFocus();
+}
+
+void TConListF::ConListRunBBClick() { PrintTheList(true); }
+
+void TConListF::PrintBBClick() { PrintTheList(false); }
+
+void TConListF::ChangePrintBBClick() {
+    PrintDest = 0;
+    AskPrinterInfo(this, 1, conflict::ConflictListNumber);
+    if (PrintDest == 0) {
+        setup_.reset();
+        return;
+    }
+    setup_ = TPrintAnswer{PrintDest, PrinterName, PrintFullName, PrintSizeCode.str(), PrintPageLen.str(), PrintToPdf};
+}
+
+void TConListF::PrintTheList(bool preview) {
+    const conflict::TListSelection s = Selection();
+    std::vector<conflict::TListEntry> entries;
+    std::string focus;
+    if (!conflict::RunTheReport(dm_, s, entries, focus)) {
+        FocusField(focus);
+        return;
+    }
+    // The answer of "Print setup" stands for a request; a file that cannot be opened asks
+    // Printing Choices itself again.
+    const auto ask = [this](int mode, int rptNum) {
+        if (mode == 1 && setup_) {
+            PrintDest = setup_->dest;
+            PrinterName = setup_->printerName;
+            PrintFullName = setup_->fullName;
+            PrintSizeCode = setup_->sizeCode;
+            PrintPageLen = setup_->pageLength;
+            PrintToPdf = setup_->pdf;
+            return;
+        }
+        AskPrinterInfo(this, mode, rptNum);
+    };
+    std::string screenFile;
+    conflict::PrintConflictList(dm_, s, entries, ask, preview, screenFile);
+    if (screenFile.empty()) return;
+    // The list for the screen is read in the View File form and goes when it closes.
+    ViewFileName = screenFile;
+    {
+        FormInitOk = false;
+        TViewFileF view(this);
+        if (FormInitOk) {
+            view.ViewFileEB->setText(Q(screenFile));
+            view.Viewer();
+            ui::ShowModal(view);
+            view.CloseFiles();
+        }
+    }
+    fs::DeleteFile(screenFile);
 }
 
 void TConListF::ConListDelimitedBBClick() {
     const conflict::TListSelection s = Selection();
-    if (rtl::Trim(s.ClientEnd).empty()) {
-        ui::ShowMessage("Please enter a ending client code.");
-        ClientEndEB->setFocus();
-        return;
-    }
-    if (conflict::TClCaRange(s).BeginsAfterEnd()) {
-        ui::ShowMessage("Ending Client/Matter is before Beginning Client/Matter.");
-        ClientBegEB->setFocus();
+    std::string focus;
+    if (!conflict::ListRangeOk(s, focus)) {
+        FocusField(focus);
         return;
     }
     TCLFileF dialog(this);

@@ -1,11 +1,13 @@
 #pragma once
 // The conflict file list: the entries chosen by client-matter range, relationship,
-// attorneys and matter status, written to a delimited file for other programs. The
-// selection and the file are the lists library's; the form gathers the choices.
+// attorneys and matter status, printed in one of three orders or written to a delimited
+// file for other programs. The selection, the lists and the file are the lists
+// library's; the form gathers the choices.
 //
 // Opened from the conflict window with the FormInitOk handshake and shown modally.
 #include <QDialog>
 
+#include <optional>
 #include <string>
 
 #include "conflict/ConfDM.h"
@@ -59,10 +61,26 @@ public:
     // The name label of an attorney code: empty, the employee's name or "Not in employee list".
     std::string AttorneyName(const std::string& code);
     void ConListDelimitedBBClick();
+    // "Preview": the list for the screen, shown in the View File form.
     void ConListRunBBClick();
+    // "Print": where Printing Choices says, or where "Print setup" chose.
+    void PrintBBClick();
+    // "Print setup": Printing Choices for the list; the answer stands for "Print" while
+    // the window is open.
+    void ChangePrintBBClick();
 
 private:
+    // The list after its checks, to the printer, a file or the screen.
+    void PrintTheList(bool preview);
+    void FocusField(const std::string& name);
+
+    struct TPrintAnswer {
+        int dest = 0;
+        std::string printerName, fullName, sizeCode, pageLength;
+        bool pdf = false;
+    };
     conflict::TConfDM& dm_;
+    std::optional<TPrintAnswer> setup_;
 };
 
 // Keeps only the letters a status field takes, each once, in capitals.

@@ -10,14 +10,17 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "conflict/ConflictText.h"
 #include "conflict/Relationships.h"
 #include "conflict/forms/CheckFormKit.h"
-#include "core/NotAvailable.h"
+#include "core/forms/WSNamesu.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 
 namespace conflict {
@@ -42,8 +45,31 @@ TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     RelatDBG->setHorizontalHeaderLabels({"Relationship Code", "Description"});
     top->addWidget(RelatDBG);
     auto* navigator = new QHBoxLayout;
-    navigator->addWidget(InsertBB = MakeButton(this, "RelatDBNInsert", "Insert"));
-    navigator->addWidget(DeleteBB = MakeButton(this, "RelatDBNDelete", "Delete"));
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } kNavigator[] = {{"RelatDBNFirst", "|<", "First record"},
+                      {"RelatDBNPrior10", "<<", "Move backward 10 records"},
+                      {"RelatDBNPrior", "<", "Prior record"},
+                      {"RelatDBNNext", ">", "Next record"},
+                      {"RelatDBNNext10", ">>", "Move forward 10 records"},
+                      {"RelatDBNLast", ">|", "Last record"},
+                      {"RelatDBNInsert", "Insert", "Insert record"},
+                      {"RelatDBNDelete", "Delete", "Delete record"},
+                      {"RelatDBNEdit", "Edit", "Edit record"},
+                      {"RelatDBNPost", "Post", "Post edit"},
+                      {"RelatDBNCancel", "Cancel", "Cancel edit"},
+                      {"RelatDBNRefresh", "Refresh", "Refresh data"}};
+    for (const auto& n : kNavigator) {
+        QPushButton* b = MakeButton(this, n.name, n.caption, n.hint);
+        const auto which = static_cast<NavigateBtn>(navigator_.size());
+        navigator_.push_back(b);
+        navigator->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, which] { ui::Guarded([this, which] { NavigatorClick(which); }); });
+    }
+    InsertBB = NavigatorButton(NavigateBtn::Insert);
+    DeleteBB = NavigatorButton(NavigateBtn::Delete);
     top->addLayout(navigator);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName("Gauge1");
@@ -58,19 +84,10 @@ TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     connect(BuildBB, &QPushButton::clicked, this, [this] { BuildBBClick(); });
     connect(PrintBB, &QPushButton::clicked, this, [this] { PrintBBClick(); });
     connect(ExitBB, &QPushButton::clicked, this, [this] { ExitBBClick(); });
-    connect(HelpBB, &QPushButton::clicked, this, [] {
-        NotAvailable("Help");
-    });
+    connect(HelpBB, &QPushButton::clicked, this, [this] { HelpBBClick(); });
     connect(RelatDBG->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RelatDBGTitleButtonClick(column); });
     connect(RelatDBG, &QTableWidget::cellChanged, this, [this](int row, int column) { CellChanged(row, column); });
-    connect(InsertBB, &QPushButton::clicked, this, [this] {
-        filling_ = true;
-        RelatDBG->insertRow(RelatDBG->rowCount());
-        filling_ = false;
-        RelatDBG->setCurrentCell(RelatDBG->rowCount() - 1, 0);
-    });
-    connect(DeleteBB, &QPushButton::clicked, this, [this] { DeleteRow(RelatDBG->currentRow()); });
     forms::IgnoreMouseWheel(*this);
     FormInitOk = true;
 }
@@ -129,6 +146,65 @@ void TConRelatF::CellChanged(int row, int column) {
     }
     if (column == 1) ChangeDescription(row, description ? S(description->text()) : std::string());
 }
+
+QPushButton* TConRelatF::NavigatorButton(NavigateBtn button) const {
+    return navigator_[static_cast<std::size_t>(button)];
+}
+
+void TConRelatF::MoveTo(int row) {
+    const int last = RelatDBG->rowCount() - 1;
+    if (last < 0) return;
+    RelatDBG->setCurrentCell(std::clamp(row, 0, last), std::max(0, RelatDBG->currentColumn()));
+}
+
+void TConRelatF::NavigatorClick(NavigateBtn button) {
+    const int row = RelatDBG->currentRow();
+    switch (button) {
+    case NavigateBtn::First: return MoveTo(0);
+    case NavigateBtn::Prior10: return MoveTo(row - 10);
+    case NavigateBtn::Prior: return MoveTo(row - 1);
+    case NavigateBtn::Next: return MoveTo(row + 1);
+    case NavigateBtn::Next10: return MoveTo(row + 10);
+    case NavigateBtn::Last: return MoveTo(RelatDBG->rowCount() - 1);
+    case NavigateBtn::Insert:
+        filling_ = true;
+        RelatDBG->insertRow(RelatDBG->rowCount());
+        filling_ = false;
+        RelatDBG->setCurrentCell(RelatDBG->rowCount() - 1, 0);
+        return;
+    case NavigateBtn::Delete: DeleteRow(row); return;
+    case NavigateBtn::Edit: {
+        // A stored code is the record's key: its description is what is edited.
+        if (row < 0) return;
+        QTableWidgetItem* code = RelatDBG->item(row, 0);
+        const int column = code && !(code->flags() & Qt::ItemIsEditable) ? 1 : 0;
+        if (!RelatDBG->item(row, column)) RelatDBG->setItem(row, column, new QTableWidgetItem);
+        RelatDBG->setCurrentCell(row, column);
+        RelatDBG->editItem(RelatDBG->item(row, column));
+        return;
+    }
+    case NavigateBtn::Post: {
+        if (row < 0) return;
+        // Moving the current cell hands an open editor's text to the row first.
+        const int column = RelatDBG->currentColumn();
+        RelatDBG->setCurrentCell(row, column == 0 ? 1 : 0);
+        QTableWidgetItem* code = RelatDBG->item(row, 0);
+        QTableWidgetItem* description = RelatDBG->item(row, 1);
+        // A new row with its code alone is posted with a blank description.
+        if (code && (code->flags() & Qt::ItemIsEditable))
+            InsertCode(S(code->text()), description ? S(description->text()) : std::string());
+        return;
+    }
+    case NavigateBtn::Cancel:
+    case NavigateBtn::Refresh:
+        // What was typed and not posted goes; the grid shows the file as it stands.
+        FillGrid();
+        MoveTo(row);
+        return;
+    }
+}
+
+void TConRelatF::HelpBBClick() { ShowQuorvantHelp(); }
 
 bool TConRelatF::InsertCode(const std::string& code, const std::string& description) {
     if (rtl::Trim(code).empty()) return false;

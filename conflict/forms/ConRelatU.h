@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "conflict/ConfDM.h"
 #include "conflict/ConflictFile.h"
@@ -35,6 +36,12 @@ public:
     bool ChangeDescription(int row, const std::string& description);
     bool DeleteRow(int row);
 
+    // The navigator under the grid; Insert and Delete are the two above.
+    enum class NavigateBtn { First, Prior10, Prior, Next, Next10, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    void NavigatorClick(NavigateBtn button);
+    QPushButton* NavigatorButton(NavigateBtn button) const;
+    void HelpBBClick();
+
     // Printing Choices; the program's dialog unless a test answers.
     std::function<void(int mode, int rptNum)> AskPrintingChoices;
 
@@ -51,6 +58,8 @@ protected:
 private:
     void FillGrid();
     void CellChanged(int row, int column);
+    void MoveTo(int row);
+    std::vector<QPushButton*> navigator_;
 
     TConfDM& dm_;
     TRelationships relationships_;

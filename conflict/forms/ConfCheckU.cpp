@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
@@ -16,21 +17,26 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "conflict/ConflictReport.h"
 #include "conflict/ConflictText.h"
 #include "conflict/SearchNames.h"
+#include "conflict/forms/AddNmsU.h"
 #include "conflict/forms/CheckFormKit.h"
-#include "core/NotAvailable.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "core/forms/FormKit.h"
+#include "core/forms/WSNamesu.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 
 namespace conflict {
@@ -208,6 +214,24 @@ void TConCkF::BuildForm() {
         eg->addWidget(b);
     grid->addWidget(ExtraQuestionsGB, 2, 1, 1, 2);
 
+    ConflictTableL = new QLabel("Conflict table", options);
+    ConflictTableL->setObjectName("ConflictTableL");
+    grid->addWidget(ConflictTableL, 3, 0, 1, 3);
+    ConflictDBG = new QTableWidget(0, 6, options);
+    ConflictDBG->setObjectName("ConflictDBG");
+    ConflictDBG->setHorizontalHeaderLabels({"Client", "Matter", "Last Name", "First Name", "Relationship", "Comment"});
+    ConflictDBG->setToolTip("Double click to choose client/case");
+    ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConflictDBG->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    ConflictDBG->verticalHeader()->hide();
+    {
+        const int chars[] = {7, 7, 30, 20, 5, 50};
+        const int unit = ConflictDBG->fontMetrics().averageCharWidth();
+        for (int c = 0; c < 6; ++c) ConflictDBG->setColumnWidth(c, (chars[c] + 2) * unit);
+    }
+    grid->addWidget(ConflictDBG, 4, 0, 1, 3);
+
     auto* buttons = new QHBoxLayout;
     ConCkRunBB = MakeButton(this, "ConCkRunBB", "Run", "Run the conflicts check");
     ConCkRunBB->setEnabled(false);
@@ -265,8 +289,18 @@ void TConCkF::BuildForm() {
         ConCkRunBB->setEnabled(true);
     });
     connect(CkMatterCB, &QComboBox::editTextChanged, this, [this] { clientMatterConfirmed_ = false; });
+    connect(CkClientDBLUC->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { ui::Guarded([this] { CkClientDBLUCKeyUp(); }); });
+    connect(ConflictDBG, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { ui::Guarded([this, row] { ConflictDBGDblClick(row); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (old && FilesGB->isAncestorOf(old) && !(now && FilesGB->isAncestorOf(now))) FilesGBExit(now);
+        auto inClient = [this](QWidget* w) { return w && (w == CkClientDBLUC || CkClientDBLUC->isAncestorOf(w)); };
+        if (inClient(now) && !inClient(old)) ui::Guarded([this] { CkClientDBLUCEnter(); });
+        // Leaving for Exit or for the grid chooses nothing yet.
+        if (inClient(old) && !inClient(now) && now != Exit2BB && now != ConflictDBG &&
+            !(now && ConflictDBG->isAncestorOf(now)))
+            ui::Guarded([this] { SetClientAndCase(); });
     });
     connect(ConCkRunBB, &QPushButton::clicked, this, [this] { ConCkRunBBClick(); });
     connect(Exit2BB, &QPushButton::clicked, this, [this] { Exit2BBClick(); });
@@ -275,7 +309,7 @@ void TConCkF::BuildForm() {
     connect(PrintBB, &QPushButton::clicked, this, [this] { PrintBBClick(); });
     connect(DisplayPDFCB, &QCheckBox::clicked, this, [this] { DisplayPDFCBClick(); });
     connect(CheckBoxShowPDF, &QCheckBox::clicked, this, [this] { CheckBoxShowPDFClick(); });
-    connect(HelpBB, &QPushButton::clicked, this, [] { NotAvailable("Help"); });
+    connect(HelpBB, &QPushButton::clicked, this, [this] { HelpBBClick(); });
 }
 
 // ---- Creation and options ----------------------------------------------------------------
@@ -308,6 +342,7 @@ void TConCkF::FormCreate() {
     unsigned short y = 0, m = 0, d = 0;
     rtl::DecodeDate(SysDate, y, m, d);
     DescDateTo->setDate(QDate(y, m, d));
+    FillConflictGrid();
     FormInitOk = true;
 }
 
@@ -375,6 +410,10 @@ bool TConCkF::ListMode() const { return CoriRG->ItemIndex() == 0; }
 // ---- The boxes' rules ------------------------------------------------------------------------
 
 void TConCkF::CoriRGClick() {
+    if (dm_.Conflict3TB.Active() && dm_.Conflict3TB.RangeActive()) {
+        dm_.Conflict3TB.CancelRange();
+        FillConflictGrid();
+    }
     if (!ListMode()) {
         CkClientMatterGB->hide();
         CkAllMattersCB->setChecked(false);
@@ -482,7 +521,11 @@ void TConCkF::RBAndClick(bool andClicked) {
 }
 
 void TConCkF::CkAllMattersCBClick() {
-    if (CkAllMattersCB->isChecked()) {
+    const std::string key = LeftIn(Trim(S(CkClientDBLUC->currentText())), 7);
+    const std::string blank(7, ' ');
+    titan::TTable& t = dm_.Conflict3TB;
+    const bool all = CkAllMattersCB->isChecked();
+    if (all) {
         CkMatterCB->setEditText({});
         CkMatterCB->setEnabled(false);
         CkMatterL->setText("All matters for this client");
@@ -491,6 +534,14 @@ void TConCkF::CkAllMattersCBClick() {
         CkMatterCB->setEnabled(true);
         CkMatterL->setText("Client code only");
     }
+    try {
+        if (t.Active()) {
+            if (all) t.SetRange({key, ""}, {key, "ZZZZZZZ"});
+            else t.SetRange({key, blank}, {key, blank});
+        }
+    } catch (const std::exception&) {
+    }
+    FillConflictGrid();
     clientMatterConfirmed_ = false;
 }
 
@@ -503,6 +554,184 @@ bool TConCkF::FilesGBExit(QWidget* next) {
     ConflictFileCB->setFocus();
     return false;
 }
+
+// ---- The conflict table and the client choice -------------------------------------------------
+
+void TConCkF::FillConflictGrid() {
+    titan::TTable& t = dm_.Conflict3TB;
+    gridAddresses_.clear();
+    ConflictDBG->setRowCount(0);
+    if (!t.Active()) return;
+    const titan::TBookmark at = t.GetBookmark();
+    static const char* const kFields[] = {"Client", "Matter", "LastNameCaps", "FirstName", "Relationship", "Comment"};
+    for (t.First(); !t.Eof(); t.Next()) {
+        const int r = ConflictDBG->rowCount();
+        ConflictDBG->insertRow(r);
+        for (int c = 0; c < 6; ++c)
+            ConflictDBG->setItem(r, c, new QTableWidgetItem(Q(Trim(t.FieldByName(kFields[c]).AsString()))));
+        gridAddresses_.push_back(t.GetBookmark().address);
+    }
+    const bool back = at.valid && std::find(gridAddresses_.begin(), gridAddresses_.end(), at.address) !=
+                                      gridAddresses_.end();
+    if (back) t.GotoBookmark(at);
+    else t.First();
+    SyncConflictGrid();
+}
+
+void TConCkF::SyncConflictGrid() {
+    const titan::TBookmark at = dm_.Conflict3TB.GetBookmark();
+    const auto row = std::find(gridAddresses_.begin(), gridAddresses_.end(), at.address);
+    if (!at.valid || row == gridAddresses_.end()) {
+        ConflictDBG->clearSelection();
+        return;
+    }
+    const int r = static_cast<int>(row - gridAddresses_.begin());
+    ConflictDBG->selectRow(r);
+    ConflictDBG->scrollToItem(ConflictDBG->item(r, 0));
+}
+
+std::vector<std::string> TConCkF::ConflictGridRows() const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < ConflictDBG->rowCount(); ++r)
+        rows.push_back(S(ConflictDBG->item(r, 0)->text()) + "-" + S(ConflictDBG->item(r, 1)->text()) + " " +
+                       S(ConflictDBG->item(r, 2)->text()));
+    return rows;
+}
+
+int TConCkF::ConflictGridCurrentRow() const {
+    const QList<QTableWidgetItem*> chosen = ConflictDBG->selectedItems();
+    return chosen.isEmpty() ? -1 : chosen.front()->row();
+}
+
+void TConCkF::CkClientDBLUCEnter() {
+    clientMatterConfirmed_ = clientNotInClientFile_ = clientNotInConflictFile_ = false;
+    ConCkRunBB->setEnabled(true);
+    CkMatterCB->clear();
+    CkMatterCB->setEditText({});
+    CkMatterL->clear();
+    CkAllMattersCB->setChecked(false);
+    CkMatterCB->setEnabled(true);
+    titan::TTable& t = dm_.Conflict3TB;
+    if (t.Active() && t.RangeActive()) t.CancelRange();
+    FillConflictGrid();
+}
+
+void TConCkF::CkClientDBLUCKeyUp() {
+    titan::TTable& t = dm_.Conflict3TB;
+    if (!t.Active()) return;
+    // The table follows the code as it is typed, to the nearest client.
+    try {
+        t.First();
+        t.FindNearest({LeftIn(S(CkClientDBLUC->currentText()), 7)});
+    } catch (const std::exception&) {
+        return;
+    }
+    SyncConflictGrid();
+}
+
+bool TConCkF::CkClientDBLUCNotInList(const std::string& code) {
+    titan::TTable& t = dm_.Conflict3TB;
+    std::string there;
+    try {
+        if (t.Active() && t.RangeActive()) t.CancelRange();
+        t.First();
+        t.FindNearest({LeftIn(code, 7)});
+        there = t.Eof() ? std::string() : Trim(t.FieldByName("Client").AsString());
+    } catch (const std::exception&) {
+    }
+    SyncConflictGrid();
+    if (there != Trim(code)) {
+        Inform("Not in Client or Conflict list.");
+        return false;
+    }
+    if (ui::MessageDlg("Not in Client list.", ui::mtInformation, ui::mbOKCancel) != ui::mrOk) return false;
+    clientNotInClientFile_ = true;
+    return true;
+}
+
+bool TConCkF::FillMatterList(const std::string& key) {
+    CkMatterCB->clear();
+    titan::TTable& cases = dm_.Case2TB;
+    try {
+        for (cases.First(); !cases.Eof() && Trim(cases.FieldByName("Client Code").AsString()) == Trim(key); cases.Next())
+            CkMatterCB->addItem(Q(Trim(cases.FieldByName("Case Suffix").AsString())));
+    } catch (const std::exception&) {
+        Error("Unable to create Matter list." + ContactSuffix);
+        return false;
+    }
+    CkMatterCB->setCurrentIndex(-1);
+    CkMatterCB->setEditText({});
+    if (CkMatterCB->count() > 0 && CkMatterCB->isVisible()) CkMatterCB->showPopup();
+    return true;
+}
+
+bool TConCkF::SetClientAndCase() {
+    titan::TTable& cases = dm_.Case2TB;
+    if (!dm_.OpenTable(cases)) return false;
+    cases.SetIndexName("1");
+    const std::string text = Trim(S(CkClientDBLUC->currentText()));
+    if (text.empty()) return false;
+    const std::string key = LeftIn(text, 7);
+    titan::TTable& clients = dm_.Client3TB;
+    const bool listed = clients.Active() && clients.FindKey({key});
+    if (!listed && !clientNotInClientFile_ && !CkClientDBLUCNotInList(text)) {
+        CkClientDBLUC->setEditText({});
+        CkClientL->clear();
+        return false;
+    }
+    titan::TTable& t = dm_.Conflict3TB;
+    try {
+        if (t.RangeActive()) t.CancelRange();
+        t.First();
+        t.FindNearest({key});
+        clientNotInConflictFile_ = t.Eof() || Trim(t.FieldByName("Client").AsString()) != text;
+    } catch (const std::exception&) {
+    }
+    if (listed) {
+        clientNotInClientFile_ = false;
+        CkClientL->setText(Q(Trim(clients.FieldByName("Client Last Name").AsString())));
+    } else {
+        CkClientL->clear();
+    }
+    if (clientNotInClientFile_) {
+        CkMatterCB->clear();
+    } else {
+        try {
+            cases.SetRange({key}, {key});
+        } catch (const std::exception&) {
+        }
+        if (!FillMatterList(key)) return false;
+    }
+    try {
+        t.SetRange({key}, {key});
+    } catch (const std::exception&) {
+    }
+    FillConflictGrid();
+    return true;
+}
+
+void TConCkF::ConflictDBGDblClick(int row) {
+    if (row < 0 || row >= static_cast<int>(gridAddresses_.size())) return;
+    titan::TTable& t = dm_.Conflict3TB;
+    t.GotoBookmark({gridAddresses_[static_cast<std::size_t>(row)], true});
+    const std::string client = Trim(t.FieldByName("Client").AsString());
+    const std::string matter = Trim(t.FieldByName("Matter").AsString());
+    if (!ListMode()) {
+        CoriRG->SetItemIndex(0);
+        CoriRGClick();
+    }
+    clientMatterConfirmed_ = false;
+    CkAllMattersCB->setChecked(false);
+    CkMatterCB->setEnabled(true);
+    CkClientDBLUC->setEditText(Q(client));
+    if (dm_.Client3TB.Active()) dm_.Client3TB.FindKey({LeftIn(client, 7)});
+    if (!SetClientAndCase()) return;
+    CkMatterCB->hidePopup();
+    CkMatterCB->setEditText(Q(matter));
+    DoCkMatterExit();
+}
+
+void TConCkF::HelpBBClick() { ShowQuorvantHelp(); }
 
 // ---- Run ---------------------------------------------------------------------------------------
 
@@ -541,6 +770,17 @@ bool TConCkF::DoCkMatterExit() {
         }
         CkMatterL->setText("Client code only");
     }
+    titan::TTable& t = dm_.Conflict3TB;
+    const std::string matter = RightIn(matterText, 7);
+    try {
+        if (t.RangeActive()) t.CancelRange();
+        t.FindNearest({client, matter});
+        matterNotInConflictFile_ = t.Eof() || Trim(t.FieldByName("Client").AsString()) != Trim(client) ||
+                                   Trim(t.FieldByName("Matter").AsString()) != matterText;
+        t.SetRange({client, matter}, {client, matter});
+    } catch (const std::exception&) {
+    }
+    FillConflictGrid();
     clientMatterConfirmed_ = true;
     return true;
 }
@@ -656,15 +896,24 @@ bool TConCkF::ConCkRunBBClick() {
             CkClientDBLUC->setFocus();
             return false;
         }
-        if (!names.CreateCSFile()) {
-            clientMatterConfirmed_ = false;
-            return false;
-        }
-        dm_.SearchNameTB.SetIndexName("1");
         names.AddNamesClient = S(CkClientDBLUC->currentText());
         names.AddNamesMatter = matterNotInMatterFile_ ? std::string() : S(CkMatterCB->currentText());
-        if (!names.GetAddSearchNames().empty())
-            Inform("Additional search names are not available yet: the names of the conflict file are searched.");
+        // A client the client file does not hold has no additional names to offer.
+        TAddNmsF addNames(names, this);
+        if (clientNotInClientFile_ || addNames.GetAddSearchNames().empty()) {
+            if (!names.CreateCSFile()) {
+                clientMatterConfirmed_ = false;
+                return false;
+            }
+        } else {
+            ui::ShowModal(addNames);
+            if (addNames.AddNamesCancelled) {
+                names.DeleteSearchFile();
+                clientMatterConfirmed_ = false;
+                return false;
+            }
+        }
+        dm_.SearchNameTB.SetIndexName("1");
         if (!GetSearchNamesFromConflict(names)) {
             names.DeleteSearchFile();
             clientMatterConfirmed_ = false;

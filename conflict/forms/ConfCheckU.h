@@ -5,6 +5,7 @@
 // the controls and hands them over.
 #include <QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QWidget;
 
 namespace forms {
@@ -55,6 +57,19 @@ public:
     void CkAllMattersCBClick();
     // Focus left the area boxes with none checked.
     bool FilesGBExit(QWidget* next);
+
+    // The client combo and the conflict table beside it: entering the combo shows the
+    // whole file, each key moves the table to the nearest client, leaving it narrows the
+    // table to the client and lists its matters. A double click on a row chooses its
+    // client and matter.
+    void CkClientDBLUCEnter();
+    void CkClientDBLUCKeyUp();
+    bool SetClientAndCase();
+    void ConflictDBGDblClick(int row);
+    // The table's rows as the grid shows them: client, matter, last name.
+    std::vector<std::string> ConflictGridRows() const;
+    int ConflictGridCurrentRow() const;
+    void HelpBBClick();
 
     // False when validation stopped the run or the check could not run.
     bool ConCkRunBBClick();
@@ -89,6 +104,12 @@ private:
     void Apply(const TCheckSettings& s);
     TCheckOptions Options() const;
     bool DoCkMatterExit();
+    // Conflict3TB's rows in its range into the grid, the current record selected.
+    void FillConflictGrid();
+    void SyncConflictGrid();
+    // A typed client code the client file does not hold; false when it is refused.
+    bool CkClientDBLUCNotInList(const std::string& code);
+    bool FillMatterList(const std::string& key);
     bool GetSearchNamesFromConflict(class TSearchNameFile& names);
     void ShowReport();
     void SetRunning(bool running);
@@ -100,6 +121,8 @@ private:
     bool clientFileMissing_ = false;
     bool clientMatterConfirmed_ = false;
     bool matterNotInMatterFile_ = false;
+    bool clientNotInClientFile_ = false, clientNotInConflictFile_ = false, matterNotInConflictFile_ = false;
+    std::vector<std::uint32_t> gridAddresses_;  // record address of each grid row
     bool suppressAndOrClick_ = false;
     bool activated_ = false;
     bool searching_ = false, searchFinished_ = false, writing_ = false;
@@ -128,6 +151,8 @@ public:
     QProgressBar* SearchPB = nullptr;
     QLabel* SearchL = nullptr;
     QPlainTextEdit* ViewRE = nullptr;
+    QLabel* ConflictTableL = nullptr;
+    QTableWidget* ConflictDBG = nullptr;
 };
 
 }  // namespace conflict

@@ -13,6 +13,8 @@
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTimer>
+#include <QPalette>
 #include <QVBoxLayout>
 
 #include "conflict/CheckSettings.h"
@@ -148,6 +150,8 @@ void TConfF::Build() {
     CopyToMatterDBLUC->setObjectName("CopyToMatterDBLUC");
     CopyToMatterDBLUC->setMaxLength(7);
     CopyToMatterDBLUC->setToolTip("Choose the matter to which you want the data copied.");
+    connect(CopyToClientDBLUC, &QLineEdit::editingFinished, this, ui::GuardedSlot([this] { CopyToClientDBLUCExit(); }));
+    connect(CopyToMatterDBLUC, &QLineEdit::editingFinished, this, ui::GuardedSlot([this] { CopyToMatterDBLUCExit(); }));
     CopyBB = new QPushButton(CopyGB);
     CopyBB->setObjectName("CopyBB");
     CopyAllBB = new QPushButton(CopyGB);
@@ -181,7 +185,7 @@ void TConfF::Build() {
     }
     ConflictDBG->setSelectionBehavior(QAbstractItemView::SelectRows);
     ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
-    ConflictDBG->setAlternatingRowColors(true);
+    ConflictDBG->setAlternatingRowColors(false);
     layout->addWidget(ConflictDBG);
     ConflictDBN = new QWidget(this);
     ConflictDBN->setObjectName("ConflictDBN");
@@ -286,14 +290,32 @@ void TConfF::showEvent(QShowEvent* event) {
     }
 }
 
+namespace {
+
+// The remote conflict check: no one has logged in, so the check is all there is.
+void OnlyTheCheck(TConfF& f) {
+    for (QPushButton* b : {f.DataMaintBB, f.ConListBB, f.RelatBB}) b->setEnabled(false);
+    for (QAction* a : {f.MIDataMaint, f.MIConflictList, f.MIRelation, f.Krvinterrupt1, f.ConflictImport1,
+                       f.RemoteConflictsCheckPermissions1})
+        a->setEnabled(false);
+    if (QWidget* owner = f.parentWidget()) f.move(owner->window()->geometry().topLeft());
+}
+
+}  // namespace
+
 void TConfF::FormActivate() {
     if (!FormInitOk) return;
     FormInitOk = false;
     Maint.PrepareRelationshipFile();
     RelatBB->setVisible(Maint.ConfRelatInUse);
     MIRelation->setVisible(Maint.ConfRelatInUse);
-    ConflictImport1->setEnabled(true);
-    RemoteConflictsCheckPermissions1->setEnabled(true);
+    const bool remote = conflict::RemoteConflictMode();
+    ConflictImport1->setEnabled(!remote);
+    RemoteConflictsCheckPermissions1->setEnabled(!remote);
+    if (remote) {
+        OnlyTheCheck(*this);
+        ConCheckBB->click();
+    }
 }
 
 void TConfF::done(int result) {
@@ -350,7 +372,8 @@ void TConfF::ExitBBClick() {
 }
 
 void TConfF::ConCheckBBClick() {
-    if (RightRefused(ReportRights, 28)) {
+    const bool remote = conflict::RemoteConflictMode();
+    if (!remote && RightRefused(ReportRights, 28)) {
         ui::MessageDlg(NoAccessMsg, ui::mtInformation, {ui::mbOK});
         return;
     }
@@ -371,6 +394,8 @@ void TConfF::ConCheckBBClick() {
         if (FormInitOk) ui::ShowModal(check);
     }
     AfterSubForm();
+    // The remote check is the window's one use: it closes once the check screen has.
+    if (remote) QTimer::singleShot(25, this, [this] { ExitBB->click(); });
 }
 
 void TConfF::LeaveForSubForm() {
@@ -528,6 +553,7 @@ void TConfF::OpenCopyPanel(int mode) {
     CopyGB->show();
     ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
     ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ColourRows();
     CopyToClientDBLUC->setFocus();
 }
 
@@ -553,6 +579,7 @@ void TConfF::MIDeleteClick() {
     Exit1->setEnabled(false);
     ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
     ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ColourRows();
 }
 
 void TConfF::DeleteBBClick() {
@@ -683,6 +710,7 @@ void TConfF::FillGrid() {
         }
     }
     filling_ = false;
+    ColourRows();
 }
 
 int TConfF::RowCount() const { return ConflictDBG->rowCount(); }
@@ -707,4 +735,44 @@ void TConfF::About1Click() {
     FormInitOk = false;
     TAboutqvF about(this);
     if (FormInitOk) ui::ShowModal(about);
+}
+
+void TConfF::ColourRows() {
+    const bool selecting = Maint.ConfCopyMode != conflict::ccNone || Maint.ConfDeleteMode;
+    // Colours are no edit: the grid must not take them for typing.
+    const QSignalBlocker block(ConflictDBG);
+    const QPalette& palette = ConflictDBG->palette();
+    for (int r = 0; r < ConflictDBG->rowCount(); ++r)
+        for (int c = 0; c < ConflictDBG->columnCount(); ++c) {
+            QTableWidgetItem* item = ConflictDBG->item(r, c);
+            if (item == nullptr) continue;
+            if (selecting) {
+                item->setData(Qt::BackgroundRole, QVariant());
+                item->setData(Qt::ForegroundRole, QVariant());
+            } else {
+                // Odd rows (counted from 1) light, even rows the window's colour.
+                item->setBackground(palette.color(r % 2 == 0 ? QPalette::Midlight : QPalette::Base));
+                item->setForeground(QColor(Qt::black));
+            }
+        }
+}
+
+void TConfF::CopyToClientDBLUCExit() {
+    if (ExitCopyMoveBB->hasFocus() || !CopyGB->isVisible()) return;
+    const conflict::TCopyTarget::TClientExit r = CopyTarget.CopyToClientExit(S(CopyToClientDBLUC->text()));
+    if (r.refocus) {
+        CopyToClientDBLUC->setFocus();
+        return;
+    }
+    if (!r.clientLabel.empty()) CopyToClientL->setText(Q(r.clientLabel));
+    if (r.matterTextSet) CopyToMatterDBLUC->setText(Q(r.matterText));
+}
+
+void TConfF::CopyToMatterDBLUCExit() {
+    if (ExitCopyMoveBB->hasFocus() || !CopyGB->isVisible()) return;
+    const conflict::TCopyTarget::TMatterExit r =
+        CopyTarget.CopyToMatterExit(S(CopyToClientDBLUC->text()), S(CopyToMatterDBLUC->text()));
+    if (!r.matterLabel.empty()) CopyToMatterL->setText(Q(r.matterLabel));
+    if (r.focus == "CopyToClientDBLUC") CopyToClientDBLUC->setFocus();
+    else if (r.focus == "CopyToMatterDBLUC") CopyToMatterDBLUC->setFocus();
 }

@@ -13,6 +13,7 @@
 
 #include "conflict/ConfDM.h"
 #include "conflict/ConflictMaint.h"
+#include "conflict/CopyTarget.h"
 
 // Set by the main window before it shows the window: open directly on one function.
 extern bool ConfOpenCheck, ConfOpenMaint, ConfOpenList, ConfOpenRelat;
@@ -86,6 +87,7 @@ public:
 
     conflict::TConfDM DM;
     conflict::TConflictMaint Maint;
+    conflict::TCopyTarget CopyTarget{DM};
 
     enum class NavigateBtn { Insert, Delete, Post, Cancel, Refresh };
 
@@ -116,6 +118,11 @@ public:
 
     // ---- The grid ------------------------------------------------------------------------
     void FillGrid();
+    // Rows in alternate colours, but while rows are being selected for a copy, move or
+    // delete, when the selection must show.
+    void ColourRows();
+    void CopyToClientDBLUCExit();
+    void CopyToMatterDBLUCExit();
     int RowCount() const;
     std::string CellText(int row, int column) const;
     // Selects the rows, in this order, as the user would with the mouse in copy, move or delete.

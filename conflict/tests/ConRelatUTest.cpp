@@ -47,5 +47,32 @@ TEST_F(ConRelatUTest, TitlesOrderTheGridAndCodesAreAddedOnce) {
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"OPP already exists.", "Delete record?"}));
 }
 
+// The navigator's buttons: moving, a new code posted with its code alone, a typed row
+// dropped by Cancel.
+TEST_F(ConRelatUTest, TheNavigatorMovesPostsAndCancels) {
+    using Btn = conflict::TConRelatF::NavigateBtn;
+    conflict::TConRelatF f(*dm);
+    f.FormActivate();
+    const struct {
+        Btn button;
+        int row;
+    } moves[] = {{Btn::Last, 1}, {Btn::First, 0}, {Btn::Next, 1}, {Btn::Next10, 1}, {Btn::Prior, 0}, {Btn::Prior10, 0}};
+    f.RelatDBG->setCurrentCell(0, 0);
+    for (const auto& m : moves) {
+        f.NavigatorButton(m.button)->click();
+        EXPECT_EQ(f.RelatDBG->currentRow(), m.row) << static_cast<int>(m.button);
+    }
+    f.NavigatorButton(Btn::Insert)->click();
+    f.RelatDBG->setItem(2, 0, new QTableWidgetItem("zed"));
+    f.NavigatorButton(Btn::Cancel)->click();
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"OPP", "WIT"}));
+    f.NavigatorButton(Btn::Insert)->click();
+    f.RelatDBG->setItem(2, 0, new QTableWidgetItem("exp"));
+    f.NavigatorButton(Btn::Post)->click();
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"EXP", "OPP", "WIT"}));
+    EXPECT_EQ(data->Records("Relat.lc", 1).size(), 3u);
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
 }  // namespace
 }  // namespace conflicttest

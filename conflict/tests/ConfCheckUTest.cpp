@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 
+#include "conflict/forms/AddNmsU.h"
 #include "conflict/forms/ConfCheckU.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/QvGlobals.h"
@@ -25,6 +28,16 @@ namespace conflicttest {
 namespace {
 
 using conflict::TConCkF;
+
+const std::string kBlankMatter =
+    "You have entered a blank Matter suffix. (Client only)\rIs this what you want?\r\r(If you want ALL matters for "
+    "this client,\r  be sure to check the All Matters check box.)";
+
+std::vector<std::string> Items(const QListWidget& list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list.count(); ++i) items.push_back(list.item(i)->text().toStdString());
+    return items;
+}
 
 std::string Value(const std::string& key, const std::string& name) {
     win::Registry reg;
@@ -219,6 +232,7 @@ TEST_F(ConfCheckUTest, AListOfNamesFromTheConflictFile) {
     Conflict("ABC", "1", "Jones");
     Conflict("XYZ", "2", "Smith");
     Conflict("QRS", "", "Jones");
+    Conflict("DEF", "3", "Acme");
     PgmPath = data->TemplateFolder();  // where CsTime.clo is
     auto f = Open();
     Set(f->ConflictFileCB, true);
@@ -228,20 +242,130 @@ TEST_F(ConfCheckUTest, AListOfNamesFromTheConflictFile) {
     EXPECT_FALSE(f->DisplayPDFCB->isEnabled());
     f->CkClientDBLUC->setEditText("ABC");
     f->CkMatterCB->setEditText("1");
+    // The client's last name and the matter's description are offered as further names;
+    // the user drops the description's word.
+    ui->PushModal([](QDialog& form) {
+        auto& add = dynamic_cast<conflict::TAddNmsF&>(form);
+        EXPECT_EQ(Items(*add.AddNamesLB), (std::vector<std::string>{"ACME", "LEASE"}));
+        EXPECT_FALSE(add.AddSearchRefreshBB->isEnabled());
+        add.AddNamesLB->item(1)->setSelected(true);
+        add.AddSearchDeleteBB->click();
+        EXPECT_EQ(Items(*add.AddNamesLB), std::vector<std::string>{"ACME"});
+        EXPECT_TRUE(add.AddSearchRefreshBB->isEnabled());
+        add.AddSearchOKBB->click();
+        return add.result() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    });
     ASSERT_TRUE(f->ConCkRunBBClick()) << testing::PrintToString(ui->Texts());
     const std::vector<std::string>& lines = f->ReportLines();
     ASSERT_GT(lines.size(), 8u);
-    EXPECT_EQ(lines[3], std::string(10, ' ') + "Conflicts checked for ABC-1  2 matches for 2 names");
+    EXPECT_EQ(lines[3], std::string(10, ' ') + "Conflicts checked for ABC-1  3 matches for 3 names");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(18, ' ') + "SMITH"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(18, ' ') + "JONES"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(18, ' ') + "ACME"), 1);
     EXPECT_EQ(f->CkMatterL->text().toStdString(), "Lease");
     EXPECT_FALSE(f->SavePDFBB->isEnabled());
     EXPECT_EQ(Value(HostKey, "CCkCorI"), "0");
     // The work file of the names is gone after the run.
     EXPECT_TRUE(fs::FindFiles(dataPath + "\\CS*").empty());
-    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{
-                               "Additional search names are not available yet: the names of the conflict file are "
-                               "searched."}));
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"AddNmsF"});
+}
+
+// Cancel on the additional names ends the run before the check: no report, no work file,
+// and the next Run asks about the matter again.
+TEST_F(ConfCheckUTest, CancellingTheAdditionalNamesCancelsTheCheck) {
+    data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}}});
+    Conflict("ABC", "", "Smith");
+    PgmPath = data->TemplateFolder();
+    auto f = Open();
+    Set(f->ConflictFileCB, true);
+    f->CoriRG->SetItemIndex(0);
+    f->CoriRGClick();
+    f->CkClientDBLUC->setEditText("ABC");
+    ui->PushAnswer(ui::mrYes);  // a blank matter: the client only
+    ui->PushModal([](QDialog& form) {
+        auto& add = dynamic_cast<conflict::TAddNmsF&>(form);
+        EXPECT_EQ(Items(*add.AddNamesLB), std::vector<std::string>{"ACME"});
+        add.CancelAddNamesBB->click();
+        return ui::mrCancel;
+    });
+    EXPECT_FALSE(f->ConCkRunBBClick());
+    EXPECT_TRUE(f->ReportLines().empty());
+    EXPECT_TRUE(fs::FindFiles(dataPath + "\\CS*").empty());
+    ui->PushAnswer(ui::mrNo);
+    EXPECT_FALSE(f->ConCkRunBBClick());
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{kBlankMatter, "AddNmsF", kBlankMatter}));
+}
+
+// The conflict table beside the client choice: it follows the code as typed, narrows to
+// the client when the combo is left, and a double click chooses a row's client and matter.
+TEST_F(ConfCheckUTest, TheConflictTableFollowsTheClientAndChoosesByDoubleClick) {
+    data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}},
+                   {{"Client Code", "XYZ"}, {"Client Last Name", "Xylo"}}});
+    data->Cases({{{"Client Code", "XYZ"}, {"Case Suffix", testsupport::Rj("2", 7)}, {"Description Line 1", "Sale"}},
+                 {{"Client Code", "XYZ"}, {"Case Suffix", testsupport::Rj("3", 7)}, {"Description Line 1", "Loan"}}});
+    Conflict("ABC", "1", "Smith");
+    Conflict("QRS", "", "Brown");
+    Conflict("XYZ", "2", "Jones");
+    Conflict("XYZ", "3", "Green");
+    auto f = Open();
+    const std::vector<std::string> all{"ABC-1 SMITH", "QRS- BROWN", "XYZ-2 JONES", "XYZ-3 GREEN"};
+    EXPECT_EQ(f->ConflictGridRows(), all);
+    EXPECT_EQ(f->ConflictDBG->toolTip().toStdString(), "Double click to choose client/case");
+
+    f->CoriRG->SetItemIndex(0);
+    f->CoriRGClick();
+    f->CkClientDBLUCEnter();
+    const struct {
+        const char* typed;
+        int row;
+    } typing[] = {{"Q", 1}, {"X", 2}, {"A", 0}, {"ZZ", 3}};
+    for (const auto& t : typing) {
+        f->CkClientDBLUC->setEditText(t.typed);
+        f->CkClientDBLUCKeyUp();
+        EXPECT_EQ(f->ConflictGridCurrentRow(), t.row) << t.typed;
+    }
+
+    f->CkClientDBLUC->setEditText("XYZ");
+    ASSERT_TRUE(f->SetClientAndCase());
+    EXPECT_EQ(f->ConflictGridRows(), (std::vector<std::string>{"XYZ-2 JONES", "XYZ-3 GREEN"}));
+    EXPECT_EQ(f->CkClientL->text().toStdString(), "Xylo");
+    ASSERT_EQ(f->CkMatterCB->count(), 2);
+    EXPECT_EQ(f->CkMatterCB->itemText(1).toStdString(), "3");
+
+    // Back in one-name mode, a double click on a row chooses the list of names again.
+    f->CoriRG->SetItemIndex(1);
+    f->CoriRGClick();
+    EXPECT_EQ(f->ConflictGridRows(), all);
+    f->ConflictDBGDblClick(3);
+    EXPECT_EQ(f->CoriRG->ItemIndex(), 0);
+    EXPECT_EQ(f->CkClientDBLUC->currentText().toStdString(), "XYZ");
+    EXPECT_EQ(f->CkMatterCB->currentText().toStdString(), "3");
+    EXPECT_EQ(f->CkMatterL->text().toStdString(), "Loan");
+    EXPECT_EQ(f->ConflictGridRows(), std::vector<std::string>{"XYZ-3 GREEN"});
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
+// A typed code that the client file does not hold: taken after OK when the conflict file
+// has it, refused when neither has it.
+TEST_F(ConfCheckUTest, AClientCodeOutsideTheClientFile) {
+    data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}}});
+    Conflict("OLD", "", "Smith");
+    auto f = Open();
+    f->CoriRG->SetItemIndex(0);
+    f->CoriRGClick();
+    f->CkClientDBLUC->setEditText("NONE");
+    EXPECT_FALSE(f->SetClientAndCase());
+    EXPECT_EQ(f->CkClientDBLUC->currentText().toStdString(), "");
+    f->CkClientDBLUC->setEditText("OLD");
+    ui->PushAnswer(ui::mrCancel);
+    EXPECT_FALSE(f->SetClientAndCase());
+    f->CkClientDBLUC->setEditText("OLD");
+    ui->PushAnswer(ui::mrOk);
+    EXPECT_TRUE(f->SetClientAndCase());
+    EXPECT_EQ(f->ConflictGridRows(), std::vector<std::string>{"OLD- SMITH"});
+    EXPECT_EQ(f->CkMatterCB->count(), 0);
+    EXPECT_EQ(ui->Texts(),
+              (std::vector<std::string>{"Not in Client or Conflict list.", "Not in Client list.", "Not in Client list."}));
 }
 
 }  // namespace

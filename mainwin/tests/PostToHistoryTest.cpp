@@ -22,6 +22,17 @@ namespace {
 
 using namespace mainwintest;
 
+// Printing Choices answered with the audit trail to the file POSTAUD.TXT.
+ui::ModalResult AuditToFile(QDialog& d) {
+    auto& f = static_cast<TPrntDefF&>(d);
+    EXPECT_EQ(f.windowTitle().toStdString(), "Printing Choices (Posting)");
+    f.PrinterFileScreenRG->Button(1)->click();
+    f.PrintFileNameEB->selectAll();
+    QTest::keyClicks(f.PrintFileNameEB, "postaud.txt");
+    f.OKBB->click();
+    return Closed(f);
+}
+
 class PostToHistory : public MainMenus {
 protected:
     std::vector<std::string> Field(const std::string& file, const char* resource, const char* field) {
@@ -30,16 +41,20 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    void Fixture() {
+        testsupport::DataFolder& data = ws_.Data();
+        data.Cases({postkit::Case("ACME", "1"), postkit::Case("ACME", "2")});
+        data.Bills({postkit::Bill("ACME", "1", "B", "450201", " ", "1000.00", "101"),
+                    postkit::Bill("ACME", "1", "P", "450210", " ", "-1000.00", "101"),
+                    postkit::Bill("ACME", "2", "B", "450201", " ", "40.00", "102")});
+        data.Fees({postkit::Fee("ACME", "1", "F", " ", "450115", "1000.00", "1000.00", "101")});
+    }
 };
 
 TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAuditTrailInAFile) {
     StartLoggedIn();
+    Fixture();
     testsupport::DataFolder& data = ws_.Data();
-    data.Cases({postkit::Case("ACME", "1"), postkit::Case("ACME", "2")});
-    data.Bills({postkit::Bill("ACME", "1", "B", "450201", " ", "1000.00", "101"),
-                postkit::Bill("ACME", "1", "P", "450210", " ", "-1000.00", "101"),
-                postkit::Bill("ACME", "2", "B", "450201", " ", "40.00", "102")});
-    data.Fees({postkit::Fee("ACME", "1", "F", " ", "450115", "1000.00", "1000.00", "101")});
 
     bool screenShown = false, postShown = false;
     ui_->PushModal([&](QDialog& d) {
@@ -53,15 +68,7 @@ TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAu
         return ui::mrCancel;
     });
     ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to POST this now?"
-    ui_->PushModal([](QDialog& d) {
-        auto& f = static_cast<TPrntDefF&>(d);
-        EXPECT_EQ(f.windowTitle().toStdString(), "Printing Choices (Posting)");
-        f.PrinterFileScreenRG->Button(1)->click();
-        f.PrintFileNameEB->selectAll();
-        QTest::keyClicks(f.PrintFileNameEB, "postaud.txt");
-        f.OKBB->click();
-        return Closed(f);
-    });
+    ui_->PushModal(AuditToFile);
     ui_->PushModal([&](QDialog& d) {
         auto& f = static_cast<TPostF&>(d);
         postShown = true;
@@ -92,6 +99,33 @@ TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAu
     const std::string trail((std::istreambuf_iterator<char>(audit)), std::istreambuf_iterator<char>());
     EXPECT_NE(trail.find("ACME"), std::string::npos);
     EXPECT_NE(trail.find("101"), std::string::npos);
+}
+
+// The second command-line parameter names the case, the invoice and the dates; the run
+// asks only its confirmation, posts and ends the program.
+TEST_F(PostToHistory, AnUnattendedRunFromTheCommandLinePostsTheInvoiceItNamesAndEndsTheProgram) {
+    ws_.Complete();
+    ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
+    Fixture();
+    // No login: the unattended run goes on without a user. The report screen runs as it
+    // is shown.
+    ui_->PushModal([](QDialog& d) { return Closed(d); });
+    ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to POST this now?"
+    ui_->PushModal(AuditToFile);
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // the posting window closes itself
+    Start({"x", "ACME         1 00000101" "02/01/2025" "12/31/2025"});
+    ASSERT_NE(QvlMainF, nullptr);
+    QvlMainF->Main();  // the first idle moment's deferred start-up
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "ReportF",
+                           "You are about to POST TO HISTORY using the following parameters.\r\rInvoice number "
+                           "00000101 belonging to matter ACME-1 and using a transaction ending date of "
+                           "12/31/2025.\r\rAre you sure you want to POST this now?",
+                           "PrntDefF", "PostF"}));
+    EXPECT_TRUE(CmdPostRun);
+    EXPECT_TRUE(ui::Terminated());
+    EXPECT_EQ(Field("Hbill.lf", "BILLS", "Invoice Number"), (std::vector<std::string>{"     101", "     101"}));
+    EXPECT_EQ(Field("Bill.lf", "BILLS", "Invoice Number"), (std::vector<std::string>{"     102"}));
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+// The conflict file list window offscreen: its preview is read in the View File form
+// and leaves no file behind.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "conflict/forms/ConListU.h"
+#include "conflict/tests/ConflictKit.h"
+#include "core/PrntDefLogic.h"
+#include "core/QvGlobals.h"
+#include "core/forms/ViewFileu.h"
+#include "platform/fs/Files.h"
+#include "testsupport/QtApp.h"
+
+namespace conflicttest {
+namespace {
+
+class ConListUTest : public ConflictTest {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        ConflictTest::SetUp();
+        testsupport::QtApp();
+        ResetPrintingChoices();
+    }
+    void TearDown() override {
+        ResetPrintingChoices();
+        ConflictTest::TearDown();
+        ResetGlobals();
+    }
+};
+
+TEST_F(ConListUTest, PreviewShowsTheListInTheViewFileForm) {
+    Conflict("A", "1", "Smith", "Ann", "ADV");
+    Conflict("B", "2", "Jones");
+    FormInitOk = false;
+    TConListF form(*dm);
+    ASSERT_TRUE(FormInitOk);
+    form.ClientBegEB->setText("B");
+    std::string shown, viewed;
+    ui->PushModal([&](QDialog& d) {
+        auto* view = dynamic_cast<TViewFileF*>(&d);
+        EXPECT_NE(view, nullptr);
+        if (view == nullptr) return ui::mrCancel;
+        viewed = view->ViewFileEB->text().toStdString();
+        shown = view->ViewRE->toPlainText().toStdString();
+        return ui::mrOk;
+    });
+    form.ConListRunBB->click();
+    // Nothing asked or said: only the View File form was shown.
+    ASSERT_EQ(ui->Shown().size(), 1u);
+    EXPECT_EQ(ui->Shown()[0].kind, ui::ShownKind::ShowModal);
+    EXPECT_NE(shown.find("B-2"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("    Jones"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Smith"), std::string::npos) << "out of the range";
+    ASSERT_FALSE(viewed.empty());
+    EXPECT_FALSE(fs::FileExists(viewed)) << "the screen's file goes with the form";
+}
+
+TEST_F(ConListUTest, ARangeOutOfOrderIsRefusedBeforeAnyOutput) {
+    Conflict("A", "1", "Smith");
+    FormInitOk = false;
+    TConListF form(*dm);
+    form.ClientBegEB->setText("C");
+    form.ClientEndEB->setText("B");
+    form.PrintBB->click();
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Ending Client/Matter is before Beginning Client/Matter."});
+}
+
+}  // namespace
+}  // namespace conflicttest
