@@ -46,6 +46,7 @@
 #include "billing/forms/Tscu.h"
 #include "conflict/forms/ConflictU.h"
 #include "reports/forms/Reportu.h"
+#include "reports/forms/sysrepu.h"
 #include "tables/CodeTable.h"
 #include "tables/LegacyEngine.h"
 #include "tables/forms/EmpTabu.h"
@@ -545,6 +546,7 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     case Act::Unpost: RunReportScreen(def); return;
     case Act::StmtChar: StmtCharMIClick(); return;
     case Act::Conflict: CallConflicts(); return;
+    case Act::ReportSetup: RunForm<TRepSysF>(*this, nullptr); return;
     case Act::InstallUpgrade: return;
     default: break;
     }

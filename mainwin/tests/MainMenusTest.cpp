@@ -80,7 +80,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         if (!row.isValid()) continue;
         const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(row.toInt())];
         static const std::set<Act> built = {Act::CodeTable, Act::Employees, Act::GroupRate,
-                                            Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict};
+                                            Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict,
+                                            Act::ReportSetup};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 

@@ -96,7 +96,7 @@ const std::map<std::string, Expect>& Expected() {
         {"Harbrook Merge Databases", {"SF19", "form"}},
         {"Statement Characteristics", {"FR22", "modal TscF keep"}},
         {"System Options", {"FR26", "form"}},
-        {"Report Setup", {"FR26", "form"}},
+        {"Report Setup", {"FR26", "modal RepSysF keep"}},
         {"System Options|Generic Import", {"FR26", "form"}},
         {"Generic Import Setup", {"FR26", "form"}},
         {"Employees and Rates", {"FR10", "modal EmpTableF"}},

@@ -33,6 +33,7 @@
 #include "platform/ui/Application.h"
 #include "reports/RunParams.h"
 #include "reports/RunReport.h"
+#include "reports/forms/CaseAddressesRun.h"
 #include "reports/forms/ReportFormKit.h"
 
 namespace {
@@ -691,6 +692,7 @@ bool TReportF::RunSingleReport() {
     c.listFile = listFile;
     // A ledger run's report-data file is deleted when the program ends.
     c.notePrebillRdFile = AddPrebillRdFile;
+    c.runCaseAddresses = reportforms::CaseAddressesOnScreen(this);
     c.askPrinterInfo = [this, &c](int mode, int rptNum) {
         AskPrinterInfo(this, mode, rptNum);
         c.options.duplex = PrntDefF != nullptr && PrntDefF->CheckBoxDuplex->isChecked();

@@ -388,10 +388,19 @@ TEST_F(RunReportTest, AMissingProgramIsReportedByItsName) {
     TRunOptions totals;
     totals.statementTotals = true;
     EXPECT_FALSE(RunTheReport(1, "STEM", totals));
-    EXPECT_FALSE(RunTheReport(15, "STEM", TRunOptions{}));
     EXPECT_EQ(ui->Texts(), (Texts{"We are unable to run Missing Time at this time. (1)",
-                                  "We are unable to run Client Statement Totals at this time.",
-                                  "Case Addresses is not available yet."}));
+                                  "We are unable to run Client Statement Totals at this time."}));
+}
+
+TEST_F(RunReportTest, CaseAddressesRunsInThisProgramOnTheStem) {
+    TRunContext c;
+    Texts stems;
+    c.runCaseAddresses = [&](const std::string& stem) { stems.push_back(stem); };
+    PrintDest = 100;
+    EXPECT_TRUE(RunTheReport(15, "STEM", TRunOptions{}, &c));
+    EXPECT_EQ(stems, (Texts{"STEM"}));
+    EXPECT_EQ(PrintDest, 0);
+    EXPECT_TRUE(ui->Texts().empty());
 }
 
 // The whole run: Printing Choices, the record written under its name, the program.

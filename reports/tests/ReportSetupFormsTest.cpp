@@ -1,0 +1,166 @@
+// Report Setup's forms offscreen: the grid shown from the settings file, a setup copied
+// FROM another workstation through the copy dialog, and the statement-font group.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <filesystem>
+
+#include "core/PrintWsid.h"
+#include "core/PrntDefLogic.h"
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "platform/fs/Files.h"
+#include "platform/fs/Paths.h"
+#include "platform/print/Printers.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
+#include "platform/titan/Table.h"
+#include "platform/win/Registry.h"
+#include "reports/forms/FontU.h"
+#include "reports/forms/NuPrntu.h"
+#include "reports/forms/sysrepu.h"
+#include "resources/Resources.h"
+#include "testsupport/DataFolder.h"
+#include "testsupport/QtApp.h"
+#include "testsupport/ScriptedUi.h"
+#include "testsupport/TempMachine.h"
+#include "platform/ui/ScriptedSeam.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class ReportSetupFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::QtApp();
+        ResetGlobals();
+        ResetPrintingChoices();
+        titan::SetTableResourceProvider(resources::FindTableResource);
+        print::SetPrinterListForTest(std::vector<std::string>{"Front Desk", "Back Office"}, "Front Desk");
+        DataPath = machine.DataFolder();
+        Wsid = "AB";
+        PgmPath = fs::ToWindowsPath(machine.ProgramFolder());
+        win::Registry reg;
+        ASSERT_TRUE(reg.OpenKey(HDataKey, true));
+        ASSERT_TRUE(reg.WriteString("D_0", "Main"));
+        ASSERT_TRUE(reg.WriteString("H_0", "C:\\QVDATA"));
+        MakeFile("AB", "Front Desk", "66");
+        MakeFile("CD", "Back Office", "88");
+    }
+    void TearDown() override {
+        print::SetPrinterListForTest(std::nullopt);
+        titan::SetTableResourceProvider(nullptr);
+        ResetGlobals();
+    }
+    // A complete file whose reports all have the page length given.
+    void MakeFile(const std::string& wsid, const std::string& printer, const std::string& length) {
+        ASSERT_TRUE(fs::CopyFile(fs::ToWindowsPath(testsupport::DataFolder::BuiltProgramFolder()) + "\\Print.clo",
+                                 DataPath + "\\Print" + wsid + ".lc", false));
+        titan::TTable t;
+        t.SetTableName(DataPath + "\\Print" + wsid + ".LC;RES:Print");
+        t.Open();
+        for (t.First(); !t.Eof(); t.Next()) {
+            t.Edit();
+            t.FieldByName("PageLen").SetAsString(length);
+            t.Post();
+        }
+        for (const PrintReportRow& row : PrintReports) {
+            t.Insert();
+            WritePrintRec(t, MakePrinterRecord(row.reportNum, printer));
+            t.Post();
+        }
+        TPrintRec r35 = MakeReport35Settings();
+        r35.PageLen = length;
+        t.Insert();
+        WritePrintRec(t, r35);
+        t.Post();
+    }
+    static std::string Shown(TRepSysF& f, int row, int col) {
+        return rtl::Trim(rtl::FromQString(f.ReportSG->item(row, col)->text()));
+    }
+
+    testsupport::TempMachine machine;
+    testsupport::ScriptedUi ui;
+};
+
+TEST_F(ReportSetupFormTest, TheGridShowsTheFileAndACopyFromAnotherWorkstation) {
+    TRepSysF form;
+    ASSERT_TRUE(FormInitOk);
+    EXPECT_EQ(rtl::FromQString(form.windowTitle()), "Report Setup       C:\\QVDATA       WSID = AB");
+    ui->PushModal([&](QDialog&) {
+        EXPECT_EQ(Shown(form, 0, 3), "WINDOWS PRINTER");
+        EXPECT_EQ(Shown(form, 1, 1), "Fonts");
+        EXPECT_EQ(Shown(form, 24, 0), "LISTS");
+        EXPECT_EQ(Shown(form, 42, 2), "66");
+        EXPECT_EQ(Shown(form, 42, 3), "Front Desk");
+        EXPECT_TRUE(form.StatementFontsSize1->isEnabled());
+
+        ui->PushModal([](QDialog& d) {
+            auto& copy = dynamic_cast<TNuPrntF&>(d);
+            EXPECT_EQ(rtl::FromQString(copy.PromptL->text()), "FROM which WSID do you want to copy?");
+            copy.WsidEB->setText("CD");
+            ui::ScriptedSeam& seam = dynamic_cast<ui::ScriptedSeam&>(ui::CurrentSeam());
+            seam.PushAnswer(ui::mrYes);
+            copy.CopyBB->click();
+            copy.ExitBB->click();
+            return ui::mrOk;
+        });
+        form.CopyFrom1->trigger();
+        // The grid shows what was copied, and Save keeps it.
+        EXPECT_EQ(Shown(form, 42, 2), "88");
+        EXPECT_EQ(Shown(form, 42, 3), "Back Office");
+        form.SaveBB->click();
+        return ui::mrCancel;
+    });
+    ui::ShowModal(form);
+    EXPECT_EQ(ui->Texts(), (Texts{"RepSysF", "NuPrntF",
+                                  "You are about to overwrite your report setup data with the data from workstation "
+                                  "CD.\r\rAre you sure you want to do this?",
+                                  "Workstation CD report setup has been copied to this workstation(AB."}));
+    titan::TTable t;
+    t.SetTableName(PrintWsidTableName());
+    t.Open();
+    t.SetIndexName(PrintReportNumIndex);
+    ASSERT_TRUE(t.FindKey({titan::TValue(PrintReportKey(66))}));
+    EXPECT_EQ(ReadPrintRec(t).PageLen, "88");
+}
+
+TEST_F(ReportSetupFormTest, TheStatementFontGroup) {
+    TRepSysF form;
+    ASSERT_TRUE(FormInitOk);
+    ui->PushModal([&](QDialog&) {
+        form.StatementFontsSize1->trigger();
+        EXPECT_TRUE(form.StatementFontGB->isVisible());
+        EXPECT_EQ(rtl::FromQString(form.StatementFontGB->title()), "   Statement Fonts for WSID = AB  ");
+        EXPECT_EQ(rtl::FromQString(form.FontL[3]->text()), "Courier New 12");
+        ui->PushModal([](QDialog& d) {
+            auto& chooser = dynamic_cast<TFontF&>(d);
+            EXPECT_EQ(chooser.FontNameCB->currentText(), "Courier New");
+            EXPECT_EQ(chooser.FontSizeCB->currentText(), "12");
+            chooser.FontNameCB->setCurrentText("Arial");
+            chooser.FontStyleCB->setCurrentIndex(1);
+            chooser.FontSizeCB->setCurrentText("9");
+            EXPECT_TRUE(chooser.PreviewL1->font().italic());
+            chooser.BitBtn1->click();
+            return chooser.result();
+        });
+        form.FontBB[3]->click();
+        EXPECT_EQ(rtl::FromQString(form.FontL[3]->text()), "Arial 9  Italic");
+        form.SaveFontsBB->click();
+        EXPECT_FALSE(form.StatementFontGB->isVisible());
+        return ui::mrCancel;
+    });
+    ui::ShowModal(form);
+    EXPECT_EQ(fs::ReadFileBytes(DataPath + "\\StFontAB.txt").value_or(""),
+              "01,Courier New,12,,0\r\n02,Courier New,12,,0\r\n03,Courier New,12,,0\r\n04,Arial,9,I,0\r\n");
+}
+
+}  // namespace
