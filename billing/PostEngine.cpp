@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "billing/TableBytes.h"
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
 #include "core/RecordTransaction.h"
@@ -21,31 +22,7 @@ std::string Rj(std::string_view s, size_t n) { return RightIn(s, n); }
 
 std::string Cut(const std::string& s, size_t from, size_t n) { return from < s.size() ? s.substr(from, n) : std::string(); }
 
-// The record under a table's cursor, as its bytes.
-std::string RecordOf(TTable& t) {
-    std::string bytes(static_cast<size_t>(t.RecordLength()), ' ');
-    for (const auto& f : t.Fields())
-        if (!f->Calculated() && f->Offset() >= 0) bytes.replace(static_cast<size_t>(f->Offset()), static_cast<size_t>(f->Size()), f->AsBytes());
-    return bytes;
-}
-
-// Every field but the record number, from bytes of the same layout.
-void StoreRecord(TTable& t, const std::string& bytes) {
-    for (const auto& f : t.Fields())
-        if (!f->Calculated() && f->Offset() >= 0 && f->DataType() != titan::TFieldType::ftAutoInc)
-            f->SetAsBytes(std::string_view(bytes).substr(static_cast<size_t>(f->Offset()), static_cast<size_t>(f->Size())));
-}
-
 std::string FieldBytes(TTable& t, const char* name) { return t.FieldByName(name).AsBytes(); }
-
-void CancelEdit(TTable& t) {
-    if (t.Active() && t.State() != titan::TDataSetState::dsBrowse) {
-        try {
-            t.Cancel();
-        } catch (...) {
-        }
-    }
-}
 
 }  // namespace
 
@@ -168,26 +145,24 @@ bool TPostEngine::Run() {
 
 bool TPostEngine::OpenListFile() {
     const std::string& file = p_.PostListFile;
-    if (!fs::FileExists(file)) {
+    std::string error;
+    switch (OpenRunList(RepListTB, file, error)) {
+    case TListOpen::Opened: return true;
+    case TListOpen::Missing:
         ui_.ShowError("The list you chose, " + file + " is missing." + "\r\r" +
                       "The post to history by list can't continue without it." + "\r" +
                       "Choose another list or run using the range mode." + ContactSuffix);
         return false;
-    }
-    try {
-        if (RepListTB.TableName().empty()) RepListTB.SetTableName(file + ";RES:RptList");
-        RepListTB.Open();
-    } catch (const std::exception& e) {
+    case TListOpen::Unopenable:
         ui_.ShowError("Unable to open file " + file + "." + "\r\r" + "Post to history by list can't be run with this list." +
-                      "\r\r" + e.what() + ContactSuffix);
+                      "\r\r" + error + ContactSuffix);
         return false;
-    }
-    if (RepListTB.IsEmpty()) {
+    case TListOpen::Empty:
         ui_.ShowInformation("There are no entries in the list " + file + "." + "\r\r" +
                             "Please choose another list or use the range mode.");
         return false;
     }
-    return true;
+    return false;
 }
 
 bool TPostEngine::OpenFiles() {

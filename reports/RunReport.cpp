@@ -248,11 +248,11 @@ std::unique_ptr<TBillingCycleHandOver> SetBillingCycleHandOver(std::unique_ptr<T
 
 TBillingCycleHandOver* BillingCycleHandOver() { return HandOverSlot().get(); }
 
-TPostRequest PostRequestOf(const TReportParams& p) {
+TPostRequest PostRequestOf(const TReportParams& p, const std::string& listFile) {
     TPostRequest r;
     r.PostMode = p.listMode ? "L" : "R";
     if (p.listMode) {
-        r.PostListFile = p.listName;
+        r.PostListFile = listFile.empty() ? p.listName : listFile;
         return r;
     }
     r.PostBegClientCase = ClientCase(p.clientBeg, p.matterBeg);
@@ -268,10 +268,10 @@ TPostRequest PostRequestOf(const TReportParams& p) {
     return r;
 }
 
-TUnpostRequest UnpostRequestOf(const TReportParams& p, const TPostingParams& post) {
+TUnpostRequest UnpostRequestOf(const TReportParams& p, const TPostingParams& post, const std::string& listFile) {
     TUnpostRequest r;
     r.UnpostSelectMode = p.listMode ? "L" : "R";
-    if (p.listMode) r.UnpostListFile = p.listName;
+    if (p.listMode) r.UnpostListFile = listFile.empty() ? p.listName : listFile;
     r.IncludeBFCCB = post.includeBillings;
     r.IncludePARCB = post.includePayments;
     // An invoice range names the invoices; trust has none.
@@ -332,24 +332,24 @@ bool PostOk(const TReportParams& p, const TPostingParams& post) {
     return Yes(text);
 }
 
-bool DoPost(const TReportParams& p, bool rangeOrListChosen) {
+bool DoPost(const TReportParams& p, bool rangeOrListChosen, const std::string& listFile) {
     if (!rangeOrListChosen) return false;
     TBillingCycleHandOver* handOver = BillingCycleHandOver();
     if (!handOver) {
         NotAvailable("Post to History");
         return false;
     }
-    handOver->Post(PostRequestOf(p));
+    handOver->Post(PostRequestOf(p, listFile));
     return true;
 }
 
-void DoUnpost(const TReportParams& p, const TPostingParams& post) {
+void DoUnpost(const TReportParams& p, const TPostingParams& post, const std::string& listFile) {
     TBillingCycleHandOver* handOver = BillingCycleHandOver();
     if (!handOver) {
         NotAvailable("Unpost from History");
         return;
     }
-    const std::string result = handOver->Unpost(UnpostRequestOf(p, post));
+    const std::string result = handOver->Unpost(UnpostRequestOf(p, post, listFile));
     if (result == "Terminated") return;
     Information(result == "no invs" ? "Nothing to do!" : "The Unpost procedure completed successfully.");
 }
@@ -443,10 +443,10 @@ bool RunSingleReport(TRunContext& c) {
     if (p.report == 23) return RunRRR(p, CurrentDestination());
     if (CurRptNum == 41 && (c.posting.unpost || !c.options.krvInterrupt)) {
         if (c.posting.unpost) {
-            DoUnpost(p, c.posting);
+            DoUnpost(p, c.posting, c.listFile);
             return BillingCycleHandOver() != nullptr;
         }
-        const bool handed = DoPost(p, c.rangeOrListChosen);
+        const bool handed = DoPost(p, c.rangeOrListChosen, c.listFile);
         PrintDest = 0;
         return handed;
     }

@@ -95,11 +95,13 @@ struct TPostingParams {
 // PostOk: the confirmation; true goes ahead.
 bool PostOk(const TReportParams& p, const TPostingParams& post);
 // DoPost: false, without showing anything, when neither Range nor List is chosen.
-bool DoPost(const TReportParams& p, bool rangeOrListChosen);
+// listFile: the chosen list's full name, which the run opens (the params hold its name
+// only, for the messages); empty: the name.
+bool DoPost(const TReportParams& p, bool rangeOrListChosen, const std::string& listFile = "");
 // DoUnpost: the unpost form, then its outcome's message.
-void DoUnpost(const TReportParams& p, const TPostingParams& post);
-TPostRequest PostRequestOf(const TReportParams& p);
-TUnpostRequest UnpostRequestOf(const TReportParams& p, const TPostingParams& post);
+void DoUnpost(const TReportParams& p, const TPostingParams& post, const std::string& listFile = "");
+TPostRequest PostRequestOf(const TReportParams& p, const std::string& listFile = "");
+TUnpostRequest UnpostRequestOf(const TReportParams& p, const TPostingParams& post, const std::string& listFile = "");
 
 // ---- The single run --------------------------------------------------------------------------
 struct TRunContext {

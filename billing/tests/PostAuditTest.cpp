@@ -39,22 +39,8 @@ TEST(PostAuditFormat, MattersPairUpAndLongOnesContinue) {
                                         "     CASE-1           10000004"}));
 }
 
-class PostAudit : public PostTest {
+class PostAudit : public AuditTest {
 protected:
-    void SetUp() override {
-        PostTest::SetUp();
-        rtl::SetClockForTest(rtl::EncodeDate(2026, 12, 26) + 14.0 / 24 + 5.0 / 1440 + 9.0 / 86400);
-        AuditToFile();
-    }
-    void TearDown() override {
-        rtl::SetClockForTest(std::nullopt);
-        ResetPrintingChoices();
-        PostTest::TearDown();
-    }
-    std::string Output() const {
-        std::ifstream in(fs::ResolvePath(PrintFullName), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     const std::filesystem::path golden_ = std::filesystem::path(QV_TEST_SOURCE_DIR) / "golden";
     testsupport::ScriptedUi seam_;
 };

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +18,8 @@
 #include "core/BtrFiles.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
+#include "platform/fs/Paths.h"
+#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "testsupport/QtApp.h"
 #include "platform/titan/Clock.h"
@@ -69,6 +74,49 @@ public:
     void ShowInformation(const std::string& text) override { information.push_back(text); }
 };
 
+// The files as lines of their meaningful fields, sorted: the record numbers and
+// the order of the records in the file are left out.
+inline std::vector<std::string> FileLines(const testsupport::DataFolder& data, const std::string& file) {
+    const bool bills = file == "Bill.lf" || file == "Hbill.lf";
+    const bool cases = file == "Ycase.lf";
+    const char* resource = bills ? "BILLS" : cases ? "YCASE" : "FEES";
+    std::vector<std::string> out;
+    for (const std::string& r : data.Records(file)) {
+        const auto f = [&](const char* name) { return testsupport::FieldText(resource, r, name); };
+        std::string line;
+        if (bills) {
+            line = f("Client Code") + "|" + f("Case Suffix") + "|" + f("Type") + "|" + f("Transaction Date") + "|" +
+                   f("Status") + "|" + f("Invoice Number");
+            for (const char* c : {"Fees", "Direct Costs", "Indirect Costs", "Finance Charges", "Sales Tax", "Retainer"})
+                line += "|" + f(c);
+        } else if (cases) {
+            line = f("Client Code") + "|" + f("Case Suffix") + "|" + f("Case Status 1") + "|" + f("Date Last Update") +
+                   "|" + f("Date Closed");
+            const billing::TCaseRec c(r);
+            const billing::CaseLayout& l = billing::CaseFields();
+            std::vector<std::pair<const char*, const billing::Field*>> named = {
+                {"act", &l.actFees},    {"wd", &l.feeWd},       {"wu", &l.feeWu},        {"dc", &l.dirCost},
+                {"ic", &l.indCost},     {"td", &l.trustDebits}, {"tc", &l.trustCredits}, {"hrs", &l.feeHours},
+                {"wdhrs", &l.feeWdHours}, {"wuhrs", &l.feeWuHours}};
+            const char* groups = "BPAR";
+            for (size_t g = 0; g < 4; ++g)
+                for (size_t col = 0; col < billing::kColumns; ++col)
+                    if (const billing::Hundredths v = c.Scaled(l.byGroup[g][col]))
+                        line += std::string("|") + groups[g] + std::to_string(col) + "=" + std::to_string(v);
+            for (const auto& [name, field] : named)
+                if (const billing::Hundredths v = c.Scaled(*field)) line += std::string("|") + name + "=" + std::to_string(v);
+        } else {
+            if (f("Client Code") == std::string(7, '\x01')) continue;  // the header of Fee.lf
+            line = f("Client Code") + "|" + f("Case Suffix") + "|" + f("Type") + "|" + f("Sub Type") + "|" +
+                   f("Transaction Date") + "|" + f("Invoice Number") + "|" + f("Actual $") + "|" + f("Billable $") +
+                   "|" + f("Actual Hours") + "|" + f("Billable Hours");
+        }
+        out.push_back(line);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 class PostTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,48 +167,8 @@ protected:
         return data->PathOf(name);
     }
 
-    // The files as lines of their meaningful fields, sorted: the record numbers and
-    // the order of the records in the file are left out.
-    std::vector<std::string> Lines(const std::string& file) const {
-        const bool bills = file == "Bill.lf" || file == "Hbill.lf";
-        const bool cases = file == "Ycase.lf";
-        const char* resource = bills ? "BILLS" : cases ? "YCASE" : "FEES";
-        std::vector<std::string> out;
-        for (const std::string& r : data->Records(file)) {
-            const auto f = [&](const char* name) { return testsupport::FieldText(resource, r, name); };
-            std::string line;
-            if (bills) {
-                line = f("Client Code") + "|" + f("Case Suffix") + "|" + f("Type") + "|" + f("Transaction Date") + "|" +
-                       f("Status") + "|" + f("Invoice Number");
-                for (const char* c : {"Fees", "Direct Costs", "Indirect Costs", "Finance Charges", "Sales Tax", "Retainer"})
-                    line += "|" + f(c);
-            } else if (cases) {
-                line = f("Client Code") + "|" + f("Case Suffix") + "|" + f("Case Status 1") + "|" + f("Date Last Update") +
-                       "|" + f("Date Closed");
-                const billing::TCaseRec c(r);
-                const billing::CaseLayout& l = billing::CaseFields();
-                std::vector<std::pair<const char*, const billing::Field*>> named = {
-                    {"act", &l.actFees},    {"wd", &l.feeWd},       {"wu", &l.feeWu},        {"dc", &l.dirCost},
-                    {"ic", &l.indCost},     {"td", &l.trustDebits}, {"tc", &l.trustCredits}, {"hrs", &l.feeHours},
-                    {"wdhrs", &l.feeWdHours}, {"wuhrs", &l.feeWuHours}};
-                const char* groups = "BPAR";
-                for (size_t g = 0; g < 4; ++g)
-                    for (size_t col = 0; col < billing::kColumns; ++col)
-                        if (const billing::Hundredths v = c.Scaled(l.byGroup[g][col]))
-                            line += std::string("|") + groups[g] + std::to_string(col) + "=" + std::to_string(v);
-                for (const auto& [name, field] : named)
-                    if (const billing::Hundredths v = c.Scaled(*field)) line += std::string("|") + name + "=" + std::to_string(v);
-            } else {
-                if (f("Client Code") == std::string(7, '\x01')) continue;  // the header of Fee.lf
-                line = f("Client Code") + "|" + f("Case Suffix") + "|" + f("Type") + "|" + f("Sub Type") + "|" +
-                       f("Transaction Date") + "|" + f("Invoice Number") + "|" + f("Actual $") + "|" + f("Billable $") +
-                       "|" + f("Actual Hours") + "|" + f("Billable Hours");
-            }
-            out.push_back(line);
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    // The files as lines of their meaningful fields, sorted.
+    std::vector<std::string> Lines(const std::string& file) const { return FileLines(*data, file); }
 
     // The five files a post writes, as raw bytes in record order.
     std::vector<std::vector<std::string>> Snapshot() const {
@@ -173,6 +181,25 @@ protected:
     std::string dataPath;
     std::unique_ptr<testsupport::DataFolder> data;
     std::shared_ptr<titan::TManualClock> clock;
+};
+
+// An audit trail's tests: the clock at a fixed moment, the trail to a text file.
+class AuditTest : public PostTest {
+protected:
+    void SetUp() override {
+        PostTest::SetUp();
+        rtl::SetClockForTest(rtl::EncodeDate(2026, 12, 26) + 14.0 / 24 + 5.0 / 1440 + 9.0 / 86400);
+        AuditToFile();
+    }
+    void TearDown() override {
+        rtl::SetClockForTest(std::nullopt);
+        ResetPrintingChoices();
+        PostTest::TearDown();
+    }
+    std::string Output() const {
+        std::ifstream in(fs::ResolvePath(PrintFullName), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 };
 
 }  // namespace postkit

@@ -22,15 +22,27 @@ namespace {
 
 using namespace mainwintest;
 
-// Printing Choices answered with the audit trail to the file POSTAUD.TXT.
-ui::ModalResult AuditToFile(QDialog& d) {
+// Printing Choices answered with the audit trail to a file.
+ui::ModalResult AuditTo(QDialog& d, const char* caption, const char* file) {
     auto& f = static_cast<TPrntDefF&>(d);
-    EXPECT_EQ(f.windowTitle().toStdString(), "Printing Choices (Posting)");
+    EXPECT_EQ(f.windowTitle().toStdString(), caption);
     f.PrinterFileScreenRG->Button(1)->click();
     f.PrintFileNameEB->selectAll();
-    QTest::keyClicks(f.PrintFileNameEB, "postaud.txt");
+    QTest::keyClicks(f.PrintFileNameEB, file);
     f.OKBB->click();
     return Closed(f);
+}
+ui::ModalResult AuditToFile(QDialog& d) { return AuditTo(d, "Printing Choices (Posting)", "postaud.txt"); }
+
+// The report screen run in range mode over every case billed in 2025.
+ui::ModalResult RunOverTheYear(QDialog& d) {
+    auto& f = static_cast<TReportF&>(d);
+    static_cast<forms::RadioGroup*>(f.Control("RangeOrListRG"))->Button(0)->click();
+    static_cast<QDateEdit*>(f.Control("BillDateStDTP"))->setDate(QDate(2025, 1, 1));
+    static_cast<QDateEdit*>(f.Control("BillDateEndDTP"))->setDate(QDate(2025, 12, 31));
+    static_cast<QDateEdit*>(f.Control("TransDateEndDTP"))->setDate(QDate(2025, 12, 31));
+    static_cast<QPushButton*>(f.Control("RunReportSB"))->click();
+    return ui::mrCancel;
 }
 
 class PostToHistory : public MainMenus {
@@ -41,13 +53,29 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    void Choose(const std::string& caption) {
+        QAction* item = nullptr;
+        for (QAction* a : AllItems())
+            if (!item && Plain(a->text()) == caption) item = a;
+        ASSERT_NE(item, nullptr) << caption;
+        item->trigger();
+    }
+    std::vector<std::vector<std::string>> Files() {
+        std::vector<std::vector<std::string>> files;
+        for (const char* f : {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"})
+            files.push_back(postkit::FileLines(ws_.Data(), f));
+        return files;
+    }
     void Fixture() {
         testsupport::DataFolder& data = ws_.Data();
+        data.Clients({{{"Client Code", "ACME"}}});
         data.Cases({postkit::Case("ACME", "1"), postkit::Case("ACME", "2")});
-        data.Bills({postkit::Bill("ACME", "1", "B", "450201", " ", "1000.00", "101"),
+        // Statuses as the balances have them: 101 paid, 102 not.
+        data.Bills({postkit::Bill("ACME", "1", "B", "450201", "P", "1000.00", "101"),
                     postkit::Bill("ACME", "1", "P", "450210", " ", "-1000.00", "101"),
                     postkit::Bill("ACME", "2", "B", "450201", " ", "40.00", "102")});
-        data.Fees({postkit::Fee("ACME", "1", "F", " ", "450115", "1000.00", "1000.00", "101")});
+        data.Fees({postkit::Fee("ACME", "1", "F", " ", "450115", "1000.00", "1000.00", "101"),
+                   postkit::Fee("ACME", "2", "F", " ", "450115", "40.00", "40.00", "102")});
     }
 };
 
@@ -58,14 +86,8 @@ TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAu
 
     bool screenShown = false, postShown = false;
     ui_->PushModal([&](QDialog& d) {
-        auto& f = static_cast<TReportF&>(d);
         screenShown = true;
-        static_cast<forms::RadioGroup*>(f.Control("RangeOrListRG"))->Button(0)->click();
-        static_cast<QDateEdit*>(f.Control("BillDateStDTP"))->setDate(QDate(2025, 1, 1));
-        static_cast<QDateEdit*>(f.Control("BillDateEndDTP"))->setDate(QDate(2025, 12, 31));
-        static_cast<QDateEdit*>(f.Control("TransDateEndDTP"))->setDate(QDate(2025, 12, 31));
-        static_cast<QPushButton*>(f.Control("RunReportSB"))->click();
-        return ui::mrCancel;
+        return RunOverTheYear(d);
     });
     ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to POST this now?"
     ui_->PushModal(AuditToFile);
@@ -76,28 +98,54 @@ TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAu
         EXPECT_EQ(f.MatterST->text(), " Post to history is done. ");
         return ui::mrCancel;
     });
-    QAction* post = nullptr;
-    for (QAction* a : AllItems())
-        if (!post && Plain(a->text()) == "Post to History") post = a;
-    ASSERT_NE(post, nullptr);
-    post->trigger();
+    Choose("Post to History");
 
     EXPECT_TRUE(screenShown);
     EXPECT_TRUE(postShown);
-    // Invoice 101 is paid: its billing, its payment and its fee are in history; 102 stays.
+    // Invoice 101 is paid: its billing, its payment and its fee are in history; 102 keeps
+    // its billing record until it is paid.
     EXPECT_EQ(Field("Bill.lf", "BILLS", "Invoice Number"), (std::vector<std::string>{"     102"}));
     EXPECT_EQ(Field("Hbill.lf", "BILLS", "Invoice Number"), (std::vector<std::string>{"     101", "     101"}));
-    EXPECT_EQ(Field("Hfee.lf", "FEES", "Invoice Number"), (std::vector<std::string>{"     101"}));
+    EXPECT_EQ(Field("Hfee.lf", "FEES", "Invoice Number"), (std::vector<std::string>{"     101", "     102"}));
     const billing::CaseLayout& l = billing::CaseFields();
     std::vector<billing::Hundredths> fees;
     for (const std::string& r : data.Records("Ycase.lf")) fees.push_back(billing::TCaseRec(r).Scaled(l.actFees));
     std::sort(fees.begin(), fees.end());
-    EXPECT_EQ(fees, (std::vector<billing::Hundredths>{0, 100000}));
+    EXPECT_EQ(fees, (std::vector<billing::Hundredths>{4000, 100000}));
     // A name without a folder is written at the root of the data drive.
     EXPECT_EQ(PrintFullName, "C:\\POSTAUD.TXT");
     std::ifstream audit(ws_.Host(PrintFullName), std::ios::binary);
     const std::string trail((std::istreambuf_iterator<char>(audit)), std::istreambuf_iterator<char>());
     EXPECT_NE(trail.find("ACME"), std::string::npos);
+    EXPECT_NE(trail.find("101"), std::string::npos);
+}
+
+// Unposting what was posted puts the files and the case totals back as they were.
+TEST_F(PostToHistory, UnpostFromTheMenuPutsThePostedInvoiceBackAsItWas) {
+    StartLoggedIn();
+    Fixture();
+    const auto before = Files();
+    ui_->PushModal(RunOverTheYear);
+    ui_->PushAnswer(ui::mrYes);
+    ui_->PushModal(AuditToFile);
+    ui_->PushModal([](QDialog&) { return ui::mrCancel; });
+    Choose("Post to History");
+    ASSERT_NE(Files(), before);
+    ui_->ClearShown();
+
+    ui_->PushModal(RunOverTheYear);
+    ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to UNPOST this now?"
+    ui_->PushModal([](QDialog& d) { return AuditTo(d, "Printing Choices (Unposting)", "unpost.txt"); });
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // the unpost window runs and closes itself
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // its pass over invoice 101
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // and over 102, posted unpaid
+    Choose("Unpost History");
+    EXPECT_EQ(Files(), before);
+    const std::vector<std::string> shown = Texts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "The Unpost procedure completed successfully.");
+    std::ifstream audit(ws_.Host("C:\\UNPOST.TXT"), std::ios::binary);
+    const std::string trail((std::istreambuf_iterator<char>(audit)), std::istreambuf_iterator<char>());
     EXPECT_NE(trail.find("101"), std::string::npos);
 }
 

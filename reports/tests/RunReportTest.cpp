@@ -666,6 +666,33 @@ TEST_F(PostingTest, ADeclinedConfirmationHandsNothingOver) {
                                   "Are you sure you want to POST this now?"}));
 }
 
+// The run opens the list by its full name; the messages name it without its folder.
+TEST_F(PostingTest, AListRunHandsOverTheListWithItsFolder) {
+    for (const bool unpost : {false, true}) {
+        SCOPED_TRACE(unpost ? "unpost" : "post");
+        RecordingBillingCycle* cycle = Install("done");
+        TRunContext c = PostContext(unpost);
+        c.params.listMode = true;
+        c.params.listName = "JUNE.LIC";
+        c.listFile = "C:\\QVDATA\\JUNE.LIC";
+        ui->PushAnswer(ui::mrYes);
+        RunSingleReport(c);
+        if (unpost) {
+            ASSERT_EQ(cycle->unposts.size(), 1u);
+            EXPECT_EQ(cycle->unposts[0].UnpostSelectMode, "L");
+            EXPECT_EQ(cycle->unposts[0].UnpostListFile, "C:\\QVDATA\\JUNE.LIC");
+        } else {
+            ASSERT_EQ(cycle->posts.size(), 1u);
+            EXPECT_EQ(cycle->posts[0].PostMode, "L");
+            EXPECT_EQ(cycle->posts[0].PostListFile, "C:\\QVDATA\\JUNE.LIC");
+        }
+        EXPECT_EQ(ui->Texts().at(0).rfind(std::string("You are about to ") + (unpost ? "UNPOST FROM" : "POST TO") +
+                                              " HISTORY using list JUNE.LIC.", 0),
+                  0u);
+        ui->ClearShown();
+    }
+}
+
 TEST_F(PostingTest, AnUnpostOnTheWorkingDateAsksAboutTheDatesFirstAndReportsTheOutcome) {
     const struct {
         const char* result;
