@@ -76,7 +76,7 @@ const std::map<std::string, Expect>& Expected() {
         {"Aged WIP by Employee", {"RR8", "modal ReportF"}},
         {"Fee Analysis", {"RR12", "modal ReportF"}},
         {"Case Addresses", {"RR17", "modal ReportF"}},
-        {"Report Stacker", {"RR31 RR32", "modal ReportF then The report stacker is not available yet."}},
+        {"Report Stacker", {"RR31 RR32", "modal ReportF then C:\\QVDATA\\"}},
         {"Receptor Rounding Reconciliation", {"SF2", "modal ReportF"}},
         {"Main Menu|Clients", {"FR6 FR8", "prog Patronet $D"}},
         {"Matters", {"FR1 FR3", "prog Dossiel $D"}},

@@ -155,10 +155,9 @@ TReportF::TReportF(QWidget* owner, std::unique_ptr<TReportListSide> lists)
     listSide_ = dynamic_cast<reports::TScreenLists*>(&Screen.Lists());
     Build();
     BuildList();
+    BuildStacker();
     FormCreate();
 }
-
-TReportF::~TReportF() = default;
 
 void TReportF::AddWidget(const std::string& name, QWidget* widget) {
     widget->setObjectName(Q(name));
@@ -365,8 +364,14 @@ void TReportF::Build() {
     on("UseRA2inplaceofRA11", [this] { Screen.UseRA2inplaceofRA11Click(); });
     on("UseRA3inplaceofRa11", [this] { Screen.UseRA3inplaceofRa11Click(); });
     on("SpecialMode1", [this] { Screen.SpecialMode1Click(); });
-    on("MIPrintReport", [this] { Screen.RunReportSBClick(); });
-    on("ReportStacker1", [] { NotAvailable("The report stacker"); });
+    // In the stacker Run prints the stack.
+    const auto run = [this] {
+        if (StackMode == 1)
+            PrintTheStack();
+        else
+            Screen.RunReportSBClick();
+    };
+    on("MIPrintReport", run);
     // The items and buttons of list mode go to the report lists.
     using ListClick = void (reports::TScreenLists::*)(TReportScreen&);
     const auto listRule = [self = this](ListClick click) -> std::function<void()> {
@@ -392,10 +397,6 @@ void TReportF::Build() {
             connect(static_cast<QPushButton*>(widgets_.at(button)), &QPushButton::clicked, this,
                     ui::GuardedSlot(listRule(rule)));
     }
-    for (const auto& [n, what] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"RemoveReportfromstacker1", "The report stacker"},
-             {"DisplayModifyastackreport1", "The report stacker"}, {"MIDifferentStack", "The report stacker"}})
-        on(n, [what = std::string(what)] { NotAvailable(what); });
     // Cut, Copy and Paste act on the edit that has the focus.
     const auto onEdit = [this](const char* item, std::function<void(QLineEdit&)> act) {
         connect(actions_.at(item), &QAction::triggered, this, [act] {
@@ -415,10 +416,7 @@ void TReportF::Build() {
         connect(static_cast<QPushButton*>(widgets_.at(button)), &QPushButton::clicked, this,
                 ui::GuardedSlot([this, rule] { Act(rule); }));
     };
-    click("RunReportSB", [this] { Screen.RunReportSBClick(); });
-    for (const char* b : {"DeleteRptFromStackSB", "ModifyRptInStackSB", "ChangeStacksSB", "IgnoreRptSB",
-                          "AddThisToStackSB", "StackRptOKSB", "StackRptExitSB"})
-        click(b, [] { NotAvailable("The report stacker"); });
+    click("RunReportSB", run);
     connect(static_cast<QPushButton*>(widgets_.at("ExitSB")), &QPushButton::clicked, this, &QDialog::reject);
 
     // ---- The parameter controls ------------------------------------------------------------------
@@ -510,6 +508,11 @@ void TReportF::FormCreate() {
 
 bool TReportF::FormShow() {
     shown_ = true;
+    // Opened on the stacker itself: the stack dialog comes first.
+    if (ReportNum == 99) {
+        Act([this] { RunStacker(); });
+        return true;
+    }
     bool ok = false;
     Act([this, &ok] { ok = Screen.FormShow(); });
     return ok;
@@ -523,6 +526,10 @@ void TReportF::showEvent(QShowEvent* event) {
 }
 
 void TReportF::done(int result) {
+    if (StackRunRefusesClose()) return;
+    // Leaving the stacker keeps the grid's order and copies.
+    if (!closed_ && StackMode == 1 && !StackPath.empty())
+        ui::Guarded([this] { reports::SyncStackFileWithGrid(StackPath, stackRows_); });
     if (!closed_) {
         closed_ = true;
         ui::Guarded([this] { Screen.FormClose(); });
@@ -648,6 +655,7 @@ void TReportF::Sync() {
         actions_.at(n)->setVisible(Screen.Item(n).visible || std::string_view(n) == "SpecialMode1");
     static_cast<QPushButton*>(widgets_.at("RunReportSB"))->setToolTip(Q(Screen.Item("RunReportSB").text));
     SyncList();
+    SyncStacker();
     syncing_ = false;
 }
 

@@ -14,9 +14,15 @@
 
 #include "reports/ReportScreen.h"
 #include "reports/ScreenLists.h"
+#include "reports/StackGrid.h"
+#include "reports/StackWorker.h"
 
 class QAction;
+class QGroupBox;
 class QLabel;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QMenu;
 class QMenuBar;
 class QPushButton;
@@ -83,6 +89,43 @@ public:
     int ListPicker(int column) const;
     void FillListGrid();
 
+    // ---- The report stacker (ReportStacku.cpp) ---------------------------------------------------
+    QGroupBox* RptChoiceGB = nullptr;
+    QTreeWidget* RptTreeView = nullptr;
+    QGroupBox* ReportsInStackGB = nullptr;
+    QTableWidget* StackGrid = nullptr;
+    QWidget* UpDown1 = nullptr;  // its arrows: UpDown1Up, UpDown1Down
+    QSpinBox* SpinEdit1 = nullptr;
+    QPushButton* BtnHaltStack = nullptr;
+    QLabel* StackProgressLabel = nullptr;
+    QLabel* Label2 = nullptr;
+
+    void MiReportStackerClick();
+    void RunStacker();
+    void MIDifferentStackClick();
+    void FillRptChoiceTreeView();
+    // A click on a tree item; the item's report number as the node carries it.
+    void RptTreeViewClick(QTreeWidgetItem* item);
+    void IgnoreRptSBClick();
+    void AddThisToStackClick();
+    void DeleteRptFromStackClick();
+    void ReportsInStackLBDblClick();
+    void StackRptOKSBClick();
+    void StackRptExitSBClick();
+    void StackGridSelectCell(int row);
+    void UpDown1Click(bool up);
+    void SpinEdit1Change(int value);
+    // False: nothing started (always, the worker does the rest).
+    bool PrintTheStack();
+    void BtnHaltStackClick();
+    // True from the start of a stack run until the worker's thread has ended.
+    bool StackRunning() const;
+    // Waits for a running stack to end (tests).
+    void WaitForStack();
+    int StackEntryCount() const { return static_cast<int>(stackRows_.size()); }
+    int StackSelectedRow() const { return stackRow_; }
+    const std::vector<reports::TStackRow>& StackRows() const { return stackRows_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +148,26 @@ private:
     // A list action: a refused check has said why and ends it; the screen is shown anew.
     void ListAct(const std::function<void()>& rule);
     void SetListCell(int row, int column);
+
+    void BuildStacker();
+    void ConnectStacker();
+    // The stacker's controls after the screen's state is shown: editing is off during a run.
+    void SyncStacker();
+    bool FillStackGrid();
+    void ShowStackGrid();
+    void PlaceStackControls();
+    void PutStackInAddMode();
+    void AfterModifyRptInStack();
+    // Exit and closing while a stack runs: refused with the message; true when refused.
+    bool StackRunRefusesClose();
+    // The report-data fields of the entry being modified, into the parameter controls.
+    void FillFields(const reports::TReportDataRec& rec);
+    std::vector<reports::TStackRow> stackRows_;
+    int stackRow_ = 0;
+    bool treeClickOffItem_ = false;
+    int modifyReport_ = 0;
+    std::unique_ptr<reports::TStackRunView> stackView_;
+    std::unique_ptr<reports::TStackWorker> stackWorker_;  // declared after its view: ends first
 
     reports::TScreenLists* listSide_ = nullptr;
     std::vector<reports::TListColumn> listColumns_;
