@@ -795,9 +795,10 @@ void TQvlMainF::UnattendedRun() {
     } else {
         CmdPostRun = true;
     }
+    if (QAction* item = MenuItem(CmdUnpostRun ? "UnpostfromHistory2" : "PosttoHistory2")) item->trigger();
+    // Only once the run is over: the timer's first tick ends an unattended Unpost.
     Timer1->setInterval(1);
     Timer1->start();
-    if (QAction* item = MenuItem(CmdUnpostRun ? "UnpostfromHistory2" : "PosttoHistory2")) item->trigger();
 }
 
 void TQvlMainF::Timer1Timer() {

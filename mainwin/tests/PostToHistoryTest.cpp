@@ -149,6 +149,46 @@ TEST_F(PostToHistory, UnpostFromTheMenuPutsThePostedInvoiceBackAsItWas) {
     EXPECT_NE(trail.find("101"), std::string::npos);
 }
 
+// The unattended Unpost, "U" in column 15 of the parameter, after an unattended Post of
+// the same invoice: the files are as they were, and each run ends the program.
+TEST_F(PostToHistory, AnUnattendedUnpostPutsBackTheInvoiceAnUnattendedPostPosted) {
+    ws_.Complete();
+    ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
+    Fixture();
+    const auto before = Files();
+    ui_->PushModal([](QDialog& d) { return Closed(d); });
+    ui_->PushAnswer(ui::mrYes);
+    ui_->PushModal(AuditToFile);
+    ui_->PushModal([](QDialog& d) { return Closed(d); });
+    Start({"x", "ACME         1 00000101" "02/01/2025" "12/31/2025"});
+    ASSERT_NE(QvlMainF, nullptr);
+    QvlMainF->Main();
+    ASSERT_TRUE(ui::Terminated());
+    ASSERT_NE(Files(), before);
+    End();
+    ResetEverything();
+    ui_->ClearShown();
+
+    ui_->PushModal([](QDialog& d) { return Closed(d); });
+    ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to UNPOST this now?"
+    ui_->PushModal([](QDialog& d) { return AuditTo(d, "Printing Choices (Unposting)", "unpost.txt"); });
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // the unpost window
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // its pass over invoice 101
+    // The invoice as its field holds it, right-aligned in blanks.
+    Start({"x", "ACME         1U     101" "02/01/25"});
+    ASSERT_NE(QvlMainF, nullptr);
+    QvlMainF->Main();
+    EXPECT_TRUE(CmdUnpostRun);
+    EXPECT_FALSE(CmdUnpostSilent);
+    EXPECT_TRUE(ui::Terminated());
+    EXPECT_EQ(Files(), before);
+    const std::vector<std::string> shown = Texts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[1], "You are about to UNPOST FROM HISTORY using the following parameters.\r\rInvoice number "
+                        "101 belonging to matter ACME-1.\r\rAre you sure you want to UNPOST this now?");
+    EXPECT_EQ(shown.back(), "The Unpost procedure completed successfully.");
+}
+
 // The second command-line parameter names the case, the invoice and the dates; the run
 // asks only its confirmation, posts and ends the program.
 TEST_F(PostToHistory, AnUnattendedRunFromTheCommandLinePostsTheInvoiceItNamesAndEndsTheProgram) {
