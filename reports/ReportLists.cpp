@@ -755,13 +755,8 @@ void TReportLists::CopyListSBClick() {
             "Copy list " + CurrentListName + " to..", CurrentListFolder, "List file (*.LI" + type + ")|*.LI" + type);
         if (!chosen) return;
         target = UpperCase(*chosen);
-        if (!EditFileName(fs::ExtractFileName(target))) continue;
-        const std::string ext = UpperCase(fs::ExtractFileExt(target));
-        if (!ext.empty() && ext != ".LI" + type) {
-            Information("Either leave the file extension blank or enter file extension  .LI" + type);
-            continue;
-        }
-        if (ext.empty()) target += CurrentListExt;
+        if (!CopyListSDCanClose(target)) continue;
+        if (fs::ExtractFileExt(target).empty()) target += CurrentListExt;
         if (InDataFolder(target, false)) break;
     }
     CloseListTables();
@@ -775,6 +770,15 @@ void TReportLists::CopyListSBClick() {
     CurrentListType = target.substr(target.size() - 1);
     CurrentListExt = UpperCase(fs::ExtractFileExt(target));
     if (!DoListThings(target)) CloseListTables();
+}
+
+bool TReportLists::CopyListSDCanClose(const std::string& chosen) const {
+    const std::string ext = UpperCase(fs::ExtractFileExt(chosen));
+    if (!ext.empty() && ext != ".LI" + CurrentListType) {
+        Information("Either leave the file extension blank or enter file extension  .LI" + CurrentListType);
+        return false;
+    }
+    return EditFileName(fs::ExtractFileName(chosen));
 }
 
 void TReportLists::DeleteListSBClick() {

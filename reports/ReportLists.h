@@ -156,6 +156,9 @@ public:
 
     // ---- Whole lists -------------------------------------------------------------------------
     void CopyListSBClick();
+    // The copy dialog's check of the name chosen: its extension blank or the list's own,
+    // then the file-name rules; false (after the message) keeps the dialog open.
+    bool CopyListSDCanClose(const std::string& chosen) const;
     void DeleteListSBClick();
     void DeleteBlankList();
     // The printed list's pages, each a list of lines; the printer gets them at one line

@@ -2,6 +2,8 @@
 
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
+#include "platform/fs/PathStr.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace reports {
 
@@ -144,5 +146,23 @@ void TScreenLists::PrintListClick(TReportScreen& screen) {
 }
 
 void TScreenLists::ReOrderClick(TReportScreen&) { Lists.BitBtnResortListClick(); }
+
+bool TScreenLists::OpenStackEntryList(TReportScreen& screen, const std::string& file) {
+    SetUse(screen);
+    const std::string name = rtl::UpperCase(file);
+    Lists.DialogFileName = name;
+    Lists.CurrentListExt = rtl::UpperCase(fs::ExtractFileExt(name));
+    Lists.CurrentListFolder = fs::ExcludeTrailingPathDelimiter(fs::ExtractFilePath(name));
+    Lists.CurrentListType = name.empty() ? std::string() : name.substr(name.size() - 1);
+    Lists.RepListTB.SetTableName(name + ";RES:RptList");
+    Lists.ListLabel = name;
+    if (!Lists.DoListThings(name)) {
+        Lists.ClearList();
+        return false;
+    }
+    Lists.ListLabelShown = true;
+    EnterListMode(screen, false);
+    return true;
+}
 
 }  // namespace reports

@@ -41,6 +41,10 @@ public:
     void PrintListClick(TReportScreen& screen);
     void ReOrderClick(TReportScreen& screen);
 
+    // A stack entry's list opened in list mode for modifying the entry: file is the list
+    // with its folder. False after the message when it cannot be opened.
+    bool OpenStackEntryList(TReportScreen& screen, const std::string& file);
+
 private:
     // What the lists are used for now, from the screen's report and mode.
     void SetUse(TReportScreen& screen);

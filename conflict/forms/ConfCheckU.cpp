@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -59,19 +60,46 @@ QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool chec
     return b;
 }
 
+// Upper case as typed, the cursor staying where it was.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+void UpperCase(QLineEdit* e, int maxLength) {
+    e->setMaxLength(maxLength);
+    e->setValidator(new UpperCaseValidator(e));
+}
+
 QLineEdit* Edit(QWidget* parent, const char* name, const char* hint) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(20);
     e->setToolTip(QString::fromLatin1(hint));
-    // Upper case as typed.
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int at = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(at);
-    });
+    UpperCase(e, 20);
     return e;
 }
+
+// An editable combo of a code (upper case, at most 7 characters) that says when its
+// list drops down.
+class CodeCombo : public QComboBox {
+public:
+    CodeCombo(QWidget* parent, const char* name) : QComboBox(parent) {
+        setObjectName(name);
+        setEditable(true);
+        UpperCase(lineEdit(), 7);
+    }
+    std::function<void()> OnDropDown;
+    void showPopup() override {
+        if (OnDropDown) OnDropDown();
+        QComboBox::showPopup();
+    }
+};
+
+bool Within(const QWidget* box, const QWidget* w) { return w && (w == box || box->isAncestorOf(w)); }
 
 }  // namespace
 
@@ -104,6 +132,8 @@ TConCkF::TConCkF(std::string confWsid, bool remote, QWidget* parent)
 }
 
 TConCkF::~TConCkF() {
+    // Deleting the controls moves the focus, and this form is no longer there to hear it.
+    disconnect(focusWatch_);
     dm_.CloseConCkFiles();
 }
 
@@ -144,15 +174,30 @@ void TConCkF::BuildForm() {
     CkClientMatterGB = new QGroupBox(options);
     CkClientMatterGB->setObjectName("CkClientMatterGB");
     auto* cg = new QGridLayout(CkClientMatterGB);
-    CkClientDBLUC = new QComboBox(CkClientMatterGB);
-    CkClientDBLUC->setObjectName("CkClientDBLUC");
-    CkClientDBLUC->setEditable(true);
+    auto* client = new CodeCombo(CkClientMatterGB, "CkClientDBLUC");
+    CkClientDBLUC = client;
     CkClientDBLUC->setToolTip("Choose or enter a Client code");
+    {
+        QPalette list = CkClientDBLUC->view()->palette();
+        list.setColor(QPalette::Base, Qt::yellow);
+        list.setColor(QPalette::Text, QColor(0x80, 0, 0));  // maroon
+        CkClientDBLUC->view()->setPalette(list);
+    }
     CkClientL = new QLabel(CkClientMatterGB);
     CkClientL->setObjectName("CkClientL");
-    CkMatterCB = new QComboBox(CkClientMatterGB);
-    CkMatterCB->setObjectName("CkMatterCB");
-    CkMatterCB->setEditable(true);
+    auto* matter = new CodeCombo(CkClientMatterGB, "CkMatterCB");
+    CkMatterCB = matter;
+    // A client's list of matters is for a new choice of matter.
+    client->OnDropDown = [this] {
+        CkMatterCB->setEditText({});
+        CkMatterL->clear();
+    };
+    // Yellow while its list is down.
+    matter->OnDropDown = [matter] {
+        QPalette yellow = matter->palette();
+        yellow.setColor(QPalette::Base, Qt::yellow);
+        matter->setPalette(yellow);
+    };
     CkMatterL = new QLabel(CkClientMatterGB);
     CkMatterL->setObjectName("CkMatterL");
     CkAllMattersCB = Box(CkClientMatterGB, "CkAllMattersCB", "All Matters");
@@ -293,14 +338,15 @@ void TConCkF::BuildForm() {
             [this] { ui::Guarded([this] { CkClientDBLUCKeyUp(); }); });
     connect(ConflictDBG, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { ui::Guarded([this, row] { ConflictDBGDblClick(row); }); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (old && FilesGB->isAncestorOf(old) && !(now && FilesGB->isAncestorOf(now))) FilesGBExit(now);
-        auto inClient = [this](QWidget* w) { return w && (w == CkClientDBLUC || CkClientDBLUC->isAncestorOf(w)); };
-        if (inClient(now) && !inClient(old)) ui::Guarded([this] { CkClientDBLUCEnter(); });
-        // Leaving for Exit or for the grid chooses nothing yet.
-        if (inClient(old) && !inClient(now) && now != Exit2BB && now != ConflictDBG &&
-            !(now && ConflictDBG->isAncestorOf(now)))
-            ui::Guarded([this] { SetClientAndCase(); });
+    connect(CkMatterCB, &QComboBox::activated, this, [this] { CkMatterCB->setPalette(QPalette()); });
+    // A control is left only for another control of this form: a list dropping down, a
+    // message box or another window taking the focus leaves nothing, and coming back from
+    // them enters nothing.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || now->window() != this || now == focusInForm_) return;
+        QWidget* old = focusInForm_;
+        focusInForm_ = now;
+        FocusMoved(old, now);
     });
     connect(ConCkRunBB, &QPushButton::clicked, this, [this] { ConCkRunBBClick(); });
     connect(Exit2BB, &QPushButton::clicked, this, [this] { Exit2BBClick(); });
@@ -523,7 +569,6 @@ void TConCkF::RBAndClick(bool andClicked) {
 void TConCkF::CkAllMattersCBClick() {
     const std::string key = LeftIn(Trim(S(CkClientDBLUC->currentText())), 7);
     const std::string blank(7, ' ');
-    titan::TTable& t = dm_.Conflict3TB;
     const bool all = CkAllMattersCB->isChecked();
     if (all) {
         CkMatterCB->setEditText({});
@@ -534,15 +579,15 @@ void TConCkF::CkAllMattersCBClick() {
         CkMatterCB->setEnabled(true);
         CkMatterL->setText("Client code only");
     }
-    try {
-        if (t.Active()) {
-            if (all) t.SetRange({key, ""}, {key, "ZZZZZZZ"});
-            else t.SetRange({key, blank}, {key, blank});
-        }
-    } catch (const std::exception&) {
-    }
-    FillConflictGrid();
+    if (all) SetConflictRange({key, ""}, {key, "ZZZZZZZ"});
+    else SetConflictRange({key, blank}, {key, blank});
     clientMatterConfirmed_ = false;
+}
+
+void TConCkF::CkMatterCBEnter() {
+    clientMatterConfirmed_ = matterNotInMatterFile_ = matterNotInConflictFile_ = false;
+    const std::string key = LeftIn(Trim(S(CkClientDBLUC->currentText())), 7);
+    SetConflictRange({key}, {key});
 }
 
 bool TConCkF::FilesGBExit(QWidget* next) {
@@ -601,6 +646,36 @@ std::vector<std::string> TConCkF::ConflictGridRows() const {
 int TConCkF::ConflictGridCurrentRow() const {
     const QList<QTableWidgetItem*> chosen = ConflictDBG->selectedItems();
     return chosen.isEmpty() ? -1 : chosen.front()->row();
+}
+
+void TConCkF::FocusMoved(QWidget* old, QWidget* now) {
+    // A handler that sends the focus elsewhere ends the move here.
+    auto moved = [this, now] { return focusInForm_ != now; };
+    if (Within(FilesGB, old) && !Within(FilesGB, now)) FilesGBExit(now);
+    if (moved()) return;
+    // Leaving for Exit or for the grid chooses nothing yet.
+    const bool choosing = now != Exit2BB && !Within(ConflictDBG, now);
+    if (Within(CkClientDBLUC, old) && !Within(CkClientDBLUC, now) && choosing)
+        ui::Guarded([this] { SetClientAndCase(); });
+    if (moved()) return;
+    if (Within(CkMatterCB, old) && !Within(CkMatterCB, now)) {
+        CkMatterCB->setPalette(QPalette());
+        // Back to the client, or on to All Matters, the choice is about to change, so
+        // the questions would be answered in vain: Run asks them.
+        if (choosing && !Within(CkClientDBLUC, now) && now != CkAllMattersCB) ui::Guarded([this] { DoCkMatterExit(); });
+    }
+    if (moved()) return;
+    if (Within(CkClientDBLUC, now) && !Within(CkClientDBLUC, old)) ui::Guarded([this] { CkClientDBLUCEnter(); });
+    if (Within(CkMatterCB, now) && !Within(CkMatterCB, old)) ui::Guarded([this] { CkMatterCBEnter(); });
+    if (now == IndividEB || now == Individ2EB || now == Individ3EB) ConCkRunBB->setEnabled(true);
+}
+
+void TConCkF::SetConflictRange(const std::vector<titan::TValue>& from, const std::vector<titan::TValue>& to) {
+    try {
+        if (dm_.Conflict3TB.Active()) dm_.Conflict3TB.SetRange(from, to);
+    } catch (const std::exception&) {
+    }
+    FillConflictGrid();
 }
 
 void TConCkF::CkClientDBLUCEnter() {
@@ -702,11 +777,7 @@ bool TConCkF::SetClientAndCase() {
         }
         if (!FillMatterList(key)) return false;
     }
-    try {
-        t.SetRange({key}, {key});
-    } catch (const std::exception&) {
-    }
-    FillConflictGrid();
+    SetConflictRange({key}, {key});
     return true;
 }
 
@@ -738,12 +809,21 @@ void TConCkF::HelpBBClick() { ShowQuorvantHelp(); }
 bool TConCkF::DoCkMatterExit() {
     const std::string client = LeftIn(Trim(S(CkClientDBLUC->currentText())), 7);
     const std::string matterText = Trim(S(CkMatterCB->currentText()));
+    const std::string matter = RightIn(matterText, 7);
+    // A choice not made leaves the table on all of the client's matters.
+    auto allOfTheClient = [this, &client] { SetConflictRange({client, std::string(7, ' ')}, {client, "ZZZZZZZ"}); };
     if (Trim(client).empty()) {
         CkMatterL->setText("not in matter list");
         matterNotInMatterFile_ = true;
     } else if (!matterText.empty()) {
         titan::TTable& cases = dm_.Case2TB;
-        if (dm_.OpenTable(cases) && (cases.SetIndexName("1"), cases.FindKey({client, RightIn(matterText, 7)}))) {
+        // The matter list's range may still be another client's.
+        auto found = [&] {
+            cases.SetIndexName("1");
+            if (cases.RangeActive()) cases.CancelRange();
+            return cases.FindKey({client, matter});
+        };
+        if (dm_.OpenTable(cases) && found()) {
             CkMatterL->setText(Q(cases.FieldByName("Description Line 1").AsString()));
             matterNotInMatterFile_ = false;
         } else if (Ask("This is not an existing matter code in the matter file. \rDo you wish to use it?")) {
@@ -758,6 +838,7 @@ bool TConCkF::DoCkMatterExit() {
         if (!Ask("You have chosen to use ALL matters for this client.\rIs this what you want?\r\r")) {
             CkMatterCB->setFocus();
             CkMatterL->clear();
+            allOfTheClient();
             return false;
         }
         CkMatterL->setText("All matters");
@@ -766,12 +847,12 @@ bool TConCkF::DoCkMatterExit() {
                  "matters for this client,\r  be sure to check the All Matters check box.)")) {
             CkMatterL->clear();
             CkClientDBLUC->setFocus();
+            allOfTheClient();
             return false;
         }
         CkMatterL->setText("Client code only");
     }
     titan::TTable& t = dm_.Conflict3TB;
-    const std::string matter = RightIn(matterText, 7);
     try {
         if (t.RangeActive()) t.CancelRange();
         t.FindNearest({client, matter});

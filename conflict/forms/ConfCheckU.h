@@ -4,6 +4,7 @@
 // live in the conflict library (the check, the report, the settings); this form holds
 // the controls and hands them over.
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
     void CBTransDateRangeClick();
     void RBAndClick(bool andClicked);
     void CkAllMattersCBClick();
+    // Entering the matter combo reopens the choice of matter: the table shows all of
+    // the client's matters again.
+    void CkMatterCBEnter();
     // Focus left the area boxes with none checked.
     bool FilesGBExit(QWidget* next);
 
@@ -103,7 +107,12 @@ private:
     TCheckSettings Settings() const;
     void Apply(const TCheckSettings& s);
     TCheckOptions Options() const;
+    // The matter chosen for the client, with its questions; true when confirmed.
     bool DoCkMatterExit();
+    // The focus moved from one control of this form to another.
+    void FocusMoved(QWidget* old, QWidget* now);
+    // Conflict3TB narrowed (errors ignored) and the grid refilled.
+    void SetConflictRange(const std::vector<titan::TValue>& from, const std::vector<titan::TValue>& to);
     // Conflict3TB's rows in its range into the grid, the current record selected.
     void FillConflictGrid();
     void SyncConflictGrid();
@@ -123,6 +132,8 @@ private:
     bool matterNotInMatterFile_ = false;
     bool clientNotInClientFile_ = false, clientNotInConflictFile_ = false, matterNotInConflictFile_ = false;
     std::vector<std::uint32_t> gridAddresses_;  // record address of each grid row
+    QPointer<QWidget> focusInForm_;             // the control of this form that has the focus
+    QMetaObject::Connection focusWatch_;        // ended before the controls go
     bool suppressAndOrClick_ = false;
     bool activated_ = false;
     bool searching_ = false, searchFinished_ = false, writing_ = false;

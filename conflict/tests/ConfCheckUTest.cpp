@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "conflict/forms/AddNmsU.h"
 #include "conflict/forms/ConfCheckU.h"
@@ -29,6 +31,7 @@ namespace {
 
 using conflict::TConCkF;
 
+const std::string kNotInMatterFile = "This is not an existing matter code in the matter file. \rDo you wish to use it?";
 const std::string kBlankMatter =
     "You have entered a blank Matter suffix. (Client only)\rIs this what you want?\r\r(If you want ALL matters for "
     "this client,\r  be sure to check the All Matters check box.)";
@@ -75,6 +78,26 @@ protected:
     }
     static void Set(QCheckBox* box, bool on) {
         if (box->isChecked() != on) box->click();
+    }
+    // The screen on view in list mode, so that the focus moves as the user moves it.
+    static void ShowListOfNames(TConCkF& f) {
+        f.CoriRG->SetItemIndex(0);
+        f.CoriRGClick();
+        f.show();
+        QCoreApplication::processEvents();
+    }
+    void AcmeWithTwoMatters() {
+        data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}},
+                       {{"Client Code", "XYZ"}, {"Client Last Name", "Xylo"}}});
+        auto matter = [](const char* client, const char* suffix, const char* description) {
+            return testsupport::Row{{"Client Code", client},
+                                    {"Case Suffix", testsupport::Rj(suffix, 7)},
+                                    {"Description Line 1", description}};
+        };
+        data->Cases({matter("ABC", "1", "Lease"), matter("ABC", "2", "Sale"), matter("XYZ", "3", "Loan")});
+        Conflict("ABC", "1", "Smith");
+        Conflict("ABC", "2", "Jones");
+        Conflict("XYZ", "3", "Green");
     }
     std::string shownPdf;
 };
@@ -366,6 +389,104 @@ TEST_F(ConfCheckUTest, AClientCodeOutsideTheClientFile) {
     EXPECT_EQ(f->CkMatterCB->count(), 0);
     EXPECT_EQ(ui->Texts(),
               (std::vector<std::string>{"Not in Client or Conflict list.", "Not in Client list.", "Not in Client list."}));
+}
+
+// Leaving the matter combo narrows the table to the client and matter, with the questions
+// of a matter the matter file does not hold; going to Exit, the table or All Matters asks
+// nothing, and coming back shows all of the client's matters again.
+TEST_F(ConfCheckUTest, LeavingTheMatterComboConfirmsTheMatter) {
+    AcmeWithTwoMatters();
+    auto f = Open();
+    ShowListOfNames(*f);
+    f->CkClientDBLUC->setFocus();
+    f->CkClientDBLUC->setEditText("ABC");
+    f->CkMatterCB->setFocus();
+    EXPECT_EQ(f->CkMatterCB->palette().color(QPalette::Base), QColor(Qt::yellow)) << "its list dropped down";
+    f->CkMatterCB->hidePopup();
+    const std::vector<std::string> acme{"ABC-1 SMITH", "ABC-2 JONES"};
+    EXPECT_EQ(f->ConflictGridRows(), acme);
+    QTest::keyClicks(f->CkMatterCB, "abcdefgh");
+    EXPECT_EQ(f->CkMatterCB->currentText().toStdString(), "ABCDEFG");
+    for (QWidget* quiet : std::initializer_list<QWidget*>{f->Exit2BB, f->ConflictDBG, f->CkAllMattersCB}) {
+        quiet->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), quiet) << quiet->objectName().toStdString();
+        f->CkMatterCB->setFocus();
+    }
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+
+    ui->PushAnswer(ui::mrNo);
+    f->ConCkRunBB->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), f->CkMatterCB) << "No keeps the choice open";
+    EXPECT_EQ(f->ConflictGridRows(), acme);
+    ui->PushAnswer(ui::mrYes);
+    f->ConCkRunBB->setFocus();
+    EXPECT_EQ(f->CkMatterL->text().toStdString(), "Not in matter list");
+    EXPECT_TRUE(f->ConflictGridRows().empty());
+    EXPECT_NE(f->CkMatterCB->palette().color(QPalette::Base), QColor(Qt::yellow));
+
+    f->CkMatterCB->setFocus();
+    EXPECT_EQ(f->ConflictGridRows(), acme);
+    f->CkMatterCB->setEditText("2");
+    f->ConCkRunBB->setFocus();
+    EXPECT_EQ(f->CkMatterL->text().toStdString(), "Sale");
+    EXPECT_EQ(f->ConflictGridRows(), std::vector<std::string>{"ABC-2 JONES"});
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{kNotInMatterFile, kNotInMatterFile}));
+}
+
+// The focus going to a drop-down list or to another window leaves no control, and coming
+// back enters none: a half-typed client code is neither checked nor cleared.
+TEST_F(ConfCheckUTest, AListOrAnotherWindowTakingTheFocusLeavesTheClientAsTyped) {
+    AcmeWithTwoMatters();
+    auto f = Open();
+    ShowListOfNames(*f);
+    f->CkClientDBLUC->setFocus();
+    QTest::keyClicks(f->CkClientDBLUC, "ax");
+    f->CkClientDBLUC->showPopup();
+    QCoreApplication::processEvents();
+    f->CkClientDBLUC->hidePopup();
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    other.setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &other);
+    f->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->CkClientDBLUC);
+    EXPECT_EQ(f->CkClientDBLUC->currentText().toStdString(), "AX");
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+
+    f->CkClientDBLUC->setEditText("ABC");
+    f->CkMatterCB->setFocus();
+    f->CkMatterCB->hidePopup();
+    EXPECT_EQ(f->CkClientL->text().toStdString(), "Acme");
+    f->CkMatterCB->setEditText("1");
+    f->ConCkRunBB->setFocus();
+    EXPECT_EQ(f->CkMatterL->text().toStdString(), "Lease");
+    // Dropping the client list down starts a new choice.
+    f->CkClientDBLUC->showPopup();
+    EXPECT_TRUE(f->CkMatterCB->currentText().isEmpty());
+    EXPECT_TRUE(f->CkMatterL->text().isEmpty());
+    f->CkClientDBLUC->hidePopup();
+}
+
+// The matter list made for one client does not hide another client's matter: a code typed
+// and left for the table keeps the list of the client before it.
+TEST_F(ConfCheckUTest, AMatterIsFoundWhicheverClientTheMatterListWasMadeFor) {
+    AcmeWithTwoMatters();
+    auto f = Open();
+    ShowListOfNames(*f);
+    f->CkClientDBLUC->setEditText("XYZ");
+    ASSERT_TRUE(f->SetClientAndCase());
+    f->CkMatterCB->hidePopup();
+    f->CkClientDBLUC->setEditText("ABC");
+    f->ConflictDBG->setFocus();
+    f->CkMatterCB->setFocus();
+    f->CkMatterCB->setEditText("1");
+    f->ConCkRunBB->setFocus();
+    EXPECT_EQ(f->CkMatterL->text().toStdString(), "Lease");
+    EXPECT_EQ(f->ConflictGridRows(), std::vector<std::string>{"ABC-1 SMITH"});
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
 }
 
 }  // namespace

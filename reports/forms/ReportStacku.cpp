@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,7 +22,9 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/UserRights.h"
+#include "core/forms/Aboutu.h"
 #include "core/forms/PrntDefu.h"
+#include "core/forms/WSNamesu.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/PathStr.h"
 #include "platform/rtl/SysUtils.h"
@@ -31,6 +34,7 @@
 #include "reports/ReportLists.h"
 #include "reports/RunParams.h"
 #include "reports/RunReport.h"
+#include "reports/ScreenLists.h"
 #include "reports/StackGrid.h"
 #include "reports/forms/ReportFormKit.h"
 #include "reports/forms/Reportu.h"
@@ -176,6 +180,11 @@ void TReportF::BuildStacker() {
     Label2 = new QLabel(ParamP);
     AddWidget("Label2", Label2);
 
+    QMenu* help = MainMenu1->addMenu("&Help");
+    help->setObjectName("Help1");
+    AddItem(help, "QuorvantHelp1", "Quorvant Help");
+    AddItem(help, "About1", "About");
+
     stackView_ = std::make_unique<StackView>(*this);
     stackWorker_ = std::make_unique<reports::TStackWorker>(*stackView_);
     ConnectStacker();
@@ -201,6 +210,8 @@ void TReportF::ConnectStacker() {
     button("StackRptOKSB", [this] { StackRptOKSBClick(); });
     button("StackRptExitSB", [this] { StackRptExitSBClick(); });
     connect(BtnHaltStack, &QPushButton::clicked, this, ui::GuardedSlot([this] { BtnHaltStackClick(); }));
+    connect(actions_.at("QuorvantHelp1"), &QAction::triggered, this, ui::GuardedSlot([this] { QuorvantHelp1Click(); }));
+    connect(actions_.at("About1"), &QAction::triggered, this, ui::GuardedSlot([this] { About1Click(); }));
     connect(RptTreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* i) { ui::Guarded([this, i] { Act([this, i] { RptTreeViewClick(i); }); }); });
     connect(StackGrid, &QTableWidget::cellClicked, this,
@@ -331,6 +342,13 @@ void TReportF::MIDifferentStackClick() {
     Screen.Item("ReportNameL").visible = false;
     Screen.Item("ReportNameL").text.clear();
     RunStacker();
+}
+
+void TReportF::QuorvantHelp1Click() { ShowQuorvantHelp(); }
+
+void TReportF::About1Click() {
+    TAboutqvF about(this);
+    ui::ShowModal(about);
 }
 
 // ---- The grid ---------------------------------------------------------------------------------------
@@ -558,28 +576,49 @@ void TReportF::ReportsInStackLBDblClick() {
         FillStackGrid();
         return;
     }
-    if (rtl::Trim((*rec)[reports::rdRangeOrList]) != "R") {
-        NotAvailable("Modifying a list entry of a stack");
-        return;
-    }
     ReportNum = static_cast<unsigned>(report);
     CurRptNum = GetRptNo(report);
     modifyReport_ = report;
     PrintDest = rtl::StrToIntDef(rtl::Trim((*rec)[reports::rdFileNumberPP]), 0);
     PrinterNumCode = "10";
     reports::DoStackModifyPrintVariableSetup(report, row, *rec);
-    ListModeFlag = 0;
-    // SetUpRangeEditsForStack
-    Screen.Item("ListFormat1").enabled = report != 12 && report != 13 && report != 23;
+    if (rtl::Trim((*rec)[reports::rdRangeOrList]) == "R") {
+        ListModeFlag = 0;
+        SetUpRangeEditsForStack(*rec);
+    } else {
+        ListModeFlag = 1;
+        if (!SetUpListEditsForStack(*rec)) return;
+    }
+    TScreenItem& label = Screen.Item("ReportNameL");
+    label.text = ReportNames[static_cast<std::size_t>(report)];
+    label.left = ButtonP->width() / 2 + 20;
+    label.visible = true;
+}
+
+void TReportF::SetUpRangeEditsForStack(const reports::TReportDataRec& rec) {
+    Screen.Item("ListFormat1").enabled = modifyReport_ != 12 && modifyReport_ != 13 && modifyReport_ != 23;
     for (const char* i : {"RangeFormat1", "CopyList1", "DeleteList1", "Changetodifferentlist1"})
         Screen.Item(i).enabled = false;
     Screen.Caption = "   Report Stacker  - " + StackPath;
     Screen.ArrangeSpeedButtons(5);
     Screen.SetUpSortBy();
-    FillFields(*rec);
-    Screen.Item("ReportNameL").text = ReportNames[static_cast<std::size_t>(report)];
-    Screen.Item("ReportNameL").visible = true;
+    FillFields(rec);
     if (Screen.Item("Ra1DBLC").visible || Screen.Item("CcaDBLC").visible) Screen.OpenEmp();
+}
+
+bool TReportF::SetUpListEditsForStack(const reports::TReportDataRec& rec) {
+    // The report programs read an entry's list by its name from the data folder, so that
+    // is the list shown, wherever the stack itself is kept.
+    const std::string folder = BtrDataPath.empty() ? DataPath : BtrDataPath;
+    const std::string name = rtl::Trim(rec[reports::rdBeginID]);
+    if (!listSide_) NotAvailable(ReportListsName);
+    if (!listSide_ || !listSide_->OpenStackEntryList(Screen, folder + "\\" + name)) {
+        ListModeFlag = -1;
+        AfterModifyRptInStack();
+        return false;
+    }
+    FillFields(rec);
+    return true;
 }
 
 void TReportF::FillFields(const reports::TReportDataRec& rec) {
@@ -593,9 +632,13 @@ void TReportF::FillFields(const reports::TReportDataRec& rec) {
     };
     const auto check = [this](const char* name, bool on) { Screen.Item(name).checked = on; };
     const auto text = [this](const char* name, const std::string& value) { Screen.Item(name).text = value; };
+    // What the entry's report does not show starts from its defaults, not from whatever an
+    // earlier report left: the range checks read the hidden pairs too.
+    Screen.ShowDefaultValues();
     const std::string begin = rec[rdBeginID] + std::string(14, ' ');
     const std::string end = rec[rdEndingID] + std::string(14, ' ');
-    for (int control : LayoutControls(modifyReport_, false)) {
+    const bool listMode = ListModeFlag == 1;
+    for (int control : LayoutControls(modifyReport_, listMode)) {
         switch (control) {
         case 1: Screen.SetSortLetter(f(rdSort).empty() ? 'A' : f(rdSort)[0]); break;
         case 2: text("Ra1DBLC", f(rdRA1)); break;
@@ -674,6 +717,15 @@ void TReportF::FillFields(const reports::TReportDataRec& rec) {
         }
     }
     Screen.ShowFields();
+    if (listMode && modifyReport_ == 1) {
+        // Statements' own list choices, which no numbered control holds: saving the entry
+        // unchanged must not drop them.
+        Screen.SetIncCurrentHistoryLValues();
+        TScreenItem& held = Screen.Item("IncHeldCB");
+        if (held.visible) held.checked = f(rdHeldNonBoth) == "B";
+        TScreenItem& top = Screen.Item("UseSysOrBillDateRG");
+        if (top.visible) top.itemIndex = f(rdRA1) == "B" ? 1 : 0;
+    }
     Screen.ArrangeSpeedButtons(11);
     ReportsInStackGB->hide();
     RptChoiceGB->hide();
@@ -681,6 +733,8 @@ void TReportF::FillFields(const reports::TReportDataRec& rec) {
 
 void TReportF::StackRptOKSBClick() {
     if (StackRunning() || stackRow_ < 1 || stackRow_ > StackEntryCount()) return;
+    const bool listMode = ListModeFlag == 1 && listSide_;
+    if (listMode && !listSide_->Lists.CheckListState()) return;
     if (!Screen.EditRangeFields()) return;
     const reports::TStackRow row = stackRows_[static_cast<std::size_t>(stackRow_ - 1)];
     if (PrintDest == 255 && modifyReport_ == 1 && row.destination == "Screen") {
@@ -697,7 +751,9 @@ void TReportF::StackRptOKSBClick() {
     // No destination chosen: the entry stays open for editing.
     if (PrintDest == 0) return;
     reports::TReportDataRec rec;
-    const reports::TReportParams params = reports::ReportParamsOf(Screen, "", ' ');
+    const std::string listName = listMode ? fs::ExtractFileName(listSide_->Lists.CurrentListName) : "";
+    const reports::TReportParams params =
+        reports::ReportParamsOf(Screen, listName, listMode ? Screen.Lists().ChosenListType() : ' ');
     const std::string dataFolder = BtrDataPath.empty() ? DataPath : BtrDataPath;
     if (!reports::BuildReportData(rec, params, reports::CurrentDestination(), dataFolder))
         return;
@@ -709,10 +765,16 @@ void TReportF::StackRptOKSBClick() {
     AfterModifyRptInStack();
 }
 
-void TReportF::StackRptExitSBClick() { AfterModifyRptInStack(); }
+void TReportF::StackRptExitSBClick() {
+    if (ListModeFlag == 1 && listSide_ && !listSide_->Lists.CheckListState()) return;
+    AfterModifyRptInStack();
+}
 
 void TReportF::AfterModifyRptInStack() {
-    Screen.ClearRange();
+    if (ListModeFlag == 1)
+        Screen.ClearList();
+    else
+        Screen.ClearRange();
     Screen.Item("ReportNameL").visible = false;
     ReportsInStackGB->show();
     Screen.ArrangeSpeedButtons(1);

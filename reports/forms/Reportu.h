@@ -118,6 +118,9 @@ public:
     // False: nothing started (always, the worker does the rest).
     bool PrintTheStack();
     void BtnHaltStackClick();
+    // The Help menu: "Quorvant Help" and "About".
+    void QuorvantHelp1Click();
+    void About1Click();
     // True from the start of a stack run until the worker's thread has ended.
     bool StackRunning() const;
     // Waits for a running stack to end (tests).
@@ -162,6 +165,9 @@ private:
     bool StackRunRefusesClose();
     // The report-data fields of the entry being modified, into the parameter controls.
     void FillFields(const reports::TReportDataRec& rec);
+    void SetUpRangeEditsForStack(const reports::TReportDataRec& rec);
+    // False when the entry's list could not be opened (the stacker is idle again).
+    bool SetUpListEditsForStack(const reports::TReportDataRec& rec);
     std::vector<reports::TStackRow> stackRows_;
     int stackRow_ = 0;
     bool treeClickOffItem_ = false;
