@@ -1,5 +1,6 @@
 #include "conflict/CopyTarget.h"
 
+#include "conflict/ConflictLookups.h"
 #include "conflict/ConflictText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
@@ -19,8 +20,7 @@ TCopyTarget::TClientExit TCopyTarget::CopyToClientExit(const std::string& text) 
         const std::string last = rtl::Trim(clients.FieldByName("Client Last Name").AsString());
         r.clientLabel = first.empty() ? last : first + " " + last;
         if (cases.Active()) {
-            cases.SetRange({key, std::string(7, ' ')}, {key, "ZZZZZZZ"});
-            cases.First();
+            ClientMattersRange(cases, key);
             r.matterText = cases.Eof() ? std::string() : rtl::Trim(cases.FieldByName("Case Suffix").AsString());
         }
         r.matterTextSet = true;
@@ -30,8 +30,8 @@ TCopyTarget::TClientExit TCopyTarget::CopyToClientExit(const std::string& text) 
                        ui::mbYesNo) == ui::mrYes) {
         r.clientLabel = "Not in list";
         ConfCopyClientNotInList = true;
-        // The code's own matters, which a client outside the client file has none of.
-        if (cases.Active()) cases.SetRange({key, std::string(7, ' ')}, {key, "ZZZZZZZ"});
+        // Cases left under a code that is no client's are not offered as its matters.
+        if (cases.Active()) NoMattersRange(cases);
         return r;
     }
     ConfCopyClientNotInList = false;

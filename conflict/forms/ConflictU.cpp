@@ -122,17 +122,16 @@ void TConfF::Build() {
     SearchGB = new QGroupBox(" Search for Conflict records ", this);
     SearchGB->setObjectName("SearchGB");
     auto* search = new QHBoxLayout(SearchGB);
-    ClientDBLUC = new QLineEdit(SearchGB);
-    ClientDBLUC->setObjectName("ClientDBLUC");
-    ClientDBLUC->setMaxLength(7);
-    MatterDBLUC = new QLineEdit(SearchGB);
-    MatterDBLUC->setObjectName("MatterDBLUC");
-    MatterDBLUC->setMaxLength(7);
+    ClientDBLUC = new TLookupCombo("ClientDBLUC", 7, true, SearchGB);
+    MatterDBLUC = new TLookupCombo("MatterDBLUC", 7, true, SearchGB);
     MatterL = new QLabel(SearchGB);
     MatterL->setObjectName("MatterL");
+    CltNameDBLUC = new TLookupCombo("CltNameDBLUC", 40, false, SearchGB);
+    CltNameDBLUC->setFocusPolicy(Qt::ClickFocus);  // Tab goes past it
     search->addWidget(ClientDBLUC);
     search->addWidget(MatterDBLUC);
     search->addWidget(MatterL);
+    search->addWidget(CltNameDBLUC);
     layout->addWidget(SearchGB);
 
     CopyGB = new QGroupBox(this);
@@ -140,18 +139,14 @@ void TConfF::Build() {
     auto* copy = new QHBoxLayout(CopyGB);
     CopyToClientL = new QLabel(CopyGB);
     CopyToClientL->setObjectName("CopyToClientL");
-    CopyToClientDBLUC = new QLineEdit(CopyGB);
-    CopyToClientDBLUC->setObjectName("CopyToClientDBLUC");
-    CopyToClientDBLUC->setMaxLength(7);
+    CopyToClientDBLUC = new TLookupCombo("CopyToClientDBLUC", 7, true, CopyGB);
     CopyToClientDBLUC->setToolTip("Choose the client code to which you want the data copied.");
     CopyToMatterL = new QLabel(CopyGB);
     CopyToMatterL->setObjectName("CopyToMatterL");
-    CopyToMatterDBLUC = new QLineEdit(CopyGB);
-    CopyToMatterDBLUC->setObjectName("CopyToMatterDBLUC");
-    CopyToMatterDBLUC->setMaxLength(7);
+    CopyToMatterDBLUC = new TLookupCombo("CopyToMatterDBLUC", 7, true, CopyGB);
     CopyToMatterDBLUC->setToolTip("Choose the matter to which you want the data copied.");
-    connect(CopyToClientDBLUC, &QLineEdit::editingFinished, this, ui::GuardedSlot([this] { CopyToClientDBLUCExit(); }));
-    connect(CopyToMatterDBLUC, &QLineEdit::editingFinished, this, ui::GuardedSlot([this] { CopyToMatterDBLUCExit(); }));
+    connect(CopyToClientDBLUC, &TLookupCombo::editingFinished, this, ui::GuardedSlot([this] { CopyToClientDBLUCExit(); }));
+    connect(CopyToMatterDBLUC, &TLookupCombo::editingFinished, this, ui::GuardedSlot([this] { CopyToMatterDBLUCExit(); }));
     CopyBB = new QPushButton(CopyGB);
     CopyBB->setObjectName("CopyBB");
     CopyAllBB = new QPushButton(CopyGB);
@@ -202,6 +197,7 @@ void TConfF::Build() {
     Panel5->setToolTip("This is your data path");
     layout->addWidget(Panel5);
     forms::IgnoreMouseWheel(*this);
+    BuildLookups();
 
     connect(ExitBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitBBClick(); }));
     connect(Exit1, &QAction::triggered, this, ui::GuardedSlot([this] { ExitBBClick(); }));
@@ -221,7 +217,6 @@ void TConfF::Build() {
     connect(MIDisplayAll, &QAction::triggered, this, ui::GuardedSlot([this] { MIDisplayAllClick(); }));
     connect(ShowOneBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIDisplaySelectedClick(); }));
     connect(MIDisplaySelected, &QAction::triggered, this, ui::GuardedSlot([this] { MIDisplaySelectedClick(); }));
-    connect(MatterDBLUC, &QLineEdit::editingFinished, this, ui::GuardedSlot([this] { MatterDBLUCExit(); }));
     connect(CopyNamesBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MICopyItemsClick(); }));
     connect(MICopyItems, &QAction::triggered, this, ui::GuardedSlot([this] { MICopyItemsClick(); }));
     connect(MoveNamesBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { MIMoveItemsClick(); }));
@@ -269,6 +264,7 @@ void TConfF::FormCreate() {
     CurRptNum = 42;
     Krvinterrupt1->setChecked(false);
     KrvInterruptSwitch.clear();
+    for (TLookupCombo* l : {ClientDBLUC, MatterDBLUC, CltNameDBLUC}) l->ColourList();
     HideDataMaintStuff();
     FormInitOk = true;
 }
@@ -355,10 +351,10 @@ void TConfF::HideDataMaintStuff() {
 
 void TConfF::DataMaintBBClick() {
     if (!Maint.DataMaintBBClick()) return;
+    FillLookupLists();
     ShowDataMaintStuff();
     MIDisplayAllClick();
-    ClientDBLUC->clear();
-    MatterDBLUC->clear();
+    for (TLookupCombo* l : {ClientDBLUC, MatterDBLUC, CltNameDBLUC}) l->ClearText();
 }
 
 void TConfF::ExitBBClick() {
@@ -499,23 +495,156 @@ void TConfF::MIDisplaySelectedClick() {
     FillGrid();
 }
 
+void TConfF::BuildLookups() {
+    ClientDBLUC->OnKeyUp = [this] { ui::Guarded([this] { ClientDBLUCKeyUp(); }); };
+    connect(ClientDBLUC, &QComboBox::editTextChanged, this, ui::GuardedSlot([this] { ClientDBLUCChange(); }));
+    connect(ClientDBLUC, &TLookupCombo::editingFinished, this, ui::GuardedSlot([this] { ClientDBLUCExit(); }));
+    MatterDBLUC->OnEnter = [this] { ui::Guarded([this] { MatterDBLUCEnter(); }); };
+    MatterDBLUC->OnKeyUp = [this] { ui::Guarded([this] { MatterDBLUCKeyUp(); }); };
+    connect(MatterDBLUC, &QComboBox::editTextChanged, this, ui::GuardedSlot([this] { MatterDBLUCChange(); }));
+    connect(MatterDBLUC, &TLookupCombo::editingFinished, this, ui::GuardedSlot([this] { MatterDBLUCExit(); }));
+    CltNameDBLUC->OnEnter = [this] { ui::Guarded([this] { CltNameDBLUCEnter(); }); };
+    CltNameDBLUC->OnNotInList = [this](const std::string& typed) {
+        Search.CltNameNotInList(typed);
+        return false;
+    };
+    connect(CltNameDBLUC, &TLookupCombo::editingFinished, this, ui::GuardedSlot([this] { CltNameDBLUCExit(); }));
+    CopyToClientDBLUC->OnEnter = [this] { CopyToClientDBLUCEnter(); };
+    // A client not on file has no matters to complete a typed one from.
+    CopyToMatterDBLUC->EveryKeyOff = [this] { return CopyTarget.ConfCopyClientNotInList; };
+}
+
+void TConfF::FillLookupLists() {
+    using conflict::LookupRows;
+    using conflict::TLookupList;
+    ClientDBLUC->SetRows(LookupRows(DM.ClientTB, TLookupList::ClientCodes));
+    MatterDBLUC->SetRows(LookupRows(DM.CaseTB, TLookupList::Matters));
+    CltNameDBLUC->SetRows(LookupRows(DM.Client3TB, TLookupList::ClientNames));
+    CopyToClientDBLUC->SetRows(LookupRows(DM.Client2TB, TLookupList::ClientCodes));
+    CopyToMatterDBLUC->SetRows(LookupRows(DM.Case2TB, TLookupList::Matters));
+}
+
+void TConfF::MatterListDown() {
+    MatterDBLUC->SetRows(conflict::LookupRows(DM.CaseTB, conflict::TLookupList::Matters));
+    MatterDBLUC->DropDown();
+}
+
+void TConfF::ClientDBLUCKeyUp() {
+    if (!Maint.OpenConf4Table()) return;
+    CltNameDBLUC->setEnabled(true);
+    ConflictDBN->setEnabled(false);
+    MatterDBLUC->ClearText();
+    MatterL->clear();
+    Search.GridToNearest(S(ClientDBLUC->text()));
+    FillGrid();
+}
+
+void TConfF::ClientDBLUCChange() {
+    if (!MIDisplayAll->isChecked() || !ClientDBLUC->hasFocus()) return;
+    Search.GridToNearest(S(ClientDBLUC->text()));
+    FillGrid();
+}
+
+namespace {
+
+// The focus leaves the search group for Exit, or the search group itself is going
+// (a sub-form opens): nothing is looked up.
+bool LeavingSearch(const TConfF& f) { return f.ExitBB->hasFocus() || !f.SearchGB->isVisible(); }
+
+}  // namespace
+
+void TConfF::ClientDBLUCExit() {
+    if (!LeavingSearch(*this)) {
+        MatterDBLUC->ClearText();
+        CltNameDBLUC->ClearText();
+        const conflict::TConflictSearch::TClientExit r = Search.ClientExit(S(ClientDBLUC->text()));
+        if (r.found) {
+            CltNameDBLUC->setEnabled(true);
+            MatterListDown();
+            CltNameDBLUC->setText(Q(r.lastName));
+        }
+    }
+    ConflictDBN->setEnabled(true);
+}
+
+void TConfF::MatterDBLUCEnter() {
+    if (rtl::Trim(S(ClientDBLUC->text())).empty()) ClientDBLUC->setFocus();
+    ConflictDBN->setEnabled(false);
+    MatterL->clear();
+}
+
+void TConfF::MatterDBLUCKeyUp() {
+    if (!Maint.OpenConf4Table()) return;
+    ConflictDBN->setEnabled(false);
+    MatterL->clear();
+    Search.GridToNearest(S(ClientDBLUC->text()), S(MatterDBLUC->text()));
+    FillGrid();
+}
+
+void TConfF::MatterDBLUCChange() {
+    if (!MIDisplayAll->isChecked() || !MatterDBLUC->hasFocus()) return;
+    Search.GridToNearest(S(ClientDBLUC->text()), S(MatterDBLUC->text()));
+    FillGrid();
+}
+
 void TConfF::MatterDBLUCExit() {
-    if (Maint.ConfCopyMode != conflict::ccNone || !Maint.Conflict4TB.Active()) return;
+    const bool elsewhere = ClientDBLUC->hasFocus() || CltNameDBLUC->hasFocus() || ConCheckBB->hasFocus() ||
+                           ConListBB->hasFocus();
+    if (Maint.ConfCopyMode != conflict::ccNone || LeavingSearch(*this) || elsewhere) {
+        ConflictDBN->setEnabled(true);
+        return;
+    }
     const std::string client = conflict::LeftIn(rtl::AnsiUpperCase(rtl::Trim(S(ClientDBLUC->text()))), 7);
     const std::string matter = conflict::RightIn(rtl::AnsiUpperCase(rtl::Trim(S(MatterDBLUC->text()))), 7);
     if (rtl::Trim(client).empty()) {
-        MatterDBLUC->clear();
+        MatterDBLUC->ClearText();
         MatterL->clear();
+        CltNameDBLUC->ClearText();
         ClientDBLUC->setFocus();
+        ConflictDBN->setEnabled(true);
         return;
     }
     if (rtl::Trim(matter).empty()) MatterL->setText("Client code only");
     else if (DM.CaseTB.Active() && DM.CaseTB.FindKey({client, matter}))
         MatterL->setText(Q(DM.CaseTB.FieldByName("Description Line 1").AsString()));
     else MatterL->setText("Not in matter list");
+    MatterDBLUC->Matching.SetLookUpValues(true);
+    if (!Maint.OpenConf4Table()) {
+        ConflictDBN->setEnabled(true);
+        return;
+    }
     if (MIDisplaySelected->isChecked()) Maint.DisplaySelected(client, matter);
-    else Maint.Conflict4TB.FindNearest({client, matter});
+    else Search.GridToNearest(client, matter);
     FillGrid();
+    Edit1->setEnabled(true);
+    ConflictDBN->setEnabled(true);
+}
+
+void TConfF::CltNameDBLUCEnter() {
+    ConflictDBN->setEnabled(false);
+    MatterDBLUC->ClearText();
+    MatterL->clear();
+}
+
+void TConfF::CltNameDBLUCExit() {
+    // A blank name names no client: nothing to look up.
+    if (!LeavingSearch(*this) && !rtl::Trim(S(CltNameDBLUC->text())).empty()) {
+        MatterDBLUC->setFocus();
+        const int row = CltNameDBLUC->ChosenRow();
+        const std::string code =
+            row >= 0 ? CltNameDBLUC->Rows()[static_cast<std::size_t>(row)].ClientCode : std::string();
+        const conflict::TConflictSearch::TNameExit r = Search.CltNameExit(S(CltNameDBLUC->text()), code);
+        if (r.found) {
+            ClientDBLUC->setText(Q(r.clientCode));
+            MatterListDown();
+            FillGrid();
+            CltNameDBLUC->Matching.SetLookUpValues(true);
+        } else {
+            CltNameDBLUC->setFocus();
+        }
+        Edit1->setEnabled(true);
+    }
+    ConflictDBN->setEnabled(true);
 }
 
 void TConfF::HideAllBitB() {
@@ -550,6 +679,7 @@ void TConfF::OpenCopyPanel(int mode) {
     CopyToClientL->setText(Q(word + " to Client code"));
     CopyToMatterL->setText(Q(word + " to Matter suffix"));
     ExitCopyMoveBB->setText(Q("Exit " + word));
+    CopyToClientDBLUC->SetRows(conflict::LookupRows(DM.Client2TB, conflict::TLookupList::ClientCodes));
     CopyGB->show();
     ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
     ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -765,7 +895,14 @@ void TConfF::CopyToClientDBLUCExit() {
         return;
     }
     if (!r.clientLabel.empty()) CopyToClientL->setText(Q(r.clientLabel));
+    CopyToMatterDBLUC->SetRows(conflict::LookupRows(DM.Case2TB, conflict::TLookupList::Matters));
     if (r.matterTextSet) CopyToMatterDBLUC->setText(Q(r.matterText));
+    CopyToClientDBLUC->Matching.SetLookUpValues(true);
+}
+
+void TConfF::CopyToClientDBLUCEnter() {
+    CopyToMatterDBLUC->ClearText();
+    CopyToMatterL->clear();
 }
 
 void TConfF::CopyToMatterDBLUCExit() {
@@ -775,4 +912,5 @@ void TConfF::CopyToMatterDBLUCExit() {
     if (!r.matterLabel.empty()) CopyToMatterL->setText(Q(r.matterLabel));
     if (r.focus == "CopyToClientDBLUC") CopyToClientDBLUC->setFocus();
     else if (r.focus == "CopyToMatterDBLUC") CopyToMatterDBLUC->setFocus();
+    else CopyToMatterDBLUC->Matching.SetLookUpValues(true);
 }

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "conflict/ConfDM.h"
+#include "conflict/ConflictLookups.h"
 #include "conflict/ConflictMaint.h"
 #include "conflict/CopyTarget.h"
+#include "conflict/forms/LookupCombo.h"
 
 // Set by the main window before it shows the window: open directly on one function.
 extern bool ConfOpenCheck, ConfOpenMaint, ConfOpenList, ConfOpenRelat;
@@ -67,14 +69,15 @@ public:
     QPushButton* DeleteNamesBB;
     QLabel* Panel5;
     QGroupBox* SearchGB;
-    QLineEdit* ClientDBLUC;
-    QLineEdit* MatterDBLUC;
+    TLookupCombo* ClientDBLUC;
+    TLookupCombo* MatterDBLUC;
     QLabel* MatterL;
+    TLookupCombo* CltNameDBLUC;
     QTableWidget* ConflictDBG;
     QWidget* ConflictDBN;  // the navigator: buttons named ConflictDBN + Insert, Delete, Post, Cancel, Refresh
     QGroupBox* CopyGB;
-    QLineEdit* CopyToClientDBLUC;
-    QLineEdit* CopyToMatterDBLUC;
+    TLookupCombo* CopyToClientDBLUC;
+    TLookupCombo* CopyToMatterDBLUC;
     QLabel* CopyToClientL;
     QLabel* CopyToMatterL;
     QPushButton* CopyBB;
@@ -88,6 +91,7 @@ public:
     conflict::TConfDM DM;
     conflict::TConflictMaint Maint;
     conflict::TCopyTarget CopyTarget{DM};
+    conflict::TConflictSearch Search{DM, Maint.Conflict4TB};
 
     enum class NavigateBtn { Insert, Delete, Post, Cancel, Refresh };
 
@@ -104,7 +108,17 @@ public:
     void MIDisplayAllClick();
     void MIDisplaySelectedClick();
     // The search group: the grid to the client and matter typed.
+    void ClientDBLUCKeyUp();
+    void ClientDBLUCChange();
+    void ClientDBLUCExit();
+    void MatterDBLUCEnter();
+    void MatterDBLUCKeyUp();
+    void MatterDBLUCChange();
     void MatterDBLUCExit();
+    void CltNameDBLUCEnter();
+    void CltNameDBLUCExit();
+    // After ClientFound: the matter list dropped down with the client's matters.
+    void MatterListDown();
     void MICopyItemsClick();
     void MIMoveItemsClick();
     void MIDeleteClick();
@@ -121,6 +135,7 @@ public:
     // Rows in alternate colours, but while rows are being selected for a copy, move or
     // delete, when the selection must show.
     void ColourRows();
+    void CopyToClientDBLUCEnter();
     void CopyToClientDBLUCExit();
     void CopyToMatterDBLUCExit();
     int RowCount() const;
@@ -135,6 +150,9 @@ protected:
 
 private:
     void Build();
+    void BuildLookups();
+    // The drop-down lists again from their tables, as they now stand.
+    void FillLookupLists();
     void ShowDataMaintStuff();
     void HideDataMaintStuff();
     // The button row and menus while a copy, move or delete selection is open.
