@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/rtl/PackedDecimal.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/titan/TableDef.h"
 #include "resources/Resources.h"
 
@@ -335,6 +336,17 @@ char UnpostedStatus(char status) {
     if (status == 'B') return 'P';
     if (status == 'H') return ' ';
     return status;
+}
+
+bool CaseFilterOk(const std::string& ra1, const std::string& cca, const std::string& bcc, const std::string& caseRa1,
+                  const std::string& caseCca, const std::string& feeBcc, const std::string& costBcc) {
+    const std::string wantRa = rtl::Trim(ra1), wantCca = rtl::Trim(cca), codes = rtl::Trim(bcc);
+    if (!wantRa.empty() && wantRa != rtl::Trim(caseRa1)) return false;
+    if (!wantCca.empty() && wantCca != rtl::Trim(caseCca)) return false;
+    if (codes.empty()) return true;
+    const auto listed = [&codes](const std::string& code) { return codes.find(code) != std::string::npos; };
+    if (codes[0] != '-') return listed(feeBcc) || listed(costBcc);
+    return !(listed(feeBcc) && listed(costBcc));
 }
 
 }  // namespace billing

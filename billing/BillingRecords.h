@@ -177,4 +177,10 @@ void CloseCase(TCaseRec& c, std::string_view workingFileDate);
 // The later of the date of last update and the working date.
 void TouchLastUpdate(TCaseRec& c, std::string_view workingFileDate);
 
+// Whether a case passes the report screen's responsible-attorney, coordinating-attorney
+// and billing-cycle filters (codes with a leading "-" exclude: a case is left out only
+// when both its fee and cost codes are listed).
+bool CaseFilterOk(const std::string& ra1, const std::string& cca, const std::string& bcc, const std::string& caseRa1,
+                  const std::string& caseCca, const std::string& feeBcc, const std::string& costBcc);
+
 }  // namespace billing

@@ -227,14 +227,9 @@ void TPostEngine::RangeWalk() {
 }
 
 bool TPostEngine::IsRaCcaBccOK() {
-    if (p_.PostRa1.empty() && p_.PostCca.empty() && p_.PostBcc.empty()) return true;
-    if (!p_.PostRa1.empty() && p_.PostRa1 != rtl::Trim(CaseTB.FieldByName("Resp Atty 1").AsBytes())) return false;
-    if (!p_.PostCca.empty() && p_.PostCca != rtl::Trim(CaseTB.FieldByName("Client Coord Atty").AsBytes())) return false;
-    if (p_.PostBcc.empty()) return true;
-    const std::string fee = FieldBytes(CaseTB, "Fee BCC"), cost = FieldBytes(CaseTB, "Cost BCC");
-    const auto in = [this](const std::string& code) { return p_.PostBcc.find(code) != std::string::npos; };
-    if (p_.PostBcc[0] != '-') return in(fee) || in(cost);
-    return !(in(fee) && in(cost));
+    return CaseFilterOk(p_.PostRa1, p_.PostCca, p_.PostBcc, CaseTB.FieldByName("Resp Atty 1").AsBytes(),
+                        CaseTB.FieldByName("Client Coord Atty").AsBytes(), FieldBytes(CaseTB, "Fee BCC"),
+                        FieldBytes(CaseTB, "Cost BCC"));
 }
 
 void TPostEngine::ListWalk() {

@@ -36,17 +36,6 @@ void TSeamUnpostWalkUi::ShowInformation(const std::string& text) {
     ui::MessageDlg(text, ui::mtInformation, ui::MsgDlgButtons{ui::mbOK});
 }
 
-bool CaseFilterOk(const std::string& ra1, const std::string& cca, const std::string& bcc, const std::string& caseRa1,
-                  const std::string& caseCca, const std::string& feeBcc, const std::string& costBcc) {
-    const std::string wantRa = rtl::Trim(ra1), wantCca = rtl::Trim(cca), codes = rtl::Trim(bcc);
-    if (!wantRa.empty() && wantRa != rtl::Trim(caseRa1)) return false;
-    if (!wantCca.empty() && wantCca != rtl::Trim(caseCca)) return false;
-    if (codes.empty()) return true;
-    const auto listed = [&codes](const std::string& code) { return codes.find(code) != std::string::npos; };
-    if (codes[0] != '-') return listed(feeBcc) || listed(costBcc);
-    return !(listed(feeBcc) && listed(costBcc));
-}
-
 bool IsCaseList(const std::string& listFile) {
     const std::string name = Upper(listFile);
     return name.size() >= 4 && name.compare(name.size() - 4, 4, ".LIC") == 0;

@@ -57,12 +57,6 @@ public:
     void ShowInformation(const std::string& text) override;
 };
 
-// Whether a case passes the report screen's responsible-attorney, coordinating-attorney
-// and billing-cycle filters (codes with a leading "-" exclude: a case is left out only
-// when both its fee and cost codes are listed).
-bool CaseFilterOk(const std::string& ra1, const std::string& cca, const std::string& bcc, const std::string& caseRa1,
-                  const std::string& caseCca, const std::string& feeBcc, const std::string& costBcc);
-
 // The list file's kind: a name ending in ".LIC", in any letter case, is a case list;
 // any other list is an invoice list.
 bool IsCaseList(const std::string& listFile);
