@@ -71,10 +71,12 @@ TCheckSettings LoadCheckSettings(bool remote) {
 }
 
 bool SaveCheckSettings(const TCheckSettings& s, bool remote) {
+    Trace("C", "before set reg CckCorI");
     if (!WriteHostValue("CCkCorI", rtl::IntToStr(s.CorI))) return false;
     auto write = [remote](const std::string& name, const std::string& value) {
         return remote ? WriteRemoteValue(name, value) : WriteHostValue(name, value);
     };
+    Trace("C", "before set reg CckSearchType");
     write("CCkSearchType", rtl::IntToStr(s.SearchType));
     for (const auto& [name, flag] : kFlags) write(name, s.*flag ? "1" : "0");
     return true;

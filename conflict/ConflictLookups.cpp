@@ -29,6 +29,10 @@ std::vector<TLookupRow> LookupRows(titan::TTable& table, TLookupList list) {
                 row.Key = row.ClientCode;
                 row.Detail = emplists::LastCommaFirst(text("Client First Name"), text("Client Last Name"));
                 break;
+            case TLookupList::ClientCodesLastName:
+                row.Key = row.ClientCode;
+                row.Detail = text("Client Last Name");
+                break;
             case TLookupList::Matters:
                 row.Key = text("Case Suffix");
                 row.Detail = text("Description Line 1");

@@ -23,9 +23,10 @@ struct TLookupRow {
 };
 
 enum class TLookupList {
-    ClientCodes,  // "Client Code" with "LastCommaFirst"
-    Matters,      // "Case Suffix" with "Description Line 1"
-    ClientNames,  // "Client Last Name" with "Client First Name"
+    ClientCodes,          // "Client Code" with "LastCommaFirst"
+    ClientCodesLastName,  // "Client Code" with "Client Last Name"
+    Matters,              // "Case Suffix" with "Description Line 1"
+    ClientNames,          // "Client Last Name" with "Client First Name"
 };
 
 // The list the table offers in its current index and range; the table's current record

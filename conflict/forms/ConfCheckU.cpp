@@ -23,6 +23,7 @@
 
 #include <algorithm>
 
+#include "conflict/ConflictLookups.h"
 #include "conflict/ConflictReport.h"
 #include "conflict/ConflictText.h"
 #include "conflict/SearchNames.h"
@@ -174,21 +175,16 @@ void TConCkF::BuildForm() {
     CkClientMatterGB = new QGroupBox(options);
     CkClientMatterGB->setObjectName("CkClientMatterGB");
     auto* cg = new QGridLayout(CkClientMatterGB);
-    auto* client = new CodeCombo(CkClientMatterGB, "CkClientDBLUC");
-    CkClientDBLUC = client;
+    CkClientDBLUC = new TLookupCombo("CkClientDBLUC", 7, true, CkClientMatterGB);
     CkClientDBLUC->setToolTip("Choose or enter a Client code");
-    {
-        QPalette list = CkClientDBLUC->view()->palette();
-        list.setColor(QPalette::Base, Qt::yellow);
-        list.setColor(QPalette::Text, QColor(0x80, 0, 0));  // maroon
-        CkClientDBLUC->view()->setPalette(list);
-    }
+    CkClientDBLUC->SetColumnWidths(10, 40);
+    CkClientDBLUC->ColourList();
     CkClientL = new QLabel(CkClientMatterGB);
     CkClientL->setObjectName("CkClientL");
     auto* matter = new CodeCombo(CkClientMatterGB, "CkMatterCB");
     CkMatterCB = matter;
     // A client's list of matters is for a new choice of matter.
-    client->OnDropDown = [this] {
+    CkClientDBLUC->OnDropDown = [this] {
         CkMatterCB->setEditText({});
         CkMatterL->clear();
     };
@@ -334,8 +330,7 @@ void TConCkF::BuildForm() {
         ConCkRunBB->setEnabled(true);
     });
     connect(CkMatterCB, &QComboBox::editTextChanged, this, [this] { clientMatterConfirmed_ = false; });
-    connect(CkClientDBLUC->lineEdit(), &QLineEdit::textEdited, this,
-            [this] { ui::Guarded([this] { CkClientDBLUCKeyUp(); }); });
+    CkClientDBLUC->OnKeyUp = [this] { ui::Guarded([this] { CkClientDBLUCKeyUp(); }); };
     connect(ConflictDBG, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { ui::Guarded([this, row] { ConflictDBGDblClick(row); }); });
     connect(CkMatterCB, &QComboBox::activated, this, [this] { CkMatterCB->setPalette(QPalette()); });
@@ -475,11 +470,9 @@ void TConCkF::CoriRGClick() {
     IndividualGB->hide();
     if (dm_.OpenTable(dm_.Client3TB)) {
         dm_.Client3TB.SetIndexName("1");
-        if (CkClientDBLUC->count() == 0)
-            for (dm_.Client3TB.First(); !dm_.Client3TB.Eof(); dm_.Client3TB.Next())
-                CkClientDBLUC->addItem(Q(dm_.Client3TB.FieldByName("Client Code").AsString()));
-        CkClientDBLUC->setCurrentIndex(-1);
-        CkClientDBLUC->setEditText({});
+        if (CkClientDBLUC->Rows().empty())
+            CkClientDBLUC->SetRows(LookupRows(dm_.Client3TB, TLookupList::ClientCodesLastName));
+        CkClientDBLUC->ClearText();
     }
     const bool conflict = ConflictFileCB->isChecked();
     if (!conflict) {
@@ -750,7 +743,7 @@ bool TConCkF::SetClientAndCase() {
     titan::TTable& clients = dm_.Client3TB;
     const bool listed = clients.Active() && clients.FindKey({key});
     if (!listed && !clientNotInClientFile_ && !CkClientDBLUCNotInList(text)) {
-        CkClientDBLUC->setEditText({});
+        CkClientDBLUC->ClearText();
         CkClientL->clear();
         return false;
     }
@@ -794,7 +787,7 @@ void TConCkF::ConflictDBGDblClick(int row) {
     clientMatterConfirmed_ = false;
     CkAllMattersCB->setChecked(false);
     CkMatterCB->setEnabled(true);
-    CkClientDBLUC->setEditText(Q(client));
+    CkClientDBLUC->setText(Q(client));
     if (dm_.Client3TB.Active()) dm_.Client3TB.FindKey({LeftIn(client, 7)});
     if (!SetClientAndCase()) return;
     CkMatterCB->hidePopup();
@@ -956,19 +949,35 @@ bool TConCkF::ConCkRunBBClick() {
             Individ2EB->clear();
         }
     }
-    if (ListMode() && !clientMatterConfirmed_ && !DoCkMatterExit()) return false;
+    if (ListMode() && !clientMatterConfirmed_) {
+        const bool confirmed = DoCkMatterExit();
+        Trace("C", "after Do Ck Matter Exit");
+        if (!confirmed) return false;
+    }
+    Trace("C", "after Do Ck Matter");
+    Trace("C", "before InterruptWhere");
     try {
         ReportPageLength = GetPlen(DataPath, confWsid_);
     } catch (const rtl::ESilentAbort& e) {
         Error(e.message());
         return false;
     }
+    ClearPanel();
+    Trace("C", "after clear panel");
+    // The check's counters and its table of names start afresh with the engine of this run.
     stopRequested_ = false;
+    Trace("C", "after clear panel");
+    Trace("C", "after yi=1 to 13");
+    Trace("C", "after yi=1 to 500");
     const std::string word = Trim(S(IndividEB->text()));
-    if (!ListMode() && word.empty()) {
-        Error("Please enter a name.");
-        IndividEB->setFocus();
-        return false;
+    if (!ListMode()) {
+        if (word.empty()) {
+            Error("Please enter a name.");
+            IndividEB->setFocus();
+            return false;
+        }
+        const std::string caps = rtl::AnsiUpperCase(word);
+        Trace("C", "Last name = " + caps + " " + NoVowels(caps));
     }
     TSearchNameFile names(dm_, PgmPath, Wsid.str());
     if (ListMode()) {
@@ -980,22 +989,45 @@ bool TConCkF::ConCkRunBBClick() {
         names.AddNamesClient = S(CkClientDBLUC->currentText());
         names.AddNamesMatter = matterNotInMatterFile_ ? std::string() : S(CkMatterCB->currentText());
         // A client the client file does not hold has no additional names to offer.
-        TAddNmsF addNames(names, this);
-        if (clientNotInClientFile_ || addNames.GetAddSearchNames().empty()) {
+        const bool notListed = clientNotInClientFile_;
+        if (notListed) {
+            Trace("C", "not in client list");
             if (!names.CreateCSFile()) {
                 clientMatterConfirmed_ = false;
                 return false;
             }
+            Trace("C", "before AddNmsF.free");
+            Trace("C", "before set indexname = 1");
         } else {
-            ui::ShowModal(addNames);
-            if (addNames.AddNamesCancelled) {
-                names.DeleteSearchFile();
-                clientMatterConfirmed_ = false;
-                return false;
+            Trace("C", "in client list");
+            TAddNmsF addNames(names, this);
+            Trace("C", "after TaddNmsF.create (2)");
+            Trace("C", "before GetAddSearchNames");
+            const std::size_t added = addNames.GetAddSearchNames().size();
+            Trace("C", "after GetAddSearchNames");
+            if (added == 0) {
+                Trace("C", "0 add. search names");
+                const bool created = names.CreateCSFile();
+                Trace("C", created ? "create csfile=true" : "create csfile=false");
+                if (!created) {
+                    clientMatterConfirmed_ = false;
+                    return false;
+                }
+            } else {
+                Trace("C", "Add names count=" + rtl::IntToStr(static_cast<int>(added)));
+                ui::ShowModal(addNames);
+                if (addNames.AddNamesCancelled) {
+                    names.DeleteSearchFile();
+                    clientMatterConfirmed_ = false;
+                    return false;
+                }
             }
         }
         dm_.SearchNameTB.SetIndexName("1");
-        if (!GetSearchNamesFromConflict(names)) {
+        Trace("C", notListed ? "before GetSearchNamesFromCOnflict" : "before Get Search Names from Conflict (2)");
+        const bool walked = GetSearchNamesFromConflict(names);
+        Trace("C", notListed ? "after GetSearchNamesFromCOnflict" : "after Get Search Names from Conflict (2)");
+        if (!walked) {
             names.DeleteSearchFile();
             clientMatterConfirmed_ = false;
             return false;
@@ -1031,6 +1063,7 @@ bool TConCkF::ConCkRunBBClick() {
     searching_ = true;
     searchFinished_ = false;
     SetRunning(true);
+    Trace("C", "before Run The Report");
     const bool ran = check.RunTheReport();
     searching_ = false;
     searchFinished_ = true;
@@ -1083,6 +1116,11 @@ bool TConCkF::ConCkRunBBClick() {
     return true;
 }
 
+void TConCkF::ClearPanel() {
+    SearchPB->setValue(0);
+    SearchL->clear();
+}
+
 void TConCkF::ShowReport() {
     QString text;
     for (const std::string& l : reportLines_) text += Q(l) + "\n";
@@ -1110,6 +1148,7 @@ void TConCkF::Exit2BBClick() {
         ViewRE->hide();
     }
     if (!SearchP->isHidden()) {
+        ClearPanel();
         SearchP->hide();
         ConCkRunBB->setEnabled(true);
         if (!remote_) DisplayPDFCB->setEnabled(true);

@@ -15,6 +15,7 @@
 #include "conflict/CheckSettings.h"
 #include "conflict/ConfDM.h"
 #include "conflict/ConflictCheck.h"
+#include "conflict/forms/LookupCombo.h"
 
 class QCheckBox;
 class QComboBox;
@@ -120,6 +121,8 @@ private:
     bool CkClientDBLUCNotInList(const std::string& code);
     bool FillMatterList(const std::string& key);
     bool GetSearchNamesFromConflict(class TSearchNameFile& names);
+    // The search panel's progress back to nothing.
+    void ClearPanel();
     void ShowReport();
     void SetRunning(bool running);
     bool ListMode() const;
@@ -147,7 +150,8 @@ public:
     QLineEdit *IndividEB = nullptr, *Individ2EB = nullptr, *Individ3EB = nullptr;
     QRadioButton *RBAnd = nullptr, *RBor = nullptr;
     QLabel *ButNotL = nullptr, *CkClientL = nullptr, *CkMatterL = nullptr;
-    QComboBox *CkClientDBLUC = nullptr, *CkMatterCB = nullptr;
+    TLookupCombo* CkClientDBLUC = nullptr;
+    QComboBox* CkMatterCB = nullptr;
     QCheckBox *CkAllMattersCB = nullptr;
     QCheckBox *ConflictFileCB = nullptr, *ClientFileCB = nullptr, *MatterFileCB = nullptr, *EmployeeFileCB = nullptr,
               *TrDescFileCB = nullptr, *DocketFileCB = nullptr, *CaseMngrFileCB = nullptr;

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -100,6 +101,16 @@ int TLookupCombo::ChosenRow() const {
 
 void TLookupCombo::ColourList() { list_->setStyleSheet("background: yellow; color: maroon;"); }
 
+void TLookupCombo::SetColumnWidths(int keyChars, int detailChars) {
+    const int unit = list_->fontMetrics().averageCharWidth();
+    // The detail column keeps its width instead of filling what is left.
+    list_->header()->setStretchLastSection(false);
+    list_->setColumnWidth(0, keyChars * unit);
+    list_->setColumnWidth(1, detailChars * unit);
+    list_->setMinimumWidth((keyChars + detailChars) * unit + 2 * list_->frameWidth() +
+                           list_->verticalScrollBar()->sizeHint().width());
+}
+
 bool TLookupCombo::ListOpen() const { return list_->isVisible(); }
 
 void TLookupCombo::DropDown() {
@@ -110,6 +121,11 @@ void TLookupCombo::DropDown() {
     showPopup();
     if (row >= 0) list_->setCurrentIndex(model_->index(row, 0));
     setEditText(text);
+}
+
+void TLookupCombo::showPopup() {
+    if (OnDropDown) OnDropDown();
+    QComboBox::showPopup();
 }
 
 void TLookupCombo::CloseUp() {

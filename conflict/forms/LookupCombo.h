@@ -26,6 +26,8 @@ public:
     std::function<void()> OnKeyUp;  // after the type-ahead rules
     // A text left that is no row of the list: true accepts it. Unset, every text is accepted.
     std::function<bool(const std::string&)> OnNotInList;
+    // The list drops down, by the user or by type-ahead.
+    std::function<void()> OnDropDown;
 
     QString text() const { return currentText(); }
     void setText(const QString& text);
@@ -37,10 +39,13 @@ public:
     int ChosenRow() const;
     // Yellow with maroon text.
     void ColourList();
+    // The two columns in characters of the list's font; the list is as wide as both.
+    void SetColumnWidths(int keyChars, int detailChars);
 
     bool ListOpen() const;
     void DropDown();
     void CloseUp();
+    void showPopup() override;
 
     // A key released, as the user's typing ends in it.
     void KeyUp(conflict::TLookupKey key);

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include "conflict/forms/AddNmsU.h"
 #include "conflict/forms/ConfCheckU.h"
@@ -62,6 +63,7 @@ protected:
     void TearDown() override {
         ConflictTest::TearDown();
         ResetGlobals();
+        SetCommandLine({});
     }
     std::unique_ptr<TConCkF> Open(bool remote = false) {
         FormInitOk = false;
@@ -87,7 +89,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void AcmeWithTwoMatters() {
-        data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}},
+        data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}, {"Client First Name", "Anna"}},
                        {{"Client Code", "XYZ"}, {"Client Last Name", "Xylo"}}});
         auto matter = [](const char* client, const char* suffix, const char* description) {
             return testsupport::Row{{"Client Code", client},
@@ -98,6 +100,11 @@ protected:
         Conflict("ABC", "1", "Smith");
         Conflict("ABC", "2", "Jones");
         Conflict("XYZ", "3", "Green");
+    }
+    // The texts shown since the first `from` of them.
+    std::vector<std::string> TextsSince(std::size_t from) {
+        const std::vector<std::string> all = ui->Texts();
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end()};
     }
     std::string shownPdf;
 };
@@ -487,6 +494,153 @@ TEST_F(ConfCheckUTest, AMatterIsFoundWhicheverClientTheMatterListWasMadeFor) {
     EXPECT_EQ(f->CkMatterL->text().toStdString(), "Lease");
     EXPECT_EQ(f->ConflictGridRows(), std::vector<std::string>{"ABC-1 SMITH"});
     EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
+// The client drop-down lists each client's code beside its last name and completes a code
+// as it is typed, the table following; a code typed or picked from the list is the
+// client chosen on leaving the drop-down.
+TEST_F(ConfCheckUTest, TheClientDropDownListsCodesWithLastNamesAndCompletesACode) {
+    AcmeWithTwoMatters();
+    auto f = Open();
+    ShowListOfNames(*f);
+    TLookupCombo* client = f->CkClientDBLUC;
+    const QAbstractItemModel* list = client->model();
+    ASSERT_EQ(list->rowCount(), 2);
+    ASSERT_EQ(list->columnCount(), 2);
+    const char* const rows[2][2] = {{"ABC", "Acme"}, {"XYZ", "Xylo"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(list->index(r, c).data().toString().toStdString(), rows[r][c]);
+    const auto* columns = qobject_cast<const QTreeView*>(client->view());
+    ASSERT_NE(columns, nullptr);
+    EXPECT_GT(columns->columnWidth(0), 0);
+    EXPECT_EQ(columns->columnWidth(1), 4 * columns->columnWidth(0)) << "40 characters beside 10";
+    EXPECT_GE(columns->minimumWidth(), 5 * columns->columnWidth(0)) << "the list shows both";
+    EXPECT_TRUE(columns->styleSheet().contains("yellow"));
+    EXPECT_TRUE(columns->styleSheet().contains("maroon"));
+
+    client->setFocus();
+    QTest::keyClick(client, Qt::Key_X);
+    EXPECT_EQ(client->currentText().toStdString(), "XYZ") << "completed from the list";
+    EXPECT_TRUE(client->ListOpen());
+    ASSERT_GE(f->ConflictGridCurrentRow(), 0);
+    EXPECT_EQ(f->ConflictGridRows()[static_cast<std::size_t>(f->ConflictGridCurrentRow())], "XYZ-3 GREEN");
+    client->CloseUp();
+    f->CkMatterCB->setFocus();
+    f->CkMatterCB->hidePopup();
+    EXPECT_EQ(f->CkClientL->text().toStdString(), "Xylo");
+    EXPECT_EQ(f->ConflictGridRows(), std::vector<std::string>{"XYZ-3 GREEN"});
+    EXPECT_EQ(f->CkMatterCB->count(), 1);
+
+    client->setFocus();
+    client->setCurrentIndex(0);  // picked from the list
+    f->CkMatterCB->setFocus();
+    f->CkMatterCB->hidePopup();
+    EXPECT_EQ(f->CkClientL->text().toStdString(), "Acme");
+    EXPECT_EQ(f->CkMatterCB->count(), 2);
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
+const std::vector<std::string> kTraceStart{"after Do Ck Matter", "before InterruptWhere", "after clear panel",
+                                           "after clear panel",  "after yi=1 to 13",      "after yi=1 to 500"};
+const std::string kNoMatches = "No matches were found.\r\rPrint report?";
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// The trace switch is the first parameter "C" exactly: a run on one name then tells each
+// step it reaches.
+TEST_F(ConfCheckUTest, TheTraceSwitchFollowsARunOnOneName) {
+    data->Employees({{{"Employee Code", "BB"}, {"Employee Last Name", "Brown"}}});
+    auto f = Open();
+    Set(f->EmployeeFileCB, true);
+    f->IndividEB->setText("smith");
+    SetCommandLine({"qvlmain", "c"});
+    ui->PushAnswer(ui::mrNo);
+    ASSERT_TRUE(f->ConCkRunBBClick());
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{kNoMatches});
+
+    SetCommandLine({"qvlmain", "C"});
+    ui->PushAnswer(ui::mrNo);
+    ASSERT_TRUE(f->ConCkRunBBClick());
+    EXPECT_EQ(TextsSince(1), Joined({kTraceStart,
+                                     {"Last name = SMITH SMTH", "before set reg CckCorI",
+                                      "before set reg CckSearchType", "before Run The Report", kNoMatches}}));
+}
+
+// A run on a list of names tells which way it took to its names: a client of the client
+// file with additional names or without them, a client only the conflict file holds, and
+// a work file that cannot be made.
+TEST_F(ConfCheckUTest, TheTraceSwitchFollowsARunOnAListOfNames) {
+    data->Employees({{{"Employee Code", "BB"}, {"Employee Last Name", "Brown"}}});
+    data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}}, {{"Client Code", "NON"}}});
+    data->Cases({{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Lease"}},
+                 {{"Client Code", "NON"}, {"Case Suffix", testsupport::Rj("4", 7)}}});
+    Conflict("ABC", "1", "Smith");
+    Conflict("NON", "4", "Jones");
+    Conflict("OLD", "2", "Green");
+    const std::string templates = data->TemplateFolder();
+    auto toTheRun = [](int names) {
+        return std::vector<std::string>{"before set reg CckCorI", "before set reg CckSearchType",
+                                        "NumberOfNames=" + rtl::IntToStr(names), "before Run The Report", kNoMatches};
+    };
+    const std::vector<std::string> listed{"in client list", "after TaddNmsF.create (2)", "before GetAddSearchNames",
+                                          "after GetAddSearchNames"};
+    const std::vector<std::string> walk2{"before Get Search Names from Conflict (2)",
+                                         "after Get Search Names from Conflict (2)"};
+    const std::string noTemplate = "The file \\CsTime.clo is missing!" + ContactSuffix;
+    const struct {
+        const char* client;
+        const char* matter;
+        std::string programFolder;
+        bool addNames;                       // the additional names are offered, and taken
+        std::vector<ui::ModalResult> answers;  // in the order asked, from leaving the client on
+        std::vector<std::string> texts;        // from Run on
+        bool ran;
+    } cases[] = {
+        {"ABC", "1", templates, true, {ui::mrNo},
+         Joined({{"after Do Ck Matter Exit"}, kTraceStart, listed, {"Add names count=2", "AddNmsF"}, walk2,
+                 toTheRun(3)}),
+         true},
+        {"NON", "4", templates, false, {ui::mrNo},
+         Joined({{"after Do Ck Matter Exit"}, kTraceStart, listed, {"0 add. search names", "create csfile=true"},
+                 walk2, toTheRun(1)}),
+         true},
+        // OK on "Not in Client list.", Yes to the matter the matter file does not hold.
+        {"OLD", "2", templates, false, {ui::mrOk, ui::mrYes, ui::mrNo},
+         Joined({{kNotInMatterFile, "after Do Ck Matter Exit"}, kTraceStart,
+                 {"not in client list", "before AddNmsF.free", "before set indexname = 1",
+                  "before GetSearchNamesFromCOnflict", "after GetSearchNamesFromCOnflict"},
+                 toTheRun(1)}),
+         true},
+        {"NON", "4", "", false, {},
+         Joined({{"after Do Ck Matter Exit"}, kTraceStart, listed,
+                 {"0 add. search names", noTemplate, "create csfile=false"}}),
+         false},
+    };
+    SetCommandLine({"qvlmain", "C"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.client) + "-" + c.matter + (c.programFolder.empty() ? " without CsTime.clo" : ""));
+        PgmPath = c.programFolder;
+        auto f = Open();
+        Set(f->EmployeeFileCB, true);
+        f->CoriRG->SetItemIndex(0);
+        f->CoriRGClick();
+        if (c.addNames)
+            ui->PushModal([](QDialog& form) {
+                dynamic_cast<conflict::TAddNmsF&>(form).AddSearchOKBB->click();
+                return ui::mrOk;
+            });
+        for (ui::ModalResult a : c.answers) ui->PushAnswer(a);
+        f->CkClientDBLUC->setText(c.client);
+        ASSERT_TRUE(f->SetClientAndCase());
+        f->CkMatterCB->setEditText(c.matter);
+        const std::size_t from = ui->Texts().size();
+        EXPECT_EQ(f->ConCkRunBBClick(), c.ran);
+        EXPECT_EQ(TextsSince(from), c.texts);
+    }
 }
 
 }  // namespace

@@ -125,6 +125,10 @@ TEST_F(LookupsTest, ListsComeFromTheClientAndCaseFilesInKeyOrder) {
     EXPECT_EQ(clients[0].Detail, "Holdings,Acme");
     EXPECT_EQ(clients[1].Detail, "Bond") << "no first name";
     EXPECT_EQ(clients[3].Detail, "Kit") << "no last name";
+    const std::vector<TLookupRow> codes = conflict::LookupRows(dm->ClientTB, TLookupList::ClientCodesLastName);
+    ASSERT_EQ(Keys(codes), Keys(clients));
+    EXPECT_EQ(codes[0].Detail, "Holdings") << "the last name alone";
+    EXPECT_EQ(codes[3].Detail, "");
 
     // Last names without regard to case, then first names; each row names its client.
     const std::vector<TLookupRow> names = conflict::LookupRows(dm->Client3TB, TLookupList::ClientNames);
