@@ -240,7 +240,6 @@ bool TReportScreen::FormShow() {
         for (const char* i : {"UseCourier1", "Courier1", "Consolata1", "Ubuntu1", "UseRA2inplaceofRA11",
                               "UseRA3inplaceofRa11"})
             Item(i).enabled = true;
-    InvoiceListAllowed = ReportNum != 6 && ReportNum != 10 && ReportNum != 16;
     if (ReportNum == 99) {
         NotAvailable("The report stacker");
         return false;
@@ -319,6 +318,9 @@ bool TReportScreen::WhichReport(int number) {
         return false;
     }
     CurRptNum = GetRptNo(number);
+    // Set with the report, also when the Reports menu or the stacker changes it. Case
+    // Addresses reads a list's entries as matter keys, which an invoice number is not.
+    InvoiceListAllowed = number != 6 && number != 10 && number != 15 && number != 16;
     const std::string name = number >= 1 && number <= ReportCount ? ReportNames[static_cast<std::size_t>(number)] : "";
     PrintRptName = name;
     WhichReportCaption(number);

@@ -22,6 +22,7 @@
 #include "platform/win/Registry.h"
 #include "reports/ReportData.h"
 #include "reports/RunReport.h"
+#include "reports/tests/CaseAddrKit.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/Golden.h"
 #include "testsupport/QtApp.h"
@@ -32,6 +33,7 @@
 namespace {
 
 namespace stdfs = std::filesystem;
+using caseaddrkit::Address;
 using reports::TAddress;
 using testsupport::Rj;
 using testsupport::Row;
@@ -51,15 +53,6 @@ Row Client(const std::string& code, const std::string& first, const std::string&
 Row Case(const std::string& client, const std::string& suffix, Row more = {}) {
     more["Client Code"] = client;
     more["Case Suffix"] = Rj(suffix, 7);
-    return more;
-}
-
-Row Address(const std::string& client, const std::string& suffix, const std::string& type, const std::string& name,
-            Row more = {}) {
-    more["Client Code"] = client;
-    more["Case Suffix"] = Rj(suffix, 7);
-    more["Address Type"] = type;
-    more["Name1"] = name;
     return more;
 }
 
@@ -551,12 +544,7 @@ TEST_F(CaseAddressesTest, ReportFifteenToTheScreenWritesItsFileAndStartsTheViewe
         reports::CaseAddresses(stem, screen);
     };
     ASSERT_TRUE(reports::RunSingleReport(c));
-    const stdfs::path record = standin::RecordFile(folder, "Lumaro");
-    std::vector<standin::Run> started;
-    for (int i = 0; i < 3000 && (started.empty() || started.back().Events("exit").empty()); ++i) {
-        ui::Pause(10);
-        started = standin::ReadRecord(record);
-    }
+    const std::vector<standin::Run> started = caseaddrkit::ViewerRuns(folder);
     ASSERT_EQ(started.size(), 1u);
     const Texts args(started[0].args.begin() + 1, started[0].args.end());
     ASSERT_EQ(args.size(), 4u);

@@ -40,6 +40,7 @@
 #include "reports/StackGrid.h"
 #include "reports/forms/Reportu.h"
 #include "reports/tests/ListFileKit.h"
+#include "reports/tests/PrintingChoicesKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/QtApp.h"
@@ -77,22 +78,7 @@ protected:
         for (const char* t : {"Stkctl.clo", "Print.clo", "RptList.clo"})
             stdfs::copy_file(stdfs::path(data->TemplateFolder()) / t, folder / t);
         // Printing Choices on this workstation: every report to the one printer.
-        ASSERT_TRUE(CreatePrintWSid());
-        titan::TTable print;
-        print.SetTableName(PrintWsidTableName());
-        print.Open();
-        for (const PrintReportRow& row : PrintReports) {
-            print.Insert();
-            WritePrintRec(print, MakePrinterRecord(row.reportNum, "Front Desk"));
-            print.Post();
-        }
-        print.Close();
-        print::SetPrinterListForTest(std::vector<std::string>{"Front Desk"}, "Front Desk");
-        // The data folders Printing Choices offers for a print file.
-        win::Registry folders;
-        ASSERT_TRUE(folders.OpenKey(HDataKey, true));
-        ASSERT_TRUE(folders.WriteString("D_0", "Main"));
-        ASSERT_TRUE(folders.WriteString("H_0", DataPath));
+        printkit::EveryReportToOnePrinter("Front Desk", DataPath);
         ReportNum = 99;
         StackPath.clear();
     }
@@ -154,16 +140,7 @@ protected:
     }
     // Printing Choices answered with the screen, or with a file of the data folder.
     void AnswerPrintingChoices(int destination, const std::string& fileName = "") {
-        ui->PushModal([destination, fileName](QDialog& d) {
-            auto& choices = dynamic_cast<TPrntDefF&>(d);
-            choices.PrinterFileScreenRG->Button(destination)->click();
-            if (!fileName.empty()) {
-                choices.DataOrTextRG->Button(prntdef::FmtText)->click();
-                QTest::keyClicks(choices.PrintFileNameEB, rtl::ToQString(fileName));
-            }
-            choices.OKBB->click();
-            return choices.result() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
-        });
+        ui->PushModal(printkit::Answer(destination, fileName));
     }
     // The message boxes and questions shown, in order.
     Texts Messages() {

@@ -1,0 +1,36 @@
+#pragma once
+// What the tests of Case Addresses share: case-address rows for a data folder and the
+// report viewer's run once it has ended.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Application.h"
+#include "testsupport/DataFolder.h"
+#include "tools/standin/Standin.h"
+
+namespace caseaddrkit {
+
+// A case-address record of the matter: its type ("S", "X", "Z"), the name and more fields.
+inline testsupport::Row Address(const std::string& client, const std::string& suffix, const std::string& type,
+                                const std::string& name, testsupport::Row more = {}) {
+    more["Client Code"] = client;
+    more["Case Suffix"] = testsupport::Rj(suffix, 7);
+    more["Address Type"] = type;
+    more["Name1"] = name;
+    return more;
+}
+
+// The runs of the viewer's stand-in in the program folder, once the last has ended (it
+// is not waited for by the run that starts it).
+inline std::vector<standin::Run> ViewerRuns(const std::filesystem::path& programFolder) {
+    const std::filesystem::path record = standin::RecordFile(programFolder, "Lumaro");
+    std::vector<standin::Run> started;
+    for (int i = 0; i < 3000 && (started.empty() || started.back().Events("exit").empty()); ++i) {
+        ui::Pause(10);
+        started = standin::ReadRecord(record);
+    }
+    return started;
+}
+
+}  // namespace caseaddrkit
