@@ -305,7 +305,10 @@ bool IsPaidInFull(std::span<const TBillRec> invoiceRecords) {
         for (int i = 0; i < kColumns; ++i) {
             const Column column = static_cast<Column>(i);
             if (*group == BillGroup::Transfer && column == Column::Retainer) continue;
-            sum[static_cast<size_t>(i)] += bill.Amount(column);
+            // Damaged bytes read as the ends of the range; a sum past them has no
+            // balance to judge, and an invoice whose balance is unknown is not paid.
+            if (__builtin_add_overflow(sum[static_cast<size_t>(i)], bill.Amount(column), &sum[static_cast<size_t>(i)]))
+                return false;
         }
     }
     for (Hundredths s : sum)

@@ -147,7 +147,9 @@ bool IsUnallocatedRetainer(const TBillRec& bill);
 // The balance test of an invoice over all its records in Bill.lf: paid in full when,
 // in every column, billings, payments, adjustments and transfers add up to no more
 // than 0.009 either way, which in whole hundredths is exactly zero. The Retainer
-// column of R records is left out, and records of other types count nothing.
+// column of R records is left out, and records of other types count nothing. Damaged
+// amounts read as the ends of the 64-bit range; a column whose sum runs past it has no
+// balance to judge, and the invoice is not paid in full.
 bool IsPaidInFull(std::span<const TBillRec> invoiceRecords);
 
 // The status byte. Correction before posting: paid and blank becomes P, paid and H

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -120,6 +121,33 @@ TEST(BillingRecords, AnInvoiceIsPaidInFullOnlyWhenEveryColumnComesToZero) {
         {"nothing billed", {}, true},
     };
     for (const Case& c : cases) EXPECT_EQ(IsPaidInFull(c.records), c.paid) << c.what;
+}
+
+// A billing record whose Fees bytes are damaged: every half-byte F, so that the digits
+// run past the 64-bit range and the amount reads as its end, the sign half-byte saying
+// which end (F positive, anything else negative).
+TBillRec Damaged(char type, char sign) {
+    TBillRec b = Bill(type, {});
+    std::string bytes = b.Bytes();
+    const Field& fees = BillFields().columns[0];
+    bytes.replace(fees.offset, fees.length, std::string(fees.length, '\xFF'));
+    bytes[fees.offset + fees.length - 1] = static_cast<char>(0xF0 | sign);
+    return TBillRec(bytes);
+}
+
+TEST(BillingRecords, DamagedAmountsThatRunPastTheRangeLeaveAnInvoiceUnpaid) {
+    ASSERT_EQ(Damaged('B', 0xF).Amount(Column::Fees), std::numeric_limits<Hundredths>::max());
+    ASSERT_EQ(Damaged('P', 0xD).Amount(Column::Fees), std::numeric_limits<Hundredths>::min());
+    struct Case {
+        const char* what;
+        std::vector<TBillRec> records;
+    };
+    const Case cases[] = {
+        // Wrapped round, each of these sums would come to exactly zero.
+        {"two damaged negatives", {Damaged('B', 0xD), Damaged('P', 0xD)}},
+        {"two damaged positives and two cents", {Damaged('B', 0xF), Damaged('A', 0xF), Bill('P', {2})}},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(IsPaidInFull(c.records)) << c.what;
 }
 
 TEST(BillingRecords, TheStatusByteMovesAsPostingAndUnpostingSay) {
