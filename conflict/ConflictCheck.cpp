@@ -786,7 +786,7 @@ void TConflictCheck::BuildNarratives() {
         titan::TField& code = t.FieldByName("code");
         titan::TField& desc = t.FieldByName("Description");
         for (t.FindNearest({"N"}); !t.Eof() && type.AsString() == "N"; t.Next()) {
-            narrativeList_.push_back(LeftIn(code.AsString(), 3) + LeftIn(desc.AsString(), 120));
+            narrativeList_.push_back(NarrativeEntry(code.AsString(), desc.AsString()));
             if (Trim(trans.AsString()).empty()) narrativeMap_.emplace(LeftIn(code.AsString(), 4), AnsiUpperCase(desc.AsString()));
         }
     } catch (const std::exception&) {

@@ -128,6 +128,7 @@ TCodeTable::TCodeTable(std::string dataPath) : dataPath_(std::move(dataPath)) {
         const std::string group = t.FieldByName("transaction type").AsBytes();
         accept = type[0] == TableTypeCode && (TableTypeCode != 'G' || group[0] == TableGroupCode);
     };
+    TableTB.AfterEdit = [this](titan::TTable& t) { storedCode_ = t.FieldByName("code").AsBytes(); };
 }
 
 TCodeTable::~TCodeTable() { CloseTables(); }
@@ -188,10 +189,19 @@ bool TCodeTable::MayChange() const { return !Refused(codetable::ChangeRight); }
 bool TCodeTable::MayAdd() const { return !Refused(codetable::AddRight); }
 bool TCodeTable::MayDelete() const { return !Refused(codetable::DeleteRight); }
 
-bool TCodeTable::CheckStuff(titan::TTable& table) {
+bool TCodeTable::CodeGiven() {
+    switch (TableTB.State()) {
+    case titan::TDataSetState::dsInsert: return true;
+    case titan::TDataSetState::dsEdit: return TableTB.FieldByName("code").AsBytes() != storedCode_;
+    default: return false;
+    }
+}
+
+bool TCodeTable::CheckStuff() {
     const auto* t = TableOf(TableTypeCode);
     if (t == nullptr) return false;
-    titan::TField& codeField = table.FieldByName("code");
+    if (!CodeGiven()) return true;
+    titan::TField& codeField = TableTB.FieldByName("code");
     std::string code = rtl::Trim(codeField.AsString());
     if (code.empty()) return true;
     code = TableCase(TableTypeCode, code);
@@ -204,8 +214,8 @@ bool TCodeTable::CheckStuff(titan::TTable& table) {
     if (codeField.AsString() != code) codeField.SetAsString(code);
 
     // The one found must not be the row itself being changed.
-    const bool changing = table.State() == titan::TDataSetState::dsEdit;
-    const int self = changing ? table.FieldByName("auto").AsInteger() : 0;
+    const bool changing = TableTB.State() == titan::TDataSetState::dsEdit;
+    const int self = changing ? TableTB.FieldByName("auto").AsInteger() : 0;
     const auto existing = [&](char group, std::string& description) {
         if (!SmallTableTB.FindKey({std::string(1, TableTypeCode), std::string(1, group), PadText(code, 4)}))
             return false;
@@ -237,28 +247,28 @@ bool TCodeTable::CheckStuff(titan::TTable& table) {
     return true;
 }
 
-bool TCodeTable::CheckSave(titan::TTable& table, std::string& failedField) {
+bool TCodeTable::CheckSave(std::string& failedField) {
     failedField = "code";
-    if (!CheckStuff(table)) return false;
-    table.FieldByName("type code").SetAsString(std::string(1, TableTypeCode));
-    titan::TField& codeField = table.FieldByName("code");
+    if (!CheckStuff()) return false;
+    TableTB.FieldByName("type code").SetAsString(std::string(1, TableTypeCode));
+    titan::TField& codeField = TableTB.FieldByName("code");
     if (rtl::Trim(codeField.AsString()).empty()) {
         Inform("You must enter a Code");
         return false;
     }
     codeField.SetAsString(TableCase(TableTypeCode, codeField.AsString()));
     failedField = "Description";
-    if (TableTypeCode != 'X' && rtl::Trim(table.FieldByName("Description").AsString()).empty()) {
+    if (TableTypeCode != 'X' && rtl::Trim(TableTB.FieldByName("Description").AsString()).empty()) {
         Inform("You must enter a Description");
         return false;
     }
-    titan::TField& function = table.FieldByName("stmt group function");
+    titan::TField& function = TableTB.FieldByName("stmt group function");
     if (TableTypeCode != 'G') {
-        table.FieldByName("transaction type").SetAsString(" ");
+        TableTB.FieldByName("transaction type").SetAsString(" ");
         function.SetAsString(" ");
         return true;
     }
-    table.FieldByName("transaction type").SetAsString(std::string(1, TableGroupCode));
+    TableTB.FieldByName("transaction type").SetAsString(std::string(1, TableGroupCode));
     if (!codetable::HasStmtFunction(TableTypeCode, TableGroupCode)) {
         function.SetAsString(" ");
         return true;
@@ -281,7 +291,7 @@ bool TCodeTable::SaveRow() {
     const titan::TDataSetState state = TableTB.State();
     if (state != titan::TDataSetState::dsEdit && state != titan::TDataSetState::dsInsert) return true;
     std::string failed;
-    if (!CheckSave(TableTB, failed)) {
+    if (!CheckSave(failed)) {
         if (state == titan::TDataSetState::dsEdit) TableTB.Cancel();
         return false;
     }

@@ -91,11 +91,14 @@ public:
     bool MayAdd() const;
     bool MayDelete() const;
 
-    // The code check of the row being added or changed in table: the code normalised
-    // in place, false (said) when it must not be saved.
-    bool CheckStuff(titan::TTable& table);
-    // The save rules; false (said) with the name of the field that failed.
-    bool CheckSave(titan::TTable& table, std::string& failedField);
+    // The code check of the row being added or changed in TableTB: the code normalised
+    // in place, false (said) when it must not be saved. Only a code the user gave is
+    // checked: a new row's, or a changed row's when it is no longer the code stored.
+    // A stored code stands as it is, whatever length the table gives its codes now (the
+    // UTBMS merge stores narratives of four characters).
+    bool CheckStuff();
+    // The save rules of TableTB's row; false (said) with the name of the field that failed.
+    bool CheckSave(std::string& failedField);
     // Saves the row in edit or insert: the rules, then one post. A refused new row stays
     // for correction; a refused change is discarded and the stored row stays. A post the
     // file refuses is said with its reason. True when the row was stored (or nothing was
@@ -138,5 +141,10 @@ private:
     void CloseTables();
     std::string TableName() const;
 
+    // Whether the row's code is one the user gave, not the one stored.
+    bool CodeGiven();
+
     std::string dataPath_;
+    // The code of the row being changed, as stored when the change began.
+    std::string storedCode_;
 };

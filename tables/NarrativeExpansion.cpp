@@ -15,7 +15,8 @@ namespace {
 using namespace codetable;
 
 constexpr char kNarrativeLetter = 'N';
-constexpr std::size_t kCodeWidth = 3;
+constexpr std::size_t kEntryCodeWidth = 4;  // the code field, whole
+constexpr std::size_t kTypedCodeWidth = 3;  // what a narrative typed in the table holds
 constexpr std::size_t kDescriptionWidth = 120;
 
 bool SentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
@@ -25,7 +26,19 @@ bool JoinsWithoutBlank(char c) {
     return c == ' ' || c == ',' || c == ';' || c == ':' || c == '.' || c == '!' || c == '?';
 }
 
+// The entry of exactly this code (padded to the entry's width); end when none.
+std::vector<std::string>::const_iterator EntryOf(const std::vector<std::string>& narratives, std::string code) {
+    code.resize(kEntryCodeWidth, ' ');
+    return std::find_if(narratives.begin(), narratives.end(),
+                        [&](const std::string& e) { return e.compare(0, kEntryCodeWidth, code) == 0; });
+}
+
 }  // namespace
+
+std::string NarrativeEntry(std::string_view code, std::string_view description) {
+    return PadText(code.substr(0, kEntryCodeWidth), kEntryCodeWidth) +
+           PadText(description.substr(0, kDescriptionWidth), kDescriptionWidth);
+}
 
 std::vector<std::string> BuildNarrativeList() {
     std::vector<std::string> list;
@@ -36,7 +49,8 @@ std::vector<std::string> BuildNarrativeList() {
         bool found = FindRec(YTableNum, PadText(std::string(1, kNarrativeLetter), 6), buffer, eof,
                              SearchGreaterOrEqual);
         while (found && !eof && buffer.Copy(kTypePos, 1) == std::string(1, kNarrativeLetter)) {
-            list.push_back(buffer.Copy(kCodePos, kCodeWidth) + buffer.Copy(kDescriptionPos, kDescriptionWidth));
+            list.push_back(NarrativeEntry(buffer.Copy(kCodePos, kEntryCodeWidth),
+                                          buffer.Copy(kDescriptionPos, kDescriptionWidth)));
             GetNextRec(YTableNum, buffer, eof, NoLock);
         }
     } catch (const rtl::ESilentAbort&) {
@@ -60,16 +74,21 @@ std::string ExpandNarrativeText(std::string_view text, const std::vector<std::st
             result += c;
             continue;
         }
-        std::string code(text.substr(i, kCodeWidth));
-        code.resize(kCodeWidth, ' ');
-        const auto entry = std::find_if(narratives.begin(), narratives.end(),
-                                        [&](const std::string& e) { return e.compare(0, kCodeWidth, code) == 0; });
+        // The longer code first: a four-character one is never read as its first three.
+        std::size_t width = kEntryCodeWidth;
+        const std::string_view four = text.substr(i, kEntryCodeWidth);
+        auto entry = four.size() == kEntryCodeWidth && four.back() != ' ' ? EntryOf(narratives, std::string(four))
+                                                                           : narratives.end();
+        if (entry == narratives.end()) {
+            width = kTypedCodeWidth;
+            entry = EntryOf(narratives, std::string(text.substr(i, kTypedCodeWidth)));
+        }
         if (entry == narratives.end()) {
             // The characters after it are copied as any others.
             result += '+';
             continue;
         }
-        std::string expansion = rtl::TrimRight(rtl::Copy(*entry, kCodeWidth + 1, kDescriptionWidth));
+        std::string expansion = rtl::TrimRight(rtl::Copy(*entry, kEntryCodeWidth + 1, kDescriptionWidth));
         if (capitalise) {
             if (!expansion.empty()) expansion.replace(0, 1, rtl::AnsiUpperCase(expansion.substr(0, 1)));
             if (i != 1) expansion.insert(0, 1, ' ');
@@ -77,7 +96,7 @@ std::string ExpandNarrativeText(std::string_view text, const std::vector<std::st
         }
         if (i != 1 && text[i - 2] != ' ' && (expansion.empty() || expansion[0] != ' ')) expansion.insert(0, 1, ' ');
         result += expansion;
-        skip = i + kCodeWidth + 1;
+        skip = i + width + 1;
         if (skip <= n && !JoinsWithoutBlank(text[skip - 1])) result += ' ';
     }
     return result;

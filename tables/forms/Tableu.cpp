@@ -16,6 +16,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <memory>
 
 #include "core/QvGlobals.h"
@@ -90,7 +91,10 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             const bool code = index.column() == form_.ColumnIndex("code");
             const auto* t = TableOf(form_.Codes.TableTypeCode);
-            line->setMaxLength(code ? (t ? t->codeLength : 4) : codetable::DescriptionLength(form_.Codes.TableTypeCode));
+            // A stored code longer than the table's codes (a merged UTBMS narrative) opens
+            // whole: an editor that cut it would rename the row.
+            const int codeLength = std::max(t ? t->codeLength : 4, static_cast<int>(index.data().toString().size()));
+            line->setMaxLength(code ? codeLength : codetable::DescriptionLength(form_.Codes.TableTypeCode));
         }
         return editor;
     }
@@ -681,7 +685,7 @@ bool TTableF::CodeColExit() {
         skipCodeCheck_ = false;
         return true;
     }
-    const bool ok = Codes.CheckStuff(Codes.TableTB);
+    const bool ok = Codes.CheckStuff();
     FillGrid();
     return ok;
 }

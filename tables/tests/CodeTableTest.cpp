@@ -109,7 +109,7 @@ TEST_F(CodeTableTest, EachTableOpensWithItsRightShowsItsColumnsAndRefusesABadRow
         t.TableTB.FieldByName("code").SetAsString("abcd");
         if (c.letter == 'G') t.TableTB.FieldByName("stmt group function").SetAsString("C");
         if (c.letter == 'X') {
-            EXPECT_TRUE(t.CheckStuff(t.TableTB));
+            EXPECT_TRUE(t.CheckStuff());
             t.TableTB.FieldByName("code").SetAsString("");
         }
         EXPECT_FALSE(t.SaveRow());
@@ -200,6 +200,35 @@ TEST_F(CodeTableTest, AChangeIsOneUpdateInPlaceAndARefusedChangeKeepsTheStoredRo
     EXPECT_NE(ui->Texts()[0].find("Btrieve Status 5"), std::string::npos) << ui->Texts()[0];
     EXPECT_EQ(t.TableTB.State(), titan::TDataSetState::dsBrowse);
     EXPECT_EQ(t.TableTB.FieldByName("Description").AsString(), "Head office");
+}
+
+TEST_F(CodeTableTest, AStoredCodeLongerThanTheTablesCodesKeepsItsCodeWhenItsRowIsChanged) {
+    FileRights[18] = "Y";
+    // What the UTBMS merge stores: narratives of four characters beside typed ones of three.
+    data->CodeTables({Code('N', "L110", "Fact investigation"), Code('N', "L111", "Witness interviews"),
+                      Code('N', "abc", "reviewed file")});
+    TCodeTable t(dataPath);
+    ASSERT_TRUE(t.ChooseTable('N'));
+    for (const char* code : {"L110", "L111"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(t.TableTB.FindKey({"N", " ", code}));
+        t.TableTB.Edit();
+        t.TableTB.FieldByName("Description").SetAsString(std::string("Changed ") + code);
+        EXPECT_TRUE(t.CheckStuff()) << "leaving the code column";
+        EXPECT_TRUE(t.SaveRow());
+    }
+    EXPECT_TRUE(ui->Texts().empty());
+    EXPECT_EQ(Stored('N'), std::vector<std::string>({"L110| | |Changed L110", "L111| | |Changed L111",
+                                                     "abc| | |reviewed file"}));
+
+    // A code the user types into such a row is checked as any typed code.
+    ASSERT_TRUE(t.TableTB.FindKey({"N", " ", "L111"}));
+    t.TableTB.Edit();
+    t.TableTB.FieldByName("code").SetAsString("L130");
+    EXPECT_TRUE(t.SaveRow());
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>({" Code L130 exceeds 3 characters  \r has been changed to  L13."}));
+    EXPECT_EQ(Stored('N'), std::vector<std::string>({"L110| | |Changed L110", "L13| | |Changed L111",
+                                                     "abc| | |reviewed file"}));
 }
 
 class CodeListTest : public CodeTableTest {

@@ -15,16 +15,14 @@ namespace {
 using namespace tablestest;
 
 std::string Entry(const std::string& code, const std::string& description) {
-    std::string e = code;
-    e.resize(3, ' ');
-    std::string d = description;
-    d.resize(120, ' ');
-    return e + d;
+    return NarrativeEntry(code, description);
 }
 
 TEST(NarrativeExpansion, ReplacesKnownCodesAndLeavesTheRest) {
-    const std::vector<std::string> list = {Entry("ab", "met client"), Entry("abc", "reviewed file"),
-                                           Entry("def", "telephone call"), Entry("blk", "")};
+    const std::vector<std::string> list = {Entry("ab", "met client"),      Entry("abc", "reviewed file"),
+                                           Entry("def", "telephone call"), Entry("blk", ""),
+                                           Entry("L110", "fact investigation"), Entry("L12", "short code"),
+                                           Entry("L120", "analysis")};
     struct Case {
         const char* text;
         const char* expanded;
@@ -50,6 +48,14 @@ TEST(NarrativeExpansion, ReplacesKnownCodesAndLeavesTheRest) {
         {"x+", "x+"},
         {"a +blk b", "a  b"},                      // an empty narrative still takes its code
         {"no codes here", "no codes here"},
+        // Four-character codes (merged UTBMS narratives): the whole code, before any shorter one.
+        {"+L110 done", "Fact investigation done"},
+        {"Did +L120.", "Did analysis."},
+        {"Saw +L110", "Saw fact investigation"},
+        {"+L110,+L120", "Fact investigation, analysis"},
+        {"+L12 then +L1201", "Short code then analysis 1"},
+        {"+L11 x", "+L11 x"},                      // no code L11: a longer code does not answer for it
+        {"+L1", "+L1"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -62,6 +68,8 @@ class NarrativeList : public TablesTest {};
 
 TEST_F(NarrativeList, HoldsTheNarrativesOfTheTableOnlySorted) {
     data->CodeTables({
+        {{"type code", "N"}, {"code", "L110"}, {"Description", "fact investigation"}},
+        {{"type code", "N"}, {"code", "L111"}, {"Description", "witness interviews"}},
         {{"type code", "N"}, {"code", "def"}, {"Description", "telephone call"}},
         {{"type code", "G"}, {"transaction type", "F"}, {"code", "abc"}, {"Description", "a fee group"}},
         {{"type code", "N"}, {"code", "abc"}, {"Description", "reviewed file"}},
@@ -69,9 +77,11 @@ TEST_F(NarrativeList, HoldsTheNarrativesOfTheTableOnlySorted) {
         {{"type code", "O"}, {"code", "NY"}, {"Description", "New York"}},
     });
     EXPECT_EQ(BuildNarrativeList(),
-              (std::vector<std::string>{Entry("abc", "reviewed file"), Entry("def", "telephone call")}));
+              (std::vector<std::string>{Entry("L110", "fact investigation"), Entry("L111", "witness interviews"),
+                                        Entry("abc", "reviewed file"), Entry("def", "telephone call")}));
     EXPECT_FALSE(IsFileOpen(YTableNum)) << "the list closes the file it opened";
     EXPECT_EQ(ExpandDescription("Done. +def, +abc"), "Done.  Telephone call, reviewed file");
+    EXPECT_EQ(ExpandDescription("+L111 after +L110."), "Witness interviews after fact investigation.");
     EXPECT_TRUE(ui->Texts().empty());
 }
 

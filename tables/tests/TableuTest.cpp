@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 
 #include <algorithm>
 
@@ -228,6 +229,55 @@ TEST_F(TableFormTest, AKeyOnAFullThirtyCharacterDescriptionMovesToTheCode) {
         EXPECT_EQ(f.CurrentRow(), c.row);
     }
     EXPECT_EQ(Stored('O'), Texts({"O1| | |" + full, "O2| | |Short"}));
+}
+
+// A cell edited as the user edits it: a click on it, F2, the text typed over what the
+// editor holds (nothing typed: the editor left as it opened), Enter.
+void EditCell(TTableF& f, int row, int column, const QString& typed = {}) {
+    QTableWidget* grid = f.TableDBG;
+    const QModelIndex cell = grid->model()->index(row, column);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_EQ(grid->currentRow(), row);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    if (!typed.isEmpty()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits what Enter leaves in its editor by a queued call.
+    QApplication::processEvents();
+}
+
+TEST_F(TableFormTest, AFourCharacterNarrativeKeepsItsCodeThroughTheGrid) {
+    FileRights[codetable::ChangeRight] = "Y";
+    data->CodeTables({Code('N', "L110", "Fact investigation"), Code('N', "L111", "Witness interviews"),
+                      Code('N', "abc", "reviewed file")});
+    TTableF f('N');
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_EQ(f.RowCount(), 3);
+    ASSERT_EQ(f.CellText(0, 0), "L110");
+
+    // A new description, saved by moving to the next row.
+    EditCell(f, 0, 1, "Fact finding");
+    EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsEdit);
+    QTest::keyClick(f.TableDBG, Qt::Key_Down);
+    EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsBrowse);
+
+    // The code cell opened and left as it was, the row changed and the code column left.
+    EditCell(f, 1, 0);
+    EditCell(f, 1, 1, "Interviews");
+    QTest::keyClick(f.TableDBG, Qt::Key_Left);
+    QTest::keyClick(f.TableDBG, Qt::Key_Right);
+    f.NavigatorButton(Btn::Post)->click();
+
+    EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
+    EXPECT_EQ(Stored('N'), Texts({"L110| | |Fact finding", "L111| | |Interviews", "abc| | |reviewed file"}));
+    EXPECT_EQ(f.CellText(0, 0), "L110");
+    EXPECT_EQ(f.CellText(1, 0), "L111");
+    f.close();
 }
 
 TEST_F(TableFormTest, AChangeNeedsItsRight) {
