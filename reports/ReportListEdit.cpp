@@ -486,22 +486,23 @@ void TReportLists::BitBtnResortListClick() {
     if (Editing(RepListTB) && !CheckListState()) return;
     CloseListTables();
     try {
-        const std::vector<std::string> entries = ReadListEntries(CurrentListName);
+        const std::vector<TListRecord> records = ReadListRecords(CurrentListName);
         std::vector<std::string> lines;
-        lines.reserve(entries.size());
-        for (const std::string& e : entries) lines.push_back(FormatReorderLine(e));
+        lines.reserve(records.size());
+        for (const TListRecord& r : records) lines.push_back(FormatReorderLine(r.entry));
         const std::optional<std::vector<int>> order = AskReOrder ? AskReOrder(CurrentListName, lines) : std::nullopt;
         if (order) {
-            // The dialog only moves lines; each entry goes back with the bytes it was read with.
+            // The dialog only moves lines; the records move with them, and what other
+            // workstations did to the list while it was open stands.
             std::vector<int> check = *order;
             std::sort(check.begin(), check.end());
-            std::vector<int> all(entries.size());
+            std::vector<int> all(records.size());
             std::iota(all.begin(), all.end(), 0);
             if (check != all) throw rtl::ESilentAbort("The new order does not hold every entry once.");
-            std::vector<std::string> reordered;
-            reordered.reserve(entries.size());
-            for (int i : *order) reordered.push_back(entries[static_cast<std::size_t>(i)]);
-            RewriteListFile(CurrentListName, reordered);
+            std::vector<std::string> keys;
+            keys.reserve(records.size());
+            for (int i : *order) keys.push_back(records[static_cast<std::size_t>(i)].key);
+            ReorderListFile(CurrentListName, keys);
         }
     } catch (const std::exception& e) {
         Error("Unable to re-order the list " + CurrentListName + "." + ContactSuffix + "\r\r" + e.what());

@@ -162,19 +162,52 @@ std::string FillListEntryDates(std::string entry) {
     return entry;
 }
 
-std::vector<std::string> ReadListEntries(const std::string& fileName) {
+namespace {
+
+// The entry of a record just read: the 44 bytes after its key.
+std::string EntryOf(const TDynCharArr& buffer) {
+    std::string entry = buffer.Copy(5, ListEntryLength);
+    entry.resize(ListEntryLength, ' ');
+    return entry;
+}
+
+}  // namespace
+
+std::vector<TListRecord> ReadListRecords(const std::string& fileName) {
     TBareRecords bare;
     TSlotCloser closer;
     OpenBtrFile(ListFileSlot, fileName, 0);
-    std::vector<std::string> entries;
+    std::vector<TListRecord> records;
     TDynCharArr buffer(4 + ListEntryLength);
     bool eof = false;
-    for (GetFirstRec(ListFileSlot, buffer, eof, NoLock); !eof; GetNextRec(ListFileSlot, buffer, eof, NoLock)) {
-        std::string entry = buffer.Copy(5, ListEntryLength);
-        entry.resize(ListEntryLength, ' ');
-        entries.push_back(std::move(entry));
-    }
+    for (GetFirstRec(ListFileSlot, buffer, eof, NoLock); !eof; GetNextRec(ListFileSlot, buffer, eof, NoLock))
+        records.push_back({buffer.Copy(1, 4), EntryOf(buffer)});
+    return records;
+}
+
+std::vector<std::string> ReadListEntries(const std::string& fileName) {
+    std::vector<std::string> entries;
+    for (TListRecord& r : ReadListRecords(fileName)) entries.push_back(std::move(r.entry));
     return entries;
+}
+
+void ReorderListFile(const std::string& fileName, const std::vector<std::string>& keys) {
+    TBareRecords bare;
+    TSlotCloser closer;
+    OpenBtrFile(ListFileSlot, fileName, 0);
+    TRecordTransaction transaction;
+    // Every record goes out before any comes back in, so that a key the file hands out
+    // anew can never be one still to be looked up.
+    std::vector<std::string> moved;
+    TDynCharArr buffer(4 + ListEntryLength);
+    for (const std::string& key : keys) {
+        // Locked while it is read, so that what goes back is the record as it stands.
+        if (!GetEqualRec(ListFileSlot, key, buffer, SingleNoWaitLock)) continue;
+        moved.push_back(EntryOf(buffer));
+        DeleteRec(ListFileSlot);
+    }
+    for (const std::string& entry : moved) InsertRec(ListFileSlot, entry);
+    transaction.Commit();
 }
 
 void RewriteListFile(const std::string& fileName, const std::vector<std::string>& entries) {

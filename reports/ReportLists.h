@@ -245,4 +245,20 @@ void RewriteListFile(const std::string& fileName, const std::vector<std::string>
 // Every entry of a list file in file order (44 bytes each).
 std::vector<std::string> ReadListEntries(const std::string& fileName);
 
+// An entry of a list file as it was read: the record's key (its 4-byte number as the
+// record holds it) and the 44 bytes after it.
+struct TListRecord {
+    std::string key;
+    std::string entry;
+};
+// Every record of a list file in file order.
+std::vector<TListRecord> ReadListRecords(const std::string& fileName);
+// Moves the records of these keys, in this order, behind every other record of the list
+// file (they get new keys in that order), each with the bytes it holds when it is moved,
+// as one transaction: all of them or, on a failure, the file as it was. Only the records
+// named are rewritten: one another workstation added since they were read stays as it
+// is, and one it deleted meanwhile is not brought back. Raises the silent-abort
+// exception with the reason.
+void ReorderListFile(const std::string& fileName, const std::vector<std::string>& keys);
+
 }  // namespace reports

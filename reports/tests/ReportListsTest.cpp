@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <sstream>
 
 #include "core/BtrFiles.h"
@@ -20,6 +24,8 @@
 #include "testsupport/Golden.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
+
+extern char** environ;
 
 namespace {
 
@@ -413,6 +419,94 @@ TEST_F(ReportListsTest, ReOrderWritesEveryEntryBackWithItsOwnBytesInTheNewOrder)
     };
     lists.BitBtnResortListClick();
     EXPECT_EQ(FileEntries("ALTS.LIA"), (Texts{entries[2], entries[0], entries[1]}));
+}
+
+// Another workstation at its list grid: adds the entry QV_LIST_STATION_ADD, deletes the
+// entry whose key is QV_LIST_STATION_DELETE and gives the entry with the key of
+// QV_LIST_STATION_CHANGE that entry's dates, in the list file QV_LIST_STATION_FILE.
+// Started by the tests below as a process of its own.
+TEST(ListStation, DISABLED_Edit) {
+    const char* file = std::getenv("QV_LIST_STATION_FILE");
+    if (file == nullptr) GTEST_SKIP();
+    const auto given = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    titan::SetTableResourceProvider(resources::FindTableResource);
+    titan::TTable list("OtherStation");
+    list.SetTableName(std::string(file) + ";RES:RptList");
+    list.Open();
+    const auto setEntry = [&list](const std::string& entry) {
+        list.FieldByName("ListType").SetAsBytes(entry.substr(0, 20));
+        const char* dates[] = {"BegBillDate", "EndBillDate", "BegTranDate", "EndTranDate"};
+        for (std::size_t d = 0; d < 4; ++d) list.FieldByName(dates[d]).SetAsBytes(entry.substr(20 + 6 * d, 6));
+    };
+    const auto find = [&list](const std::string& key) {
+        for (list.First(); !list.Eof(); list.Next())
+            if (list.FieldByName("ListType").AsBytes() == key.substr(0, 20)) return true;
+        return false;
+    };
+    if (const std::string add = given("QV_LIST_STATION_ADD"); !add.empty()) {
+        list.Append();
+        setEntry(add);
+        list.Post();
+    }
+    if (const std::string gone = given("QV_LIST_STATION_DELETE"); !gone.empty()) {
+        ASSERT_TRUE(find(gone));
+        list.Delete();
+    }
+    if (const std::string changed = given("QV_LIST_STATION_CHANGE"); !changed.empty()) {
+        ASSERT_TRUE(find(changed));
+        list.Edit();
+        setEntry(changed);
+        list.Post();
+    }
+    list.Close();
+    titan::SetTableResourceProvider(nullptr);
+}
+
+// Runs the other workstation on a list file with these settings (name=value) and waits
+// for it to end; its exit status.
+int RunOtherStation(const std::string& file, const std::vector<std::string>& settings) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("QV_LIST_STATION_FILE=" + file);
+    for (const std::string& s : settings) env.push_back("QV_LIST_STATION_" + s);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=ListStation.DISABLED_Edit",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(ReportListsTest, AReOrderKeepsWhatAnotherWorkstationDidToTheListWhileTheDialogWasOpen) {
+    const Texts read = {Entry("C0001        1", kDates), Entry("C0001        2", kDates),
+                        Entry("C0002        7", kDates), Entry("D0001        1", kDates)};
+    MakeList("ORDER.LIC", read);
+    Open("ORDER.LIC", 'C');
+    const std::string added = Entry("C0002        8", "250101250131250101250131");
+    const std::string changed = Entry("C0001        2", "260201260228260201260228");
+    lists.AskReOrder = [&](const std::string&, const std::vector<std::string>& lines) {
+        EXPECT_EQ(lines.size(), 4u);
+        // The dialog closes only when the other workstation is done: it adds an entry,
+        // deletes one and changes the dates of another.
+        EXPECT_EQ(RunOtherStation(Path("ORDER.LIC"),
+                                  {"ADD=" + added, "DELETE=" + read[3], "CHANGE=" + changed}),
+                  0);
+        return std::optional<std::vector<int>>(std::vector<int>{3, 2, 0, 1});
+    };
+    lists.BitBtnResortListClick();
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    // The added entry stays where the other workstation put it, ahead of those moved; the
+    // deleted one does not come back; the changed one moves with its new dates.
+    EXPECT_EQ(FileEntries("ORDER.LIC"), (Texts{added, read[2], read[0], changed}));
+    EXPECT_TRUE(lists.RepListTB.Active());
 }
 
 TEST_F(ReportListsTest, AReOrderThatFailsHalfWayLeavesTheListAsItWas) {
