@@ -1,7 +1,6 @@
 #include "billing/StmtReport.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
 
 #include "core/BtrFiles.h"
@@ -48,14 +47,9 @@ std::string Distance(const TStCharRec& r, std::string_view field) {
     return s.size() == 1 ? " " + s : s;
 }
 
-// A rate or amount in general number format.
-std::string General(const TStCharRec& r, std::string_view field) {
-    const double v = std::strtod(rtl::Trim(r.Get(field)).c_str(), nullptr);
-    // Written the same whatever the locale says of decimal points.
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15).ptr;
-    return std::string(text, end);
-}
+// A rate or amount as its box shows it: the number its text holds, exactly, whatever the
+// locale says of decimal points.
+std::string General(const TStCharRec& r, std::string_view field) { return TscNumberText(r.Get(field)); }
 
 char Letter(const TStCharRec& r, std::string_view field) {
     const std::string v = r.Text(r.F(field));

@@ -1,5 +1,7 @@
 #include "billing/TscRules.h"
 
+#include <algorithm>
+
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/Table.h"
@@ -34,7 +36,84 @@ std::string MarkerMessage(std::string_view amountMarker, bool tail) {
 
 bool Ticked(const TStChar2Rec& r, std::string_view field) { return !field.empty() && r.Get(field) == "Y"; }
 
+// A number as decimal text: a sign, whole digits, a point and fraction digits, each
+// part but the digits of one side optional.
+struct DecimalText {
+    bool negative = false, point = false;
+    std::string whole, fraction;
+    bool HasDigits() const { return !whole.empty() || !fraction.empty(); }
+};
+
+std::optional<DecimalText> ParseDecimal(std::string_view text) {
+    DecimalText d;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) d.negative = text[i++] == '-';
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !d.point) {
+            d.point = true;
+        } else if (c >= '0' && c <= '9') {
+            (d.point ? d.fraction : d.whole) += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return d;
+}
+
+std::string Canonical(DecimalText d) {
+    const size_t significant = d.whole.find_first_not_of('0');
+    d.whole = significant == std::string::npos ? "" : d.whole.substr(significant);
+    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
+    if (d.whole.empty() && d.fraction.empty()) return "0";
+    return (d.negative ? "-" : "") + (d.whole.empty() ? "0" : d.whole) + (d.fraction.empty() ? "" : "." + d.fraction);
+}
+
+long long Power10(size_t n) {
+    long long p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// The number in units of its last decimal.
+long long Scaled(const DecimalText& d) {
+    const long long v = (d.whole.empty() ? 0 : std::stoll(d.whole)) * Power10(d.fraction.size()) +
+                        (d.fraction.empty() ? 0 : std::stoll(d.fraction));
+    return d.negative ? -v : v;
+}
+
 }  // namespace
+
+TscNumberState TscNumberEntry(std::string_view typed, const TscNumberBox& box) {
+    const std::optional<DecimalText> d = ParseDecimal(typed);
+    if (!d || typed.size() > box.width || (d->negative && box.min >= 0) ||
+        d->fraction.size() > static_cast<size_t>(box.decimals))
+        return TscNumberState::Invalid;
+    if (!d->HasDigits()) return TscNumberState::Intermediate;
+    // Whole digits the field can hold are few enough for the scaled value to fit.
+    const long long unit = Power10(d->fraction.size()), v = Scaled(*d);
+    return v < box.min * unit || v > box.max * unit ? TscNumberState::Invalid : TscNumberState::Acceptable;
+}
+
+std::string TscNumberText(std::string_view text) {
+    const std::optional<DecimalText> d = ParseDecimal(rtl::Trim(text));
+    return d && d->HasDigits() ? Canonical(*d) : "0";
+}
+
+std::string TscNumberStepped(std::string_view shown, int steps, const TscNumberBox& box) {
+    const std::string from = TscNumberText(shown);
+    DecimalText d = *ParseDecimal(from);
+    const long long unit = Power10(d.fraction.size());
+    const long long v = std::clamp(Scaled(d) + steps * unit, box.min * unit, box.max * unit);
+    const long long magnitude = v < 0 ? -v : v;
+    d.negative = v < 0;
+    d.whole = std::to_string(magnitude / unit);
+    const std::string fraction = std::to_string(magnitude % unit + unit);  // leading zeros kept behind a 1
+    d.fraction = fraction.substr(1);
+    const std::string to = Canonical(d);
+    return to.size() > box.width ? from : to;
+}
+
 
 std::optional<TscRefusal> DiscountRefusal(const TStChar3Values& e) {
     const bool allBlank = rtl::Trim(e.DiscDays).empty() && rtl::Trim(e.DiscPercent).empty() &&

@@ -48,6 +48,27 @@ TscImageSave ChooseImage(bool firstPage, bool ticked, std::string_view entry, st
 // The files of the data folder that may serve as letterhead images, by name.
 std::vector<std::string> JpegFilesOf(const std::string& dataFolder);
 
+// --- numbers kept as text -----------------------------------------------------------------
+
+// A box for a number that its field keeps as decimal text (the finance charge and sales
+// tax rates, "1.5" or "-7.25"): the decimals it takes, its range in whole numbers and the
+// width of the field.
+struct TscNumberBox {
+    int decimals = 0;
+    long long min = 0, max = 0;
+    size_t width = 0;
+};
+enum class TscNumberState { Acceptable, Intermediate, Invalid };
+// A text typed into the box: a number the field can hold, the beginning of one (nothing
+// yet, a sign or a point alone), or neither.
+TscNumberState TscNumberEntry(std::string_view typed, const TscNumberBox& box);
+// A number in the fewest characters, exactly: an acceptable entry as the field stores
+// it ("08.50" is "8.5", "-0" is "0"), and a stored text as the box shows it and the
+// report prints it ("0" for a blank field or one that holds no number).
+std::string TscNumberText(std::string_view text);
+// The number moved by whole steps with its decimals, kept within the range and the width.
+std::string TscNumberStepped(std::string_view shown, int steps, const TscNumberBox& box);
+
 // --- boxes ------------------------------------------------------------------------------
 
 struct TscBox {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "billing/forms/DecimalSE.h"
 #include "billing/forms/TabSelU.h"
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
@@ -60,7 +61,7 @@ std::string S(const QString& s) { return rtl::FromQString(s); }
 void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
 bool Ask(const std::string& text) { return ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes; }
 
-enum class Kind { Check, Radio, Edit, Spin, Lookup };
+enum class Kind { Check, Radio, Edit, Spin, Number, Lookup };
 using Items = std::vector<std::pair<char, const char*>>;
 
 const char* const kPages[] = {"Letterhead",
@@ -98,6 +99,7 @@ struct TTscF::Bound {
     std::string caption;
     Items items;
     int min = 0, max = 0;
+    int decimals = 0;  // Number: the decimals its text takes
     QWidget* widget = nullptr;
     std::string Name() const {
         switch (kind) {
@@ -105,7 +107,8 @@ struct TTscF::Bound {
             case Kind::Radio: return field + "DBRG";
             case Kind::Edit: return field + "DBE";
             case Kind::Lookup: return field + "LU";
-            case Kind::Spin: return field + "DBSE";
+            case Kind::Spin:
+            case Kind::Number: return field + "DBSE";
         }
         return field;
     }
@@ -113,11 +116,11 @@ struct TTscF::Bound {
 
 namespace {
 
-using B = std::vector<std::tuple<int, Kind, bool, std::string, std::string, Items, int, int>>;
+using B = std::vector<std::tuple<int, Kind, bool, std::string, std::string, Items, int, int, int>>;
 
 void Add(B& b, int page, Kind kind, bool r2, std::string field, std::string caption, Items items = {}, int min = 0,
-         int max = 0) {
-    b.emplace_back(page, kind, r2, std::move(field), std::move(caption), std::move(items), min, max);
+         int max = 0, int decimals = 0) {
+    b.emplace_back(page, kind, r2, std::move(field), std::move(caption), std::move(items), min, max, decimals);
 }
 
 B Bindings() {
@@ -306,8 +309,10 @@ B Bindings() {
     for (const char* f : {"FeeAnalColHeadDcHrs", "FeeAnalColHeadDcAmt", "FeeAnalColHeadTotHrs"})
         Add(b, 12, Kind::Edit, R1, f, f);
     // 13 Fin Chg, Sales Tax & Split
-    Add(b, 13, Kind::Spin, R2, "FinChgRate", "Rate", {}, 0, 99999);
-    Add(b, 13, Kind::Spin, R2, "FinChgMinAmt", "Minimum amount", {}, 0, 99999);
+    // Rates and the minimum amount keep their decimals: as many as the five characters of
+    // the field leave room for, and cents for the amount.
+    Add(b, 13, Kind::Number, R2, "FinChgRate", "Rate", {}, 0, 99999, 3);
+    Add(b, 13, Kind::Number, R2, "FinChgMinAmt", "Minimum amount", {}, 0, 99999, 2);
     Add(b, 13, Kind::Spin, R2, "FinChgAgeOverDue", "Age overdue to apply in days", {}, 0, 999);
     Add(b, 13, Kind::Lookup, R2, "FinChg120DayMessage", "120 days");
     Add(b, 13, Kind::Lookup, R2, "FinChg90DayMessage", "90 days");
@@ -315,7 +320,7 @@ B Bindings() {
     Add(b, 13, Kind::Lookup, R2, "FinChg30DayMessage", "30 days");
     Add(b, 13, Kind::Check, R2, "FinChgNoDunMessage", "Suppress dunning messages if current period payments exist");
     Add(b, 13, Kind::Check, R2, "FinChgWhenPrint", "Print dunning message even if no finance charge is assessed");
-    Add(b, 13, Kind::Spin, R2, "STRate", "Rate", {}, -99999, 99999);
+    Add(b, 13, Kind::Number, R2, "STRate", "Rate", {}, -99999, 99999, 3);
     Add(b, 13, Kind::Edit, R2, "STCombineCostGrp", "Cost grouping code with which to combine sales tax");
     Add(b, 13, Kind::Check, R2, "STShowAsCost", "Show sales tax as a cost item");
     // 14 Tail Comments
@@ -451,8 +456,8 @@ void TTscF::Build() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
     top->addWidget(PageControl1, 1);
-    for (const auto& [page, kind, r2, field, caption, items, min, max] : Bindings())
-        bound_.push_back(Bound{page, kind, r2, field, caption, items, min, max, nullptr});
+    for (const auto& [page, kind, r2, field, caption, items, min, max, decimals] : Bindings())
+        bound_.push_back(Bound{page, kind, r2, field, caption, items, min, max, decimals, nullptr});
     for (int p = 0; p < 15; ++p) PageControl1->addTab(BuildPage(p), QString::fromLatin1(kPages[p]));
     connect(PageControl1, &QTabWidget::currentChanged, this, Slot([this](int index) {
                 if (filling_ || index == lastPage_) return;
@@ -577,6 +582,14 @@ QWidget* TTscF::BuildPage(int page) {
                             if (!filling_) Changed(bound_[i]);
                         }));
                 form->addRow(caption, spin);
+                break;
+            }
+            case Kind::Number: {
+                auto* number = new TDecimalSE(
+                    {b.decimals, b.min, b.max, RecordOf(Editor, b.record2).F(b.field).length}, inner);
+                b.widget = number;
+                number->OnChange = [this, i] { ui::Guarded([&] { Changed(bound_[i]); }); };
+                form->addRow(caption, number);
                 break;
             }
         }
@@ -875,6 +888,7 @@ void TTscF::ShowBound(const Bound& b) {
         case Kind::Edit: static_cast<QLineEdit*>(b.widget)->setText(Q(r.Get(b.field))); break;
         case Kind::Lookup: static_cast<QComboBox*>(b.widget)->setEditText(Q(r.Get(b.field))); break;
         case Kind::Spin: static_cast<QSpinBox*>(b.widget)->setValue(SpinValue(r, b.field)); break;
+        case Kind::Number: static_cast<TDecimalSE*>(b.widget)->SetStored(r.Get(b.field)); break;
     }
 }
 
@@ -1399,6 +1413,7 @@ void TTscF::Changed(const Bound& b) {
         }
         case Kind::Edit: value = S(static_cast<QLineEdit*>(b.widget)->text()); break;
         case Kind::Lookup: value = S(static_cast<QComboBox*>(b.widget)->currentText()).substr(0, 2); break;
+        case Kind::Number: value = static_cast<TDecimalSE*>(b.widget)->Stored(); break;
         case Kind::Spin: {
             const int v = static_cast<QSpinBox*>(b.widget)->value();
             if (RecordOf(Editor, b.record2).F(b.field).packed) {

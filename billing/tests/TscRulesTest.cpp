@@ -108,6 +108,61 @@ TEST(TscSaveChecks, AnImageIsAPlainNameOfTheDataFolderOfFifteenCharactersAtMost)
               "again.");
 }
 
+// --- numbers kept as text --------------------------------------------------------------------
+
+// The finance charge rate (five characters, three decimals), the minimum amount (cents)
+// and the sales tax rate, which may be negative.
+TEST(TscNumbers, ABoxTakesTheDecimalsItsFieldHolds) {
+    using State = billing::TscNumberState;
+    const billing::TscNumberBox rate{3, 0, 99999, 5}, amount{2, 0, 99999, 5}, tax{3, -99999, 99999, 5};
+    struct Case {
+        const billing::TscNumberBox* box;
+        std::string typed;
+        State state;
+        std::string stored;  // acceptable entries
+    };
+    const Case cases[] = {
+        {&rate, "8.25", State::Acceptable, "8.25"},
+        {&rate, "1.5", State::Acceptable, "1.5"},
+        {&rate, "08.50", State::Acceptable, "8.5"},
+        {&rate, "0.125", State::Acceptable, "0.125"},
+        {&rate, ".5", State::Acceptable, "0.5"},
+        {&rate, "12.", State::Acceptable, "12"},
+        {&rate, "99999", State::Acceptable, "99999"},
+        {&rate, "", State::Intermediate, ""},
+        {&rate, ".", State::Intermediate, ""},
+        {&rate, "1.2345", State::Invalid, ""},  // more decimals than the box takes
+        {&rate, "12.345", State::Invalid, ""},  // six characters
+        {&rate, "-1", State::Invalid, ""},      // a rate is not negative
+        {&rate, "8,25", State::Invalid, ""},    // the point is "." whatever the locale
+        {&rate, "1e3", State::Invalid, ""},
+        {&amount, "2.50", State::Acceptable, "2.5"},
+        {&amount, "2.505", State::Invalid, ""},
+        {&tax, "-7.25", State::Acceptable, "-7.25"},
+        {&tax, "-0", State::Acceptable, "0"},
+        {&tax, "-", State::Intermediate, ""},
+        {&tax, "-9999", State::Acceptable, "-9999"},
+        {&tax, "-99999", State::Invalid, ""},  // the sign needs a sixth character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(billing::TscNumberEntry(c.typed, *c.box), c.state);
+        if (c.state == State::Acceptable) {
+            EXPECT_EQ(billing::TscNumberText(c.typed), c.stored);
+        }
+    }
+    // Stored texts show as the numbers they are; a field that holds none shows 0.
+    for (auto [stored, shown] : {std::pair{"1.5  ", "1.5"}, std::pair{"-7.25", "-7.25"}, std::pair{"2", "2"},
+                                 std::pair{"     ", "0"}, std::pair{"abc", "0"}})
+        EXPECT_EQ(billing::TscNumberText(stored), shown);
+    // Steps are whole and keep the decimals, within the range and the field.
+    EXPECT_EQ(billing::TscNumberStepped("1.5", 1, rate), "2.5");
+    EXPECT_EQ(billing::TscNumberStepped("0.25", -1, rate), "0");
+    EXPECT_EQ(billing::TscNumberStepped("-0.5", 1, tax), "0.5");
+    EXPECT_EQ(billing::TscNumberStepped("-9999", -1, tax), "-9999");
+    EXPECT_EQ(billing::TscNumberStepped("99999", 1, rate), "99999");
+}
+
 // --- the transaction detail -----------------------------------------------------------------
 
 billing::TscDetailBoxes Boxes(bool date, bool atty, bool hrs, bool amt) {

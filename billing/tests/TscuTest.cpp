@@ -1,10 +1,11 @@
 // The statement format editor's form, offscreen: rights on the boxes no field holds,
 // saving with the layout, leaving a changed table, the requested table, the client
-// look-up and the choice of one section to print.
+// look-up and the choice of one section to print; the rates with their decimals.
 #include "billing/forms/Tscu.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -49,6 +50,8 @@ protected:
     }
     billing::TStChar2Rec Record2(const std::string& key) { return billing::TStChar2Rec("    " + Tsc().at(key)); }
     billing::TStChar1Rec Record1(const std::string& key) { return billing::TStChar1Rec("    " + Tsc().at(key)); }
+    // A record's bytes at their offsets in the record (the autoincrement key blanked).
+    std::string Raw(const std::string& key) { return "    " + Tsc().at(key); }
 };
 
 TEST_F(TscFormTest, WithoutTheRightToChangeABoxReturnsAndNothingIsWritten) {
@@ -283,6 +286,47 @@ TEST_F(TscFormTest, TheDunningLookUpsListTheStatementMessages) {
     EXPECT_EQ(f->Editor.R2.Get("FinChg30DayMessage"), "M2");
     EXPECT_TRUE(f->Editor.Editing());
     EXPECT_TRUE(f->Control<QCheckBox>("CompoundCB")->isEnabled());
+}
+
+// --- numbers with decimals ---------------------------------------------------------------------
+
+TEST_F(TscFormTest, TheRatesShowTheirDecimalsAndStoreWhatIsTyped) {
+    auto f = OpenOnA();
+    f->show();
+    f->PageControl1->setCurrentIndex(13);
+    auto* rate = f->Control<QAbstractSpinBox>("FinChgRateDBSE");
+    auto* minimum = f->Control<QAbstractSpinBox>("FinChgMinAmtDBSE");
+    auto* tax = f->Control<QAbstractSpinBox>("STRateDBSE");
+    ASSERT_TRUE(rate && minimum && tax);
+    EXPECT_EQ(rate->text().toStdString(), "1.5");
+    EXPECT_EQ(minimum->text().toStdString(), "2");
+    EXPECT_EQ(tax->text().toStdString(), "-7.25");
+    for (auto [box, typed] : {std::pair{rate, "8.25"}, std::pair{minimum, "2.50"}, std::pair{tax, "-0.5"}}) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+    }
+    QTest::keyClicks(rate, "x");  // no number: the key is refused
+    EXPECT_EQ(rate->text().toStdString(), "8.25");
+    ASSERT_TRUE(f->SaveBB->isEnabled());
+    QTest::mouseClick(f->SaveBB, Qt::LeftButton);
+    EXPECT_TRUE(ui->Texts().empty());
+    // The text of each number, left-aligned in its five characters.
+    std::string r2 = Raw("A  2");
+    EXPECT_EQ(r2.substr(128, 5), "8.25 ");  // FinChgRate
+    EXPECT_EQ(r2.substr(133, 5), "2.5  ");  // FinChgMinAmt
+    EXPECT_EQ(r2.substr(151, 5), "-0.5 ");  // STRate
+    EXPECT_EQ(rate->text().toStdString(), "8.25");
+
+    // The arrow key steps by one and keeps the decimals; leaving the page saves on Yes.
+    QTest::keyClick(rate, Qt::Key_Up);
+    EXPECT_EQ(rate->text().toStdString(), "9.25");
+    ui->PushAnswer(ui::mrYes);
+    f->PageControl1->setCurrentIndex(14);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Save Changes?"});
+    r2 = Raw("A  2");
+    EXPECT_EQ(r2.substr(128, 5), "9.25 ");
+    EXPECT_EQ(r2.substr(151, 5), "-0.5 ");
 }
 
 }  // namespace
