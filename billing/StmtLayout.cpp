@@ -22,8 +22,6 @@ constexpr int kCaptionRoom = 16, kCaptionRoomWithPercent = 20;
 constexpr int kMaxPosition = 999;
 constexpr int kMaxDcText = 99, kMinDcText = -9;
 
-bool Included(char flag) { return flag != 'N'; }
-
 int HeadLength(const std::string& header) { return static_cast<int>(rtl::TrimRight(header).size()); }
 int CaptionLength(const std::string& caption) { return static_cast<int>(rtl::Trim(caption).size()); }
 
@@ -33,15 +31,15 @@ TscTransTabs Detail(TscTrans type, const TscTransFlags& f, const Tsc2TabInputs& 
     const int b = in.BlankSpaceBtwnACol;
     int p = in.LeftMargin, q = in.RightMargin;
     TscTransTabs d;
-    if (Included(f.IncDate)) {
+    if (TscIncluded(f.IncDate)) {
         d.Date = p;
         p += b + kDateWidth;
     }
-    if ((type == TscTrans::Fee || type == TscTrans::Cost) && Included(f.IncAtty)) {
+    if ((type == TscTrans::Fee || type == TscTrans::Cost) && TscIncluded(f.IncAtty)) {
         d.Atty = p;
         p += b + kAttyWidth;
     }
-    if (Included(f.Desc)) {
+    if (TscIncluded(f.Desc)) {
         if (type == TscTrans::Credit) {
             // The invoice number comes with the description.
             d.Inv = p;
@@ -55,7 +53,7 @@ TscTransTabs Detail(TscTrans type, const TscTransFlags& f, const Tsc2TabInputs& 
         q -= kAmtReserved;
     }
     if (type != TscTrans::Fee) return d;
-    if (Included(f.IncRate)) {
+    if (TscIncluded(f.IncRate)) {
         d.Rate = q - kRateStart;
         q -= kRateReserved;
     }
@@ -226,8 +224,8 @@ Tsc2Tabs CalculateTsc2Tabs(const Tsc2TabInputs& in) {
     t.CaTabRe = in.LeftMargin;
     for (size_t i = 0; i < kTscMatterCaptions; ++i) {
         int room = kCaptionRoom;
-        if ((i == kYourFeeCaption && Included(in.CaCapPercentFee)) ||
-            (i == kYourCostCaption && Included(in.CaCapPercentCost)))
+        if ((i == kYourFeeCaption && TscIncluded(in.CaCapPercentFee)) ||
+            (i == kYourCostCaption && TscIncluded(in.CaCapPercentCost)))
             room = kCaptionRoomWithPercent;
         t.matterTabs[i] = r - room - CaptionLength(in.matterCaptions[i]);
     }

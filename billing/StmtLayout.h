@@ -22,6 +22,10 @@ namespace billing {
 enum class TscTrans { Fee, Cost, Credit, Retainer, Trust };
 inline constexpr int kTscTransCount = 5;
 
+// An include flag the layout reads counts as included unless it is "N": a blank flag
+// (as the default table of a new data folder has them) prints its column.
+inline bool TscIncluded(char flag) { return flag != 'N'; }
+
 // What the layout reads of one transaction type. A flag counts as included unless it
 // is "N" (a blank flag is included). Only the fee detail has attorney, rate and hours
 // of its own; costs have an attorney too; credits print an invoice number with their

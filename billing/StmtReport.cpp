@@ -56,7 +56,8 @@ char Letter(const TStCharRec& r, std::string_view field) {
     return v.empty() ? ' ' : v[0];
 }
 
-bool Checked(const TStCharRec& r, std::string_view field) { return r.Get(field) == "Y"; }
+// A bound check box as the editor shows it.
+bool Checked(const TStCharRec& r, std::string_view field) { return FieldBoxTicked(r, field); }
 
 // The text of the item a radio group shows for the field's letter; empty when none.
 std::string Item(const TStCharRec& r, std::string_view field,

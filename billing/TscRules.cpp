@@ -34,7 +34,8 @@ std::string MarkerMessage(std::string_view amountMarker, bool tail) {
            "' discount amount marker on the same " + (tail ? "tail" : "header") + " comment line is not permitted.";
 }
 
-bool Ticked(const TStChar2Rec& r, std::string_view field) { return !field.empty() && r.Get(field) == "Y"; }
+// The layout's include flags: read by it as included unless "N".
+bool Included(const TStCharRec& r, std::string_view field) { return TscIncluded(r.Text(r.F(field))[0]); }
 
 // A number as decimal text: a sign, whole digits, a point and fraction digits, each
 // part but the digits of one side optional.
@@ -114,6 +115,10 @@ std::string TscNumberStepped(std::string_view shown, int steps, const TscNumberB
     return to.size() > box.width ? from : to;
 }
 
+bool FieldBoxTicked(const TStCharRec& r, std::string_view field) {
+    if (field == "CaCapPercentFee" || field == "CaCapPercentCost") return Included(r, field);
+    return r.Get(field) == "Y";
+}
 
 std::optional<TscRefusal> DiscountRefusal(const TStChar3Values& e) {
     const bool allBlank = rtl::Trim(e.DiscDays).empty() && rtl::Trim(e.DiscPercent).empty() &&
@@ -265,7 +270,7 @@ TscDetailBoxes DetailBoxesOf(TscTrans type, const TStChar2Rec& r) {
     const TscDetailFields& f = DetailFieldsOf(type);
     TscDetailBoxes b;
     const auto bind = [&](TscBox& box, std::string_view field) {
-        box = field.empty() ? TscBox{false, false} : TscBox{Ticked(r, field), true};
+        box = field.empty() ? TscBox{false, false} : TscBox{Included(r, field), true};
     };
     bind(b.Date, f.Date);
     bind(b.Atty, f.Atty);

@@ -88,6 +88,11 @@ struct TscDetailFields {
 };
 const TscDetailFields& DetailFieldsOf(TscTrans type);
 
+// A check box bound to a field is ticked when the field holds "Y"; a flag the column
+// layout reads (the "Percent" of the share captions) is ticked unless it is "N", which
+// is how the layout prints it.
+bool FieldBoxTicked(const TStCharRec& record, std::string_view field);
+
 // The fee hours boxes from FeeIncHrs, and FeeIncHrs from them.
 void ReadFeeHours(char feeIncHrs, TscDetailBoxes& b);
 char FeeIncHrsOf(const TscDetailBoxes& b);

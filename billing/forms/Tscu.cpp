@@ -881,7 +881,7 @@ void TTscF::FillList() {
 void TTscF::ShowBound(const Bound& b) {
     const billing::TStCharRec& r = RecordOf(Editor, b.record2);
     switch (b.kind) {
-        case Kind::Check: static_cast<QCheckBox*>(b.widget)->setChecked(r.Get(b.field) == "Y"); break;
+        case Kind::Check: static_cast<QCheckBox*>(b.widget)->setChecked(billing::FieldBoxTicked(r, b.field)); break;
         case Kind::Radio:
             static_cast<forms::RadioGroup*>(b.widget)->SetItemIndex(ItemOf(b.items, r.Get(b.field)));
             break;

@@ -252,6 +252,7 @@ TEST(TscDetailRules, EachTypeBindsItsOwnFields) {
     r.Set("CostIncAmt", "Y");
     r.Set("CostBlankAmt", "Y");
     r.Set("FeeIncRate", "Y");
+    r.Set("CreditsIncAmt", "N");
     const billing::TscDetailBoxes cost = billing::DetailBoxesOf(billing::TscTrans::Cost, r);
     EXPECT_TRUE(cost.Atty.ticked);
     EXPECT_FALSE(cost.Rate.enabled);  // costs have no rate

@@ -1,6 +1,7 @@
 // The statement format editor's form, offscreen: rights on the boxes no field holds,
 // saving with the layout, leaving a changed table, the requested table, the client
-// look-up and the choice of one section to print; the rates with their decimals.
+// look-up and the choice of one section to print; the rates with their decimals and the
+// default table's blank flags.
 #include "billing/forms/Tscu.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +328,49 @@ TEST_F(TscFormTest, TheRatesShowTheirDecimalsAndStoreWhatIsTyped) {
     r2 = Raw("A  2");
     EXPECT_EQ(r2.substr(128, 5), "9.25 ");
     EXPECT_EQ(r2.substr(151, 5), "-0.5 ");
+}
+
+// --- the default table -------------------------------------------------------------------------
+
+// The default table of a new data folder leaves its include flags blank; the layout
+// prints what a blank flag stands for, and so the boxes show it.
+TEST_F(TscFormTest, TheDefaultTablesBlankFlagsShowAsTheLayoutPrintsThem) {
+    auto f = OpenOnA();
+    f->TableNameDBG->setCurrentCell(0, 0);
+    ASSERT_EQ(f->Editor.Code, "###");
+    const billing::TStChar2Rec& r2 = f->Editor.R2;
+    for (const char* flag : {"FeeIncDate", "FeeIncAtty", "FeeIncAmt", "FeeIncRate", "FeeDesc", "CostIncDate",
+                             "CreditsDesc", "RetIncAmt", "TrustIncDate", "CaCapPercentFee", "CaCapPercentCost"})
+        ASSERT_EQ(r2.Text(r2.F(flag)), " ") << flag;
+    const billing::Tsc2TabInputs in = billing::Tsc2TabInputsOf(f->Editor.R1, r2);
+    const billing::Tsc2Tabs tabs = billing::CalculateTsc2Tabs(in);
+
+    f->PageControl1->setCurrentIndex(6);
+    for (int type = 0; type < billing::kTscTransCount; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        QTest::mouseClick(f->Control<forms::RadioGroup>("TranDetChoiceRG")->Button(type), Qt::LeftButton);
+        ASSERT_EQ(f->ShownTransType(), type);
+        const billing::TscTransTabs& d = tabs.detail[static_cast<size_t>(type)];
+        EXPECT_EQ(f->Control<QCheckBox>("IncDateCB")->isChecked(), d.Date != 0);
+        EXPECT_EQ(f->Control<QCheckBox>("IncAmtCB")->isChecked(), d.Amt != 0);
+        EXPECT_EQ(f->Control<QCheckBox>("IncDescCB")->isChecked(), d.Desc != 0);
+        if (type <= 1) {
+            EXPECT_EQ(f->Control<QCheckBox>("IncAttyCB")->isChecked(), d.Atty != 0);
+        }
+        if (type == 0) {
+            EXPECT_EQ(f->Control<QCheckBox>("IncRateCB")->isChecked(), d.Rate != 0);
+            EXPECT_EQ(f->Control<QCheckBox>("IncHrsCB")->isChecked(), d.Hrs != 0);
+        }
+    }
+    // The share captions leave room for their percentage: the "Percent" boxes are ticked.
+    const auto& fields = billing::TscMatterCaptionFields();
+    for (auto [box, column] : {std::pair{"CaCapPercentFeeDBCB", "CaTabYourFee"},
+                               std::pair{"CaCapPercentCostDBCB", "CaTabYourCost"}}) {
+        size_t i = 0;
+        while (fields[i].column != column) ++i;
+        EXPECT_EQ(tabs.matterTabs[i], in.RightMargin - 20) << column;  // blank caption, room for the percent
+        EXPECT_TRUE(f->Control<QCheckBox>(box)->isChecked()) << box;
+    }
 }
 
 }  // namespace
