@@ -75,15 +75,11 @@ bool TTscEditor::Show(std::string_view code) {
     R2 = TStChar2Rec(*record2);
     R2Code = c;
     Loading = true;
-    // A table first shown gets its inch margins; an old narrative code is cleared. Both
-    // change nothing else of the table and are written at once.
-    const bool margins = InitInchMargins(R1, R2);
-    const bool stale = ClearStaleFeesBeforeDiscountCode(R1);
-    if (margins || stale) {
-        editing_ = true;
-        WriteRecords();
-        editing_ = false;
-    }
+    // A table first shown gets its inch margins and loses an old narrative code, in what
+    // is shown only: whoever saves the table next writes them, and a user who may not
+    // change it changes nothing by looking at it.
+    InitInchMargins(R1, R2);
+    ClearStaleFeesBeforeDiscountCode(R1);
     Extra.GetTsc2Extra(c);
     Entries = Extra.Read();
     ReadUnbound();
@@ -246,7 +242,7 @@ bool TTscEditor::WriteRecords() {
                 throw rtl::ESilentAbort("Record " + std::string(1, number) + " of table " + Code + " is missing.");
             UpdateRec(TscNum, r->Bytes().substr(4), buffer);
         }
-        if (!Loading) Extra.WriteTsc2Extra(Code, Entries);
+        Extra.WriteTsc2Extra(Code, Entries);
         transaction.Commit();
     } catch (const rtl::ESilentAbort& e) {
         ShowError(e.what());

@@ -37,9 +37,10 @@ public:
     void LoadList();
     int IndexOf(std::string_view code) const;
 
-    // Shows a table: reads its records, sets up its inch margins and the values no field
-    // holds. False, after its message, when record 2 is missing (record 1 is then that
-    // table's, everything else stays as it was).
+    // Shows a table: reads its records and the values no field holds, and gives a table
+    // shown for the first time its inch margins, which its next save writes. False,
+    // after its message, when record 2 is missing (record 1 is then that table's,
+    // everything else stays as it was).
     bool Show(std::string_view code);
 
     // ---- the table shown ------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The statement format editor's form, offscreen: rights on the boxes no field holds,
 // saving with the layout, leaving a changed table, the requested table, the client
 // look-up and the choice of one section to print; the rates with their decimals and the
-// default table's blank flags.
+// default table's blank flags, and a table opened without being written.
 #include "billing/forms/Tscu.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,9 +102,7 @@ TEST_F(TscFormTest, LeavingAChangedTableAsksAndNoKeepsTheFile) {
     f->TableNameDBG->setCurrentCell(0, 0);  // "###"
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Do you want to save the changes you've made in the A table?"});
     EXPECT_EQ(f->Editor.Code, "###");
-    // "###" had its inch margins set up when first shown; A is as it was.
-    EXPECT_EQ(Tsc().at("A  1"), before.at("A  1"));
-    EXPECT_EQ(Tsc().at("A  2"), before.at("A  2"));
+    EXPECT_EQ(Tsc(), before);
 }
 
 TEST_F(TscFormTest, ARequestedTableThatNoLongerExistsLeavesTheFirstTable) {
@@ -371,6 +370,49 @@ TEST_F(TscFormTest, TheDefaultTablesBlankFlagsShowAsTheLayoutPrintsThem) {
         EXPECT_EQ(tabs.matterTabs[i], in.RightMargin - 20) << column;  // blank caption, room for the percent
         EXPECT_TRUE(f->Control<QCheckBox>(box)->isChecked()) << box;
     }
+}
+
+// Opening a table writes nothing, whoever opens it: what a table gets when it is first
+// shown (its inch margins, an old narrative code cleared) is shown and left to its next
+// save.
+TEST_F(TscFormTest, OpeningATableWritesNothing) {
+    {
+        TDynCharArr buffer(1);  // grown to the record by the read
+        ASSERT_TRUE(GetEqualRec(TscNum, "###1", buffer, NoLock));
+        billing::TStChar1Rec r1(buffer.Str());
+        r1.Set("NotUsed3", "1231");
+        UpdateRec(TscNum, r1.Bytes().substr(4), buffer);
+    }
+    const auto before = Tsc();
+    for (const char* right : {"N", "Y"}) {
+        SCOPED_TRACE(std::string("right ") + right);
+        FileRights[23] = right;
+        TTscF f;
+        ASSERT_TRUE(FormInitOk);
+        f.FormActivate();
+        ASSERT_EQ(f.Editor.Code, "###");
+        EXPECT_DOUBLE_EQ(f.Control<QDoubleSpinBox>("BottomInchesSE")->value(), 0.8);
+        EXPECT_DOUBLE_EQ(f.Control<QDoubleSpinBox>("LeftInchesSE")->value(), 1.0);
+        EXPECT_DOUBLE_EQ(f.Control<QDoubleSpinBox>("RightInchesSE")->value(), 1.0);
+        EXPECT_EQ(f.Control<QLineEdit>("NotUsed3DBE")->text().toStdString(), "");
+        f.TableNameDBG->setCurrentCell(1, 0);
+        f.TableNameDBG->setCurrentCell(0, 0);
+        f.PageControl1->setCurrentIndex(13);
+        f.ExitBB->click();
+        EXPECT_TRUE(ui->Texts().empty());
+        EXPECT_EQ(Tsc(), before);
+    }
+    // The first save of the table writes them with the change.
+    TTscF f;
+    f.FormActivate();
+    QTest::keyClicks(f.Control<QLineEdit>("LetterHead1DBE"), "Firm");
+    f.SaveBB->click();
+    const billing::TStChar1Rec r1 = Record1("###1");
+    EXPECT_EQ(r1.Get("LetterHead1"), "Firm");
+    EXPECT_EQ(r1.Number("Letterhead2Tab"), 8);
+    EXPECT_EQ(r1.Number("Letterhead3Tab"), 10);
+    EXPECT_EQ(r1.Get("NotUsed3"), "");
+    EXPECT_EQ(Record2("###2").Text(Record2("###2").F("NotUsed10")), " X");
 }
 
 }  // namespace
