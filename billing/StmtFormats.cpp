@@ -66,15 +66,6 @@ std::string DescriptionData(std::string bytes, std::string_view code, std::strin
     return r.Bytes().substr(4);
 }
 
-// The description written inside the caller's transaction; the layer raises on failure.
-void WriteDescription(std::string_view code, std::string_view description) {
-    TDynCharArr buffer;
-    if (FindDescription(code, buffer))
-        UpdateRec(YTableNum, DescriptionData(buffer.Str(), code, description), buffer);
-    else
-        InsertRec(YTableNum, DescriptionData(CodeTableLayout().Blank(), code, description));
-}
-
 void RemoveDescription(std::string_view code) {
     TDynCharArr buffer;
     if (FindDescription(code, buffer)) DeleteRec(YTableNum);
@@ -194,10 +185,10 @@ std::string UpdatedTsc3Text(std::string_view record, const TStChar3Values& value
     return std::string(record.substr(4, kTsc3ValuesAt - 4)) + FiveValues(values) + std::string(record.substr(after));
 }
 
-void TTsc3Extra::GetTsc2Extra(std::string_view code) {
-    OpenTscFiles();
-    TDynCharArr buffer = TscBuffer();
-    read_ = FindTsc(code, '3', buffer) ? Tsc3ValuesOf(buffer.View()) : TStChar3Values{};
+void TTsc3Extra::GetTsc2Extra(std::string_view code) { FromRecord(ReadTscRecord(code, '3')); }
+
+void TTsc3Extra::FromRecord(const std::optional<std::string>& record3) {
+    read_ = record3 ? Tsc3ValuesOf(*record3) : TStChar3Values{};
 }
 
 bool TTsc3Extra::Changed(const TStChar3Values& entries) const {
@@ -316,6 +307,48 @@ std::optional<std::string> ReadTscRecord(std::string_view code, char recordNumbe
     return buffer.Str();
 }
 
+TscTableBytes ReadTscTable(std::string_view code) {
+    return {ReadTscRecord(code, '1'), ReadTscRecord(code, '2'), ReadTscRecord(code, '3')};
+}
+
+TscHold HoldTscTable(std::string_view code, const TscTableBytes& asRead) {
+    OpenTscFiles();
+    TBtrEngine& engine = *BtrFiles[TscNum].BtrFileEngine;
+    TDynCharArr buffer = TscBuffer();
+    for (size_t i = 0; i < asRead.size(); ++i) {
+        // Asked once, without the layer's retry: a table another station is changing may
+        // stay held for as long as its user takes, and saying so at once is the answer.
+        engine.SetKey(TscKey(code, static_cast<char>('1' + i)));
+        const int status = engine.Read(btrieve::OpGetEqual + btrieve::LockMultipleNoWait, buffer);
+        std::optional<std::string> now;
+        if (status == btrieve::StatusOk) {
+            now = buffer.Str();
+        } else if (IsLockStatus(status)) {
+            ReleaseTscTables();
+            return TscHold::HeldElsewhere;
+        } else if (status != btrieve::StatusKeyNotFound && status != btrieve::StatusConflict) {
+            ReleaseTscTables();
+            throw rtl::ESilentAbort(ReadFailureText(status));
+        }
+        // A record changed while it was being locked was changed all the same.
+        if (status == btrieve::StatusConflict || now != asRead[i]) {
+            ReleaseTscTables();
+            return TscHold::Changed;
+        }
+    }
+    return TscHold::Held;
+}
+
+void ReleaseTscTables() {
+    if (!IsFileOpen(TscNum)) return;
+    TBtrEngine& engine = *BtrFiles[TscNum].BtrFileEngine;
+    const int keyNumber = engine.KeyNumber();
+    engine.SetKeyNumber(btrieve::UnlockAllMultiple);
+    int length = 0;
+    engine.Call(btrieve::OpUnlock, nullptr, length);
+    engine.SetKeyNumber(keyNumber);
+}
+
 std::optional<std::string> GetTableDesc(std::string_view code) {
     OpenTscFiles();
     TDynCharArr buffer;
@@ -323,15 +356,15 @@ std::optional<std::string> GetTableDesc(std::string_view code) {
     return rtl::TrimRight(TRecordBytes(buffer.Str(), CodeTableLayout().Length()).Text(CodeTableLayout()("Description")));
 }
 
-bool SaveTableDesc(std::string_view code, std::string_view description) {
+std::string TableDescWriteFailure() { return "Unable to write to YTable.lf" + ContactSuffix; }
+
+void WriteTableDesc(std::string_view code, std::string_view description) {
     OpenTscFiles();
-    try {
-        WriteDescription(code, description);
-        return true;
-    } catch (const rtl::ESilentAbort&) {
-        ShowError("Unable to write to YTable.lf" + ContactSuffix);
-        return false;
-    }
+    TDynCharArr buffer;
+    if (FindDescription(code, buffer))
+        UpdateRec(YTableNum, DescriptionData(buffer.Str(), code, description), buffer);
+    else
+        InsertRec(YTableNum, DescriptionData(CodeTableLayout().Blank(), code, description));
 }
 
 void DeleteTableDesc(std::string_view code) {
@@ -380,9 +413,9 @@ bool CopyTscTable(std::string_view source, std::string_view newCode, std::string
         InsertRec(TscNum, RenamedData(record1.Str(), n, '1'));
         InsertRec(TscNum, RenamedData(record2.Str(), n, '2'));
         try {
-            WriteDescription(n, description);
+            WriteTableDesc(n, description);
         } catch (const rtl::ESilentAbort&) {
-            ShowError("Unable to write to YTable.lf" + ContactSuffix);
+            ShowError(TableDescWriteFailure());
             return false;
         }
         transaction.Commit();

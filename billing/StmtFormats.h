@@ -92,6 +92,8 @@ class TTsc3Extra {
 public:
     // Reads the table's record 3; without one, every value is empty.
     void GetTsc2Extra(std::string_view code);
+    // The same from the record as read already (key included), or none.
+    void FromRecord(const std::optional<std::string>& record3);
     const TStChar3Values& Read() const { return read_; }
     // True when an entry differs from the value read (the four discount entries:
     // PercentDiscChanged).
@@ -152,11 +154,33 @@ bool TscTableExists(std::string_view code);
 // A record of the table as read, key included; nothing when there is none.
 std::optional<std::string> ReadTscRecord(std::string_view code, char recordNumber);
 
+// --- a table being changed ---------------------------------------------------------------------
+
+// The three records of a table as they lie in Tsc.lc, key included; nothing for a
+// record the table lacks.
+using TscTableBytes = std::array<std::optional<std::string>, 3>;
+TscTableBytes ReadTscTable(std::string_view code);
+
+// A table being changed at one workstation is held against every other: its records are
+// locked through the handle this station writes them with, so that another station
+// neither begins to change it nor writes over it until it is saved or given up.
+enum class TscHold {
+    Held,
+    HeldElsewhere,  // another station is changing it
+    Changed,        // it is no longer as asRead has it: saved or deleted elsewhere since
+};
+// Holds the table when nobody else does and it is still as it was read; otherwise holds
+// nothing of it.
+TscHold HoldTscTable(std::string_view code, const TscTableBytes& asRead);
+// Lets go of every table this station holds.
+void ReleaseTscTables();
+
 // The table's description in YTable.lf; nothing when it has none.
 std::optional<std::string> GetTableDesc(std::string_view code);
-// Edits the description, or adds it when the table has none. A failure shows "Unable
-// to write to YTable.lf" and gives false.
-bool SaveTableDesc(std::string_view code, std::string_view description);
+// Edits the description, or adds it when the table has none, inside the caller's
+// transaction; the layer's failure (a lock given up included) is raised.
+void WriteTableDesc(std::string_view code, std::string_view description);
+std::string TableDescWriteFailure();  // "Unable to write to YTable.lf" and whom to ask
 void DeleteTableDesc(std::string_view code);
 
 // One line per table in key order: its code and the first 50 characters of its

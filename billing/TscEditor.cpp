@@ -34,9 +34,28 @@ TDynCharArr TscBuffer() {
 
 bool Ask(const std::string& question) { return ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes; }
 
+void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
+
+std::string HeldElsewhere(const std::string& code) {
+    return "Table " + code + " is being changed at another workstation. It can be changed here once it has been "
+           "saved or cancelled there.";
+}
+
 }  // namespace
 
 TTscEditor::TTscEditor(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+TTscEditor::~TTscEditor() { Release(); }
+
+void TTscEditor::Release() {
+    if (!held_) return;
+    held_ = false;
+    try {
+        ReleaseTscTables();
+    } catch (const rtl::ESilentAbort&) {
+        // Closing the file lets go of its locks all the same.
+    }
+}
 
 bool TTscEditor::Open() {
     if (!fs::FileExists(dataFolder_ + "\\Tsc.lc")) {
@@ -61,18 +80,19 @@ int TTscEditor::IndexOf(std::string_view code) const {
 }
 
 bool TTscEditor::Show(std::string_view code) {
+    Release();
     const std::string c = TscCode(code);
-    const std::optional<std::string> record1 = ReadTscRecord(c, '1');
-    if (!record1) return false;
+    const TscTableBytes records = ReadTscTable(c);
+    if (!records[0]) return false;
     editing_ = false;
     Code = c;
-    R1 = TStChar1Rec(*record1);
-    const std::optional<std::string> record2 = ReadTscRecord(c, '2');
-    if (!record2) {
+    asRead_ = records;
+    R1 = TStChar1Rec(*records[0]);
+    if (!records[1]) {
         ShowError(MissingRecord2(c, dataFolder_));
         return false;
     }
-    R2 = TStChar2Rec(*record2);
+    R2 = TStChar2Rec(*records[1]);
     R2Code = c;
     Loading = true;
     // A table first shown gets its inch margins and loses an old narrative code, in what
@@ -80,7 +100,7 @@ bool TTscEditor::Show(std::string_view code) {
     // change it changes nothing by looking at it.
     InitInchMargins(R1, R2);
     ClearStaleFeesBeforeDiscountCode(R1);
-    Extra.GetTsc2Extra(c);
+    Extra.FromRecord(records[2]);
     Entries = Extra.Read();
     ReadUnbound();
     Description = GetTableDesc(c).value_or("");
@@ -130,22 +150,43 @@ void TTscEditor::WriteUnbound() {
     R2.Set("ShowRecepFees", ShowRecepFees.ticked ? "Y" : "N");
 }
 
-void TTscEditor::BeginEdit() {
-    if (editing_) return;
+bool TTscEditor::BeginEdit() {
+    if (editing_) return true;
+    // A user who may not change tables saves nothing, and so holds nothing up elsewhere.
+    if (!RightRefused(FileRights, kRightChange)) {
+        switch (HoldTscTable(Code, asRead_)) {
+            case TscHold::Held: held_ = true; break;
+            case TscHold::HeldElsewhere: Inform(HeldElsewhere(Code)); return false;
+            case TscHold::Changed: {
+                const std::string code = Code;
+                LoadList();
+                if (IndexOf(code) >= 0) {
+                    Inform("Table " + code + " was saved at another workstation after it was shown here. It is "
+                           "shown again as it is now; please make your change again.");
+                    Show(code);
+                } else {
+                    Inform("Table " + code + " was deleted at another workstation.");
+                    if (!Codes.empty()) Show(Codes.front());
+                }
+                return false;
+            }
+        }
+    }
     editing_ = true;
     R1.SetNumber("Letterhead1Tab", kEditorTab);
+    return true;
 }
 
 bool TTscEditor::SetField(bool record2, std::string_view field, std::string_view text) {
     TStCharRec& r = record2 ? static_cast<TStCharRec&>(R2) : static_cast<TStCharRec&>(R1);
     if (text.size() > r.F(field).length) return false;
-    if (!Loading) BeginEdit();
+    if (!Loading && !BeginEdit()) return false;
     return r.Set(field, text);
 }
 
 bool TTscEditor::SetNumberField(bool record2, std::string_view field, int value) {
     TStCharRec& r = record2 ? static_cast<TStCharRec&>(R2) : static_cast<TStCharRec&>(R1);
-    if (!Loading) BeginEdit();
+    if (!Loading && !BeginEdit()) return false;
     return r.SetNumber(field, value);
 }
 
@@ -169,7 +210,7 @@ std::array<std::string, 12> TTscEditor::TailComments() const {
 
 bool TTscEditor::Save() {
     LastRefusal.reset();
-    BeginEdit();
+    if (!BeginEdit()) return false;
     // Images first, as the user sees them: a refused name stops before anything else.
     struct Marked {
         bool all = false;
@@ -200,38 +241,39 @@ bool TTscEditor::Save() {
             ShowError(r->message);
             return false;
         }
-    if (!Post(true)) return false;
-    if (SaveTableDesc(Code, DescEntry)) Description = DescEntry;
+    if (!Post()) return false;
     for (size_t i = 0; i < forAll.size(); ++i)
         if (forAll[i].all && !ApplyImageToAll(i == 0, forAll[i].base)) return false;
     return true;
 }
 
-bool TTscEditor::Post(bool computeTabs) {
+bool TTscEditor::PostRefusedByRight() { return RightRefused(FileRights, kRightChange); }
+
+bool TTscEditor::Post() {
     if (!editing_) return true;
-    if (RightRefused(FileRights, kRightChange)) return false;
+    if (PostRefusedByRight()) return false;
     // A table shown without its record 2 cannot be saved: record 2 is another table's.
     if (R2Code != Code) {
         ShowError(MissingRecord2(Code, dataFolder_));
         return false;
     }
     WriteUnbound();
-    if (computeTabs) {
-        if (auto refusal = Tsc3Refusal(Entries)) {
-            ShowError(*refusal);
-            return false;
-        }
-        TStChar2Rec laidOut = R2;
-        if (auto refusal = LayOutTsc2(R1, laidOut)) {
-            ShowError(*refusal);
-            return false;
-        }
-        R2 = laidOut;
+    if (auto refusal = Tsc3Refusal(Entries)) {
+        ShowError(*refusal);
+        return false;
     }
+    TStChar2Rec laidOut = R2;
+    if (auto refusal = LayOutTsc2(R1, laidOut)) {
+        ShowError(*refusal);
+        return false;
+    }
+    R2 = laidOut;
     return WriteRecords();
 }
 
 bool TTscEditor::WriteRecords() {
+    // Record 3's remembered values follow the file: back to these when nothing is saved.
+    const TTsc3Extra extra = Extra;
     try {
         OpenTscFiles();
         TRecordTransaction transaction;
@@ -242,12 +284,23 @@ bool TTscEditor::WriteRecords() {
                 throw rtl::ESilentAbort("Record " + std::string(1, number) + " of table " + Code + " is missing.");
             UpdateRec(TscNum, r->Bytes().substr(4), buffer);
         }
-        Extra.WriteTsc2Extra(Code, Entries);
+        if (auto refusal = Extra.WriteTsc2Extra(Code, Entries)) throw rtl::ESilentAbort(*refusal);
+        try {
+            WriteTableDesc(Code, DescEntry);
+        } catch (const rtl::ESilentAbort&) {
+            Extra = extra;
+            ShowError(TableDescWriteFailure());
+            return false;
+        }
         transaction.Commit();
     } catch (const rtl::ESilentAbort& e) {
+        Extra = extra;
         ShowError(e.what());
         return false;
     }
+    Description = DescEntry;
+    asRead_ = ReadTscTable(Code);
+    Release();
     editing_ = false;
     return true;
 }
@@ -283,30 +336,42 @@ void TTscEditor::Cancel() {
     Show(code);
 }
 
-bool TTscEditor::Copy(std::string_view newCode, std::string_view description) {
+// Copying and deleting come only after the table being changed was saved or cancelled:
+// they show another table, and a delete lets go of every table this station holds.
+bool TTscEditor::Copy(std::string_view source, std::string_view newCode, std::string_view description) {
     const std::string n = TscCode(newCode);
-    if (n.empty()) return false;
-    if (!CopyTscTable(Code, n, description)) return false;
+    if (n.empty() || editing_) return false;
+    if (!CopyTscTable(source, n, description)) return false;
     LoadList();
     return Show(n);
 }
 
-bool TTscEditor::Delete() {
-    if (Code == DefaultTscTable) {
+bool TTscEditor::Delete(std::string_view code) {
+    const std::string t = TscCode(code);
+    if (editing_) return false;
+    if (t == DefaultTscTable) {
         ShowError("You can't delete table ###");
         return false;
     }
-    if (ui::MessageDlg("You are about to delete the table of statement characteristics\rtable " + Code +
+    if (ui::MessageDlg("You are about to delete the table of statement characteristics\rtable " + t +
                            "\rAre you sure you want to delete it?",
                        ui::mtWarning, ui::mbYesNo) != ui::mrYes)
         return false;
     if (RightRefused(FileRights, 25)) {
         ui::MessageDlg(NoAccessMsg, ui::mtInformation, {ui::mbOK});
-        ShowError("Unable to delete " + Code + " Record 1");
+        ShowError("Unable to delete " + t + " Record 1");
         return false;
     }
-    const int at = IndexOf(Code);
-    if (!DeleteTscTable(Code)) return false;
+    // A table being changed elsewhere is not taken from under its user.
+    if (HoldTscTable(t, ReadTscTable(t)) != TscHold::Held) {
+        Inform(HeldElsewhere(t));
+        return false;
+    }
+    held_ = true;
+    const int at = IndexOf(t);
+    const bool deleted = DeleteTscTable(t);
+    Release();
+    if (!deleted) return false;
     LoadList();
     if (!Codes.empty()) Show(Codes[static_cast<size_t>(std::min<int>(at, static_cast<int>(Codes.size()) - 1))]);
     return true;

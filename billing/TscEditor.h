@@ -4,6 +4,10 @@
 // together), the values no field holds directly, and choosing, saving, cancelling,
 // copying and deleting tables. Questions and messages go through the ui seam. The form
 // TTscF shows this state and hands every action here.
+//
+// Workstations share the tables: a table being changed here is held against every
+// other station from the first change until it is saved or cancelled, and a change is
+// begun only on the table as it still lies in the file. Showing a table writes nothing.
 #include <array>
 #include <optional>
 #include <string>
@@ -26,6 +30,9 @@ struct TscImageEntry {
 class TTscEditor {
 public:
     explicit TTscEditor(std::string dataFolder);
+    ~TTscEditor();
+    TTscEditor(const TTscEditor&) = delete;
+    TTscEditor& operator=(const TTscEditor&) = delete;
 
     // Tsc.lc must exist; opens the files and reads the list. False after its message.
     bool Open();
@@ -65,9 +72,13 @@ public:
 
     // Records 1 and 2 are being edited (always together).
     bool Editing() const { return editing_; }
-    // Puts both records into editing; Letterhead1Tab is 17 whenever the editor does.
-    void BeginEdit();
-    // Sets a field and puts the records into editing; false when the text does not fit.
+    // Puts both records into editing, holding the table against the other stations;
+    // Letterhead1Tab is 17 whenever the editor does. False, after saying why, when
+    // another station is changing the table, or has saved or deleted it since it was
+    // shown here: it is then shown as it is now, and the change is not made.
+    bool BeginEdit();
+    // Sets a field and puts the records into editing; false when the text does not fit
+    // or the change cannot begin.
     bool SetField(bool record2, std::string_view field, std::string_view text);
     bool SetNumberField(bool record2, std::string_view field, int value);
 
@@ -81,14 +92,16 @@ public:
     // Save with its checks; false when a check refused (its entry named by LastRefusal).
     bool Save();
     std::optional<TscRefusal> LastRefusal;
-    // Posts the records being edited; layout computed when computeTabs. False when
-    // refused or failed (after the message, except for the refused right).
-    bool Post(bool computeTabs);
+    // Posts the records being edited with their layout, record 3 and the description,
+    // all in one transaction. False when refused or failed, with nothing written (after
+    // the message, except for the refused right: see PostRefusedByRight).
+    bool Post();
+    static bool PostRefusedByRight();
     void Cancel();
-    // Creates newCode as a copy of the table shown; shows the table created.
-    bool Copy(std::string_view newCode, std::string_view description);
-    // Deletes the table shown after asking; the list moves to the next table.
-    bool Delete();
+    // Creates newCode as a copy of table source; shows the table created.
+    bool Copy(std::string_view source, std::string_view newCode, std::string_view description);
+    // Deletes the table after asking; the list moves to the next table.
+    bool Delete(std::string_view code);
 
     // Quick-payment and comment entries as the user left them (the comments are the
     // record's own fields).
@@ -98,12 +111,16 @@ public:
 private:
     void ReadUnbound();
     void WriteUnbound();
-    // Writes record 1 and 2 (and record 3 when its entries changed) in one transaction.
+    // Writes records 1 and 2, record 3 when its entries changed, and the description in
+    // one transaction, then lets go of the table.
     bool WriteRecords();
     bool ApplyImageToAll(bool firstPage, const std::string& base);
+    void Release();
 
     std::string dataFolder_;
     bool editing_ = false;
+    TscTableBytes asRead_;  // the table shown, as it lay in the file
+    bool held_ = false;
 };
 
 // Record 1's header comment field of a line (0 to 11); the seventh is spelled as the

@@ -432,7 +432,7 @@ void TTscF::Build() {
     TableDescEB->setMaxLength(30);
     descRow->addWidget(TableDescEB);
     connect(TableDescEB, &QLineEdit::textEdited, this, Slot([this](const QString& t) {
-                descTouched_ = true;
+                if (!BeginChange()) return;
                 Editor.DescEntry = S(t);
                 UpdateButtons();
             }));
@@ -625,8 +625,8 @@ QWidget* TTscF::BuildPage(int page) {
                         e->setText(Q(*target));
                         return;
                     }
+                    if (!BeginChange()) return;
                     *target = S(t);
-                    Editor.BeginEdit();
                     UpdateButtons();
                 }));
         form->addRow(QString::fromLatin1(caption), e);
@@ -649,9 +649,10 @@ QWidget* TTscF::BuildPage(int page) {
                 form->addRow("Name of jpg image file", combo);
                 connect(combo, &QComboBox::currentTextChanged, this, [this, image, combo](const QString& t) {
                     if (Editor.Loading || filling_) return;
+                    const int chosen = combo->currentIndex();
+                    if (!BeginChange()) return;
                     image->entry = S(t);
-                    image->selected = combo->currentIndex() >= 0 ? S(combo->itemText(combo->currentIndex())) : "";
-                    Editor.BeginEdit();
+                    image->selected = chosen >= 0 ? S(combo->itemText(chosen)) : "";
                     UpdateButtons();
                 });
             }
@@ -668,7 +669,7 @@ QWidget* TTscF::BuildPage(int page) {
                 form->addRow(QString(" Margins (inches) ") + caption, spin);
                 const std::string f = field;
                 connect(spin, &QDoubleSpinBox::valueChanged, this, Slot([this, f](double v) {
-                            if (filling_ || Editor.Loading) return;
+                            if (filling_ || Editor.Loading || !BeginChange()) return;
                             Editor.SetNumberField(false, f, billing::InchesToTenths(v));
                             UpdateButtons();
                         }));
@@ -787,6 +788,7 @@ void TTscF::BuildDetailPage(QWidget* page) {
                         ShowDetail();
                         return;
                     }
+                    if (!BeginChange()) return;
                     Editor.SetField(true, fields[which], ticked ? "Y" : "N");
                     billing::TscDetailBoxes d = billing::ShownDetail(Editor, type);
                     if (which == 0 || which == 1 || which == 4) {
@@ -815,7 +817,7 @@ void TTscF::BuildDetailPage(QWidget* page) {
     lines->setRange(0, 3);
     form->addRow("Number of blank lines between transactions ", lines);
     connect(lines, &QSpinBox::valueChanged, this, Slot([this](int v) {
-                if (filling_ || Editor.Loading || transShown_ < 0) return;
+                if (filling_ || Editor.Loading || transShown_ < 0 || !BeginChange()) return;
                 Editor.SetField(true, billing::DetailFieldsOf(static_cast<TscTrans>(transShown_)).BlankLines,
                                 std::to_string(v));
                 UpdateButtons();
@@ -824,7 +826,7 @@ void TTscF::BuildDetailPage(QWidget* page) {
         new forms::RadioGroup("ZeroFormatRG", "Zero format for no charge items  ", {"0.00", "Blank", "N/C"}, page);
     form->addRow(zero);
     connect(zero, &forms::RadioGroup::Clicked, this, Slot([this](int i) {
-                if (Editor.Loading || transShown_ < 0) return;
+                if (Editor.Loading || transShown_ < 0 || !BeginChange()) return;
                 Editor.SetField(true, billing::DetailFieldsOf(static_cast<TscTrans>(transShown_)).ZeroFormat,
                                 std::string(1, "ZBN"[i]));
                 UpdateButtons();
@@ -851,9 +853,8 @@ void TTscF::BuildDetailPage(QWidget* page) {
         detailOnly_[type].push_back(form->labelForField(e));
         detailOnly_[type].push_back(e);
         connect(e, &QLineEdit::textEdited, this, Slot([this, target](const QString& t) {
-                    if (Editor.Loading) return;
+                    if (Editor.Loading || !BeginChange()) return;
                     *target = S(t);
-                    Editor.BeginEdit();
                     UpdateButtons();
                 }));
     };
@@ -997,9 +998,8 @@ void TTscF::ShowDetail() {
 }
 
 void TTscF::UpdateButtons() {
-    const bool changes = Editor.Editing() || descTouched_;
-    SaveBB->setEnabled(changes);
-    CancelBB->setEnabled(changes);
+    SaveBB->setEnabled(Editor.Editing());
+    CancelBB->setEnabled(Editor.Editing());
     EditP->setText(Editor.Editing() ? "  Edit table " : "");
 }
 
@@ -1075,15 +1075,14 @@ void TTscF::TSC1DSDataChange(int row) {
     if (row < 0 || row >= static_cast<int>(Editor.Codes.size())) return;
     const std::string code = rtl::TrimRight(Editor.Codes[static_cast<size_t>(row)]);
     const int mode = TscChoiceRG->ItemIndex();
+    // Creating and deleting work on the row chosen; the table shown stays as it is.
     if (mode == 1) {
         row_ = row;
-        Editor.Code = code;
         NewTableEBChange();
         return;
     }
     if (mode == 2) {
         row_ = row;
-        Editor.Code = code;
         CopyB->setText(Q("Delete Table " + code));
         return;
     }
@@ -1098,21 +1097,31 @@ void TTscF::TSC1DSDataChange(int row) {
         row_ = row;
         return;
     }
-    descTouched_ = false;
     ShowTable();
     Caption(2);
 }
 
+std::string TTscF::ListCode() const {
+    if (row_ < 0 || row_ >= static_cast<int>(Editor.Codes.size())) return Editor.Code;
+    return rtl::TrimRight(Editor.Codes[static_cast<size_t>(row_)]);
+}
+
 bool TTscF::AskSaveBeforeLeaving() {
-    if (!Editor.Editing() && !descTouched_) return true;
-    if (Ask("Do you want to save the changes you've made in the " + Editor.R2Code + " table?")) {
-        if (!Editor.Post(true)) return false;
-        if (billing::SaveTableDesc(Editor.Code, Editor.DescEntry)) Editor.Description = Editor.DescEntry;
+    if (!Editor.Editing()) return true;
+    if (Ask("Do you want to save the changes you've made in the " + Editor.Code + " table?")) {
+        if (!Editor.Post()) {
+            // Refused with its reason said: the changes stay for the user to mend. A user
+            // who may not change the table has nothing that could be kept.
+            if (!billing::TTscEditor::PostRefusedByRight()) {
+                UpdateButtons();
+                return false;
+            }
+            Editor.Cancel();
+        }
         if (auto* legacy = Box("InchesCB")) legacy->setChecked(false);
     } else {
         Editor.Cancel();
     }
-    descTouched_ = false;
     UpdateButtons();
     return true;
 }
@@ -1123,6 +1132,13 @@ void TTscF::TscChoiceRGClick(int item) {
         TscChoiceRG->SetItemIndex(0);
         item = 0;
     }
+    // The pages go while another table is copied or deleted: the changes shown on them
+    // are saved or given up first.
+    if (item != 0 && !AskSaveBeforeLeaving()) {
+        TscChoiceRG->SetItemIndex(0);
+        return;
+    }
+    if (item != 0) ShowTable();
     const bool edit = item == 0;
     for (QWidget* w : {static_cast<QWidget*>(CopyB), static_cast<QWidget*>(SaveBB), static_cast<QWidget*>(CancelBB),
                        static_cast<QWidget*>(PrintAllBB), static_cast<QWidget*>(PrintOneBB),
@@ -1142,10 +1158,7 @@ void TTscF::TscChoiceRGClick(int item) {
         UpdateButtons();
         Caption(1);
         // The list may have moved while no table was shown.
-        if (row_ >= 0 && rtl::TrimRight(Editor.Codes[static_cast<size_t>(row_)]) != Editor.R2Code) {
-            Editor.Show(Editor.Codes[static_cast<size_t>(row_)]);
-            ShowTable();
-        }
+        if (ListCode() != Editor.Code && Editor.Show(ListCode())) ShowTable();
         return;
     }
     Caption(4);
@@ -1157,16 +1170,16 @@ void TTscF::TscChoiceRGClick(int item) {
         NewTableEBChange();
     } else {
         FormatsL->setText("Choose an existing table to delete");
-        CopyB->setText(Q("Delete table " + Editor.Code));
-        CopyB->setToolTip(Q("Press button to delete Table " + Editor.Code));
+        CopyB->setText(Q("Delete table " + ListCode()));
+        CopyB->setToolTip(Q("Press button to delete Table " + ListCode()));
     }
 }
 
 void TTscF::NewTableEBChange() {
     const std::string n = billing::TscCode(S(NewTableEB->text()));
     const std::string target = n.empty() ? "?" : n;
-    CopyB->setText(Q("Copy Table " + Editor.Code + " to Table " + target));
-    CopyB->setToolTip(Q("Press button to copy Table " + Editor.Code + " to Table " + target));
+    CopyB->setText(Q("Copy Table " + ListCode() + " to Table " + target));
+    CopyB->setToolTip(Q("Press button to copy Table " + ListCode() + " to Table " + target));
 }
 
 void TTscF::CopyBClick() {
@@ -1179,7 +1192,7 @@ void TTscF::CopyBClick() {
         }
         NewTableL->setStyleSheet("");
         const std::string desc = S(TscDescEB->text());
-        if (!Editor.Copy(n, desc)) {
+        if (!Editor.Copy(ListCode(), n, desc)) {
             NewTableL->setStyleSheet("color: red");
             NewTableEB->setFocus();
             return;
@@ -1193,8 +1206,8 @@ void TTscF::CopyBClick() {
         return;
     }
     if (TscChoiceRG->ItemIndex() == 2) {
-        const std::string deleted = Editor.Code;
-        if (!Editor.Delete()) return;
+        const std::string deleted = ListCode();
+        if (!Editor.Delete(deleted)) return;
         FillList();
         ShowTable();
         CopyB->setText(Q(deleted + " table deleted"));
@@ -1202,7 +1215,6 @@ void TTscF::CopyBClick() {
 }
 
 void TTscF::SaveBBClick() {
-    descTouched_ = false;
     if (!Editor.Save()) {
         if (Editor.LastRefusal) {
             using E = billing::TscRefusal::Entry;
@@ -1221,6 +1233,10 @@ void TTscF::SaveBBClick() {
                 case E::DetailImage: focus = Control<QWidget>("DetailImageLB"); break;
             }
             if (focus) focus->setFocus();
+        } else if (!Editor.Editing()) {
+            // The change could not begin: the table is shown as it is now.
+            FillList();
+            ShowTable();
         }
         UpdateButtons();
         return;
@@ -1231,7 +1247,6 @@ void TTscF::SaveBBClick() {
 }
 
 void TTscF::CancelBBClick() {
-    descTouched_ = false;
     Editor.Cancel();
     ShowTable();
 }
@@ -1241,13 +1256,9 @@ void TTscF::ExitBBClick() { accept(); }
 
 void TTscF::done(int result) {
     if (!closing_) {
+        // A save refused on the way out keeps the form open on the changes it refused.
+        if (!AskSaveBeforeLeaving()) return;
         closing_ = true;
-        if (Editor.Editing()) {
-            if (Ask("Do you want to save the changes you've made in the " + Editor.Code + " table?"))
-                Editor.Post(true);
-            else
-                Editor.Cancel();
-        }
         CloseAll();
     }
     QDialog::done(result);
@@ -1312,10 +1323,13 @@ bool TTscF::MarginsOk() {
 
 bool TTscF::PageControl1Changing() {
     if (lastPage_ == kSpacingPage && !MarginsOk()) return false;
-    const bool narrChanged = rtl::Trim(Editor.Entries.CreditBalNarr) != rtl::Trim(Editor.Extra.Read().CreditBalNarr);
-    if (Editor.Editing() || narrChanged) {
+    if (Editor.Editing()) {
         if (Ask("Save Changes?")) {
-            Editor.Post(true);
+            // A refused save keeps the page with the changes it refused.
+            if (!Editor.Post()) {
+                if (!billing::TTscEditor::PostRefusedByRight()) return false;
+                Editor.Cancel();
+            }
         } else {
             Editor.Cancel();
         }
@@ -1402,7 +1416,7 @@ void TTscF::LookUpExit() {
 }
 
 void TTscF::Changed(const Bound& b) {
-    if (filling_ || Editor.Loading) return;
+    if (filling_ || Editor.Loading || !BeginChange()) return;
     std::string value;
     switch (b.kind) {
         case Kind::Check: value = static_cast<QCheckBox*>(b.widget)->isChecked() ? "Y" : "N"; break;
@@ -1479,10 +1493,19 @@ void TTscF::UnboundClick(QCheckBox* box, const std::function<void()>& rule) {
         box->setChecked(!box->isChecked());
         return;
     }
-    Editor.BeginEdit();
+    if (!BeginChange()) return;
     rule();
     ShowUnbound();
     UpdateButtons();
+}
+
+bool TTscF::BeginChange() {
+    if (Editor.BeginEdit()) return true;
+    // Refused, or the table read again as it lies now: the controls show what is.
+    FillList();
+    ShowTable();
+    Caption(2);
+    return false;
 }
 
 // ---- the report -------------------------------------------------------------------------------

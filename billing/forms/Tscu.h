@@ -127,9 +127,17 @@ private:
     // A box that no field holds: refused without right 23 (the box returns), else
     // the rule runs with the records in editing.
     void UnboundClick(QCheckBox* box, const std::function<void()>& rule);
+    // Every change of the user's begins here: false when it cannot begin (another
+    // station is changing the table, or saved it since), the controls then showing the
+    // table as it is.
+    bool BeginChange();
     void UpdateButtons();
     void Caption(int occasion);
+    // Leaving the table changed: asks, then saves or gives the changes up. False when
+    // the save was refused, the table and its changes staying as they are.
     bool AskSaveBeforeLeaving();
+    // The table of the list's row: the one copied or deleted.
+    std::string ListCode() const;
     void CloseAll();
     // The dunning look-ups list the statement messages once the page is entered.
     void FillMessageLookups();
@@ -143,7 +151,6 @@ private:
     int lastPage_ = 0;
     bool activated_ = false;
     bool filling_ = false;
-    bool descTouched_ = false;
     bool closing_ = false;
     bool messagesListed_ = false;
 };

@@ -2,11 +2,22 @@
 // A data folder of statement format tables for the editor's and the report's tests: the
 // default table, table A with most of its settings given, and the statement messages
 // its dunning codes name.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "billing/StmtFormats.h"
+#include "billing/TscEditor.h"
 #include "core/BtrEngine.h"
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
@@ -233,5 +244,145 @@ public:
     testsupport::ScriptedUi ui;
     std::unique_ptr<testsupport::DataFolder> data;
 };
+
+// Another workstation on the same data folder: a process of its own that runs the
+// statement format editor on command. It is this test program again, started on the
+// station's test (see RunStation), and reads one command a line:
+//   show CODE | set 1|2 FIELD TEXT | desc TEXT | save | cancel | answer yes|no
+//   lockdesc CODE (holds the lock of the table's description record) | unlockdesc
+// Each answer is one line: the result ("ok", "no"), then, after a tab each, the texts
+// the station showed meanwhile.
+class OtherStation {
+public:
+    explicit OtherStation(const std::string& dataFolder) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) std::abort();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], kCommandFd);
+        posix_spawn_file_actions_adddup2(&actions, out[1], kAnswerFd);
+        // The station's own test report says nothing the test needs; its errors still show.
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.push_back("QV_TSC_STATION=" + dataFolder);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe", filter = "--gtest_filter=TscStation.DISABLED_Run",
+                    disabled = "--gtest_also_run_disabled_tests";
+        char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) std::abort();
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~OtherStation() {
+        if (pid_ > 0) {
+            Do("quit");
+            Wait();
+        }
+        std::fclose(to_);
+        std::fclose(from_);
+    }
+    OtherStation(const OtherStation&) = delete;
+    OtherStation& operator=(const OtherStation&) = delete;
+
+    // Sends one command and waits for its answer.
+    std::string Do(const std::string& command) {
+        std::fprintf(to_, "%s\n", command.c_str());
+        std::fflush(to_);
+        std::string line;
+        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';) line += static_cast<char>(c);
+        return line;
+    }
+    // Ends the station as a power cut would, and waits until it is gone.
+    void Kill() {
+        ::kill(pid_, SIGKILL);
+        Wait();
+    }
+
+    static constexpr int kCommandFd = 3, kAnswerFd = 4;
+
+private:
+    void Wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+// The station's side, run by the test TscStation.DISABLED_Run of the program that uses
+// OtherStation; false when this process is no station.
+inline bool RunStation() {
+    const char* folder = std::getenv("QV_TSC_STATION");
+    if (!folder) return false;
+    titan::SetTableResourceProvider(resources::FindTableResource);
+    BtrDataPath = DataPath = folder;
+    testsupport::ScriptedUi ui;
+    ui.AllowUnanswered();
+    ui.AllowUnusedAnswers();
+    std::FILE* in = ::fdopen(OtherStation::kCommandFd, "r");
+    std::FILE* out = ::fdopen(OtherStation::kAnswerFd, "w");
+    constexpr int kDescriptionSlot = 200;
+    {
+        billing::TTscEditor editor(DataPath);
+        editor.Open();
+        for (;;) {
+            std::string line;
+            int c;
+            while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+            if (c == EOF || line == "quit") break;
+            std::istringstream words(line);
+            std::string word, rest;
+            words >> word;
+            std::getline(words >> std::ws, rest);
+            bool ok = false;
+            if (word == "show") {
+                ok = editor.Show(rest);
+            } else if (word == "set") {
+                std::istringstream fields(rest);
+                std::string record, field, text;
+                fields >> record >> field;
+                std::getline(fields >> std::ws, text);
+                ok = editor.SetField(record == "2", field, text);
+            } else if (word == "desc") {
+                ok = editor.BeginEdit();
+                if (ok) editor.DescEntry = rest;
+            } else if (word == "save") {
+                ok = editor.Save();
+            } else if (word == "cancel") {
+                editor.Cancel();
+                ok = true;
+            } else if (word == "answer") {
+                ui->PushAnswer(rest == "yes" ? ui::mrYes : ui::mrNo);
+                ok = true;
+            } else if (word == "lockdesc") {
+                OpenBtrFile(kDescriptionSlot, DataPath + "\\YTable.lf", 0);
+                SetIndex(kDescriptionSlot, 3);
+                std::string code = rest;
+                code.resize(4, ' ');
+                TDynCharArr buffer(1);
+                ok = GetEqualRec(kDescriptionSlot, "C " + code, buffer, SingleNoWaitLock);
+            } else if (word == "unlockdesc") {
+                CloseBtrFile(kDescriptionSlot);
+                ok = true;
+            }
+            std::string answer = ok ? "ok" : "no";
+            for (const std::string& text : ui->Texts()) answer += "\t" + text;
+            ui->ClearShown();
+            std::fprintf(out, "%s\n", answer.c_str());
+            std::fflush(out);
+        }
+    }
+    FinalizeBtrFiles();
+    titan::SetTableResourceProvider(nullptr);
+    return true;
+}
 
 }  // namespace tsckit

@@ -1,7 +1,7 @@
 // The statement format editor's form, offscreen: rights on the boxes no field holds,
 // saving with the layout, leaving a changed table, the requested table, the client
-// look-up and the choice of one section to print; the rates with their decimals and the
-// default table's blank flags, and a table opened without being written.
+// look-up and the choice of one section to print; the rates with their decimals, the
+// default table's blank flags, and two workstations on one table.
 #include "billing/forms/Tscu.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,28 @@ protected:
     billing::TStChar1Rec Record1(const std::string& key) { return billing::TStChar1Rec("    " + Tsc().at(key)); }
     // A record's bytes at their offsets in the record (the autoincrement key blanked).
     std::string Raw(const std::string& key) { return "    " + Tsc().at(key); }
+    static std::string HeldElsewhere(const std::string& code) {
+        return "Table " + code +
+               " is being changed at another workstation. It can be changed here once it has been saved or "
+               "cancelled there.";
+    }
+    static std::string SavedElsewhere(const std::string& code) {
+        return "Table " + code +
+               " was saved at another workstation after it was shown here. It is shown again as it is now; please "
+               "make your change again.";
+    }
 };
+
+// Lock retries of this process on a clock that moves only with them, for one scope.
+struct QuickLockRetries {
+    QuickLockRetries() { SetLockClock(std::make_shared<TManualLockClock>()); }
+    ~QuickLockRetries() { SetLockClock(nullptr); }
+};
+
+// The other workstation of the tests below, when this program is started as one.
+TEST(TscStation, DISABLED_Run) {
+    if (!tsckit::RunStation()) GTEST_SKIP();
+}
 
 TEST_F(TscFormTest, WithoutTheRightToChangeABoxReturnsAndNothingIsWritten) {
     FileRights[23] = "N";
@@ -413,6 +434,162 @@ TEST_F(TscFormTest, OpeningATableWritesNothing) {
     EXPECT_EQ(r1.Number("Letterhead3Tab"), 10);
     EXPECT_EQ(r1.Get("NotUsed3"), "");
     EXPECT_EQ(Record2("###2").Text(Record2("###2").F("NotUsed10")), " X");
+}
+
+// --- saving, leaving and switching --------------------------------------------------------------
+
+TEST_F(TscFormTest, ASaveRefusedAtExitKeepsTheFormOpenOnItsChanges) {
+    auto f = OpenOnA();
+    f->show();
+    f->PageControl1->setCurrentIndex(2);
+    auto* legacy = f->Control<QCheckBox>("InchesCB");
+    // On its box: a click beside the caption of a wide check box is no click on it.
+    QTest::mouseClick(legacy, Qt::LeftButton, {}, QPoint(6, legacy->height() / 2));  // change legacy settings
+    auto* right = f->Control<QSpinBox>("RightMarginDBSE");
+    ASSERT_TRUE(right->isEnabled());
+    right->selectAll();
+    QTest::keyClicks(right, "999");
+    const auto before = Tsc();
+    ui->PushAnswer(ui::mrYes);
+    QTest::mouseClick(f->ExitBB, Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{
+                               "Do you want to save the changes you've made in the A table?",
+                               "The write-down hours column would be at position 966, more than its two characters "
+                               "can hold.\r\rPlease make the right margin smaller."}));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Editor.Editing());
+    EXPECT_EQ(right->value(), 999);
+    EXPECT_EQ(Tsc(), before);
+    // Mended, the same Exit saves and closes.
+    right->selectAll();
+    QTest::keyClicks(right, "100");
+    ui->PushAnswer(ui::mrYes);
+    QTest::mouseClick(f->ExitBB, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(Record1("A  1").Number("RightMargin"), 100);
+}
+
+TEST_F(TscFormTest, SwitchingToCreateOrDeleteAsksAboutTheChangedTableFirst) {
+    auto f = OpenOnA();
+    auto* line3 = f->Control<QLineEdit>("LetterHead3DBE");
+    const auto before = Tsc();
+    QTest::keyClicks(line3, "Third line");
+    ui->PushAnswer(ui::mrNo);
+    QTest::mouseClick(f->TscChoiceRG->Button(1), Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Do you want to save the changes you've made in the A table?"});
+    EXPECT_EQ(f->TscChoiceRG->ItemIndex(), 1);
+    EXPECT_EQ(Tsc(), before);
+    QTest::mouseClick(f->TscChoiceRG->Button(0), Qt::LeftButton);
+    EXPECT_EQ(line3->text().toStdString(), "");
+
+    // Yes saves the table before the list moves for a delete; Exit then has nothing to ask.
+    QTest::keyClicks(line3, "Third line");
+    ui->PushAnswer(ui::mrYes);
+    QTest::mouseClick(f->TscChoiceRG->Button(2), Qt::LeftButton);
+    EXPECT_EQ(Record1("A  1").Get("LetterHead3"), "Third line");
+    f->TableNameDBG->setCurrentCell(0, 0);
+    EXPECT_EQ(f->CopyB->text().toStdString(), "Delete Table ###");
+    ui->ClearShown();
+    QTest::mouseClick(f->ExitBB, Qt::LeftButton);
+    EXPECT_TRUE(ui->Texts().empty());
+    EXPECT_EQ(Tsc().at("###1"), before.at("###1"));
+}
+
+// The description record goes with the table's records: locked at another station, the
+// save writes neither, and the changes stay to be saved once it is free.
+TEST_F(TscFormTest, ASaveWhoseDescriptionIsLockedElsewhereWritesNothing) {
+    const QuickLockRetries quick;
+    tsckit::OtherStation other(DataPath);
+    ASSERT_EQ(other.Do("lockdesc A"), "ok");
+    auto f = OpenOnA();
+    const auto before = Tsc();
+    QTest::keyClicks(f->Control<QLineEdit>("CltCapTotalDueDBE"), " now");
+    f->TableDescEB->selectAll();
+    QTest::keyClicks(f->TableDescEB, "Renamed");
+    ui->PushAnswer(ui::mrNo);  // no more retries of the lock
+    QTest::mouseClick(f->SaveBB, Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{RecordLockQuestion, billing::TableDescWriteFailure()}));
+    EXPECT_EQ(Tsc(), before);
+    EXPECT_EQ(billing::GetTableDesc("A"), "Statement format A");
+    EXPECT_TRUE(f->SaveBB->isEnabled());
+
+    ASSERT_EQ(other.Do("unlockdesc"), "ok");
+    QTest::mouseClick(f->SaveBB, Qt::LeftButton);
+    EXPECT_EQ(Record2("A  2").Get("CltCapTotalDue"), "Total due now");
+    EXPECT_EQ(billing::GetTableDesc("A"), "Renamed");
+}
+
+// --- two workstations on one table -------------------------------------------------------------
+
+TEST_F(TscFormTest, TwoStationsChangingOneTableLoseNothingOfEither) {
+    tsckit::OtherStation other(DataPath);
+    auto f = OpenOnA();
+    ASSERT_EQ(other.Do("show A"), "ok");
+    // The other station begins to change table A: it holds it until it saves.
+    ASSERT_EQ(other.Do("set 2 CltCapTotalDue Amount due"), "ok");
+    auto* balance = f->Control<QLineEdit>("CltCapBalFwdDBE");
+    QTest::keyClicks(balance, "!");
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{HeldElsewhere("A")});
+    EXPECT_EQ(balance->text().toStdString(), "Previous balance");
+    EXPECT_FALSE(f->SaveBB->isEnabled());
+    ASSERT_EQ(other.Do("save"), "ok");
+
+    // Saved there after it was shown here: shown again before any change is made to it.
+    ui->ClearShown();
+    QTest::keyClicks(balance, "!");
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{SavedElsewhere("A")});
+    EXPECT_EQ(f->Control<QLineEdit>("CltCapTotalDueDBE")->text().toStdString(), "Amount due");
+    EXPECT_EQ(balance->text().toStdString(), "Previous balance");
+    QTest::keyClicks(balance, "!");
+    EXPECT_TRUE(f->SaveBB->isEnabled());
+    // Now this station holds it, and the other is refused at once.
+    EXPECT_EQ(other.Do("set 2 CltCapRe Re: everything"), "no\t" + HeldElsewhere("A"));
+    QTest::mouseClick(f->SaveBB, Qt::LeftButton);
+    EXPECT_EQ(ui->Texts().size(), 1u);
+
+    // The other station's next change starts from what this one saved.
+    EXPECT_EQ(other.Do("set 2 CltCapRe Re: everything"), "no\t" + SavedElsewhere("A"));
+    ASSERT_EQ(other.Do("set 2 CltCapRe Re: everything"), "ok");
+    ASSERT_EQ(other.Do("save"), "ok");
+    const std::string r2 = Raw("A  2");
+    const auto text35 = [](std::string s) {
+        s.resize(35, ' ');
+        return s;
+    };
+    EXPECT_EQ(r2.substr(163, 35), text35("Re: everything"));     // CltCapRe
+    EXPECT_EQ(r2.substr(198, 35), text35("Previous balance!"));  // CltCapBalFwd
+    EXPECT_EQ(r2.substr(513, 35), text35("Amount due"));         // CltCapTotalDue
+    const billing::TStChar2Rec saved = Record2("A  2");
+    EXPECT_EQ(saved.Number("CltTabBalFWD"), 80 - 16 - 17);
+    EXPECT_EQ(saved.Number("CltTabTotDue"), 80 - 16 - 10);
+}
+
+TEST_F(TscFormTest, ATableBeingChangedElsewhereIsNotDeletedAndIsFreeWhenThatStationDies) {
+    auto f = OpenOnA();
+    tsckit::OtherStation other(DataPath);
+    ASSERT_EQ(other.Do("show A"), "ok");
+    ASSERT_EQ(other.Do("set 1 LetterHead3 Third line"), "ok");
+    QTest::mouseClick(f->TscChoiceRG->Button(2), Qt::LeftButton);
+    ASSERT_EQ(f->CopyB->text().toStdString(), "Delete table A");
+    // Refused at once: the record lock the delete would otherwise meet is never asked about.
+    {
+        const QuickLockRetries quick;
+        ui.AllowUnusedAnswers();
+        ui->PushAnswer(ui::mrYes);
+        ui->PushAnswer(ui::mrNo);  // were the lock asked about: give up
+        QTest::mouseClick(f->CopyB, Qt::LeftButton);
+    }
+    EXPECT_EQ(ui->AnswersLeft(), 1u);
+    EXPECT_EQ(ui->Texts().back(), HeldElsewhere("A"));
+    EXPECT_TRUE(Tsc().count("A  1") && Tsc().count("A  2") && Tsc().count("A  3"));
+
+    // A station that ends without saving lets go of the table with its end.
+    other.Kill();
+    QTest::mouseClick(f->TscChoiceRG->Button(0), Qt::LeftButton);
+    ui->ClearShown();
+    QTest::keyClicks(f->Control<QLineEdit>("LetterHead3DBE"), "Here");
+    EXPECT_TRUE(ui->Texts().empty());
+    EXPECT_TRUE(f->Editor.Editing());
 }
 
 }  // namespace
