@@ -7,6 +7,7 @@
 
 #include "core/AboutFiles.h"
 #include "core/QvGlobals.h"
+#include "core/WsidIni.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -21,14 +22,21 @@ bool HasAt(const std::string& name, std::size_t position, std::string_view part)
 struct TempPattern {
     std::string mask;
     std::function<bool(const fs::FoundFile&)> also;  // a further condition, or none
+    bool ofWsid = false;                             // the mask ends in this workstation's WSID
 };
+
+// The entry's file date shown as a date is todayText; none, or a folder's, counts as
+// unknown and so as today's.
+bool EntryFromToday(const std::string& todayText, const fs::FoundFile* entry) {
+    if (!entry || entry->isFolder) return true;
+    return rtl::DateToStr(FileTimeToDateTime(entry->mtime)) == todayText;
+}
 
 }  // namespace
 
 bool IsFileFromToday(const std::string& todayText, const std::string& fileName) {
-    const std::optional<std::time_t> age = fs::FileAge(DataPath + "\\" + fileName);
-    if (!age) return true;
-    return rtl::DateToStr(FileTimeToDateTime(*age)) == todayText;
+    const std::optional<fs::FoundFile> entry = fs::FindEntry(DataPath, fileName);
+    return EntryFromToday(todayText, entry ? &*entry : nullptr);
 }
 
 int DeleteTemporaryFiles(rtl::TDateTime today) {
@@ -37,7 +45,7 @@ int DeleteTemporaryFiles(rtl::TDateTime today) {
     const TempPattern patterns[] = {
         // Report data, but not the statement programs' own RDSTAT files.
         {"rd*.00", [](const fs::FoundFile& f) { return !HasAt(f.name, 3, "STAT"); }},
-        {"gc????" + wsid, nullptr},
+        {"gc????" + wsid, nullptr, true},
         {"*.*", [](const fs::FoundFile& f) { return f.size == 0; }},
         {"M*.TXT",
          [](const fs::FoundFile& f) {
@@ -48,15 +56,21 @@ int DeleteTemporaryFiles(rtl::TDateTime today) {
         {"SORT???.*", nullptr},
         {"*.srt", nullptr},
         {"m??dat??.tmp", nullptr},
-        {"M?????" + wsid, nullptr},
+        {"M?????" + wsid, nullptr, true},
     };
+    // Text that is no WSID would widen a mask ("M?????*"): those masks are then left out.
+    const bool knownWsid = IsValidWsid(wsid);
     int deleted = 0;
-    for (const TempPattern& p : patterns)
+    for (const TempPattern& p : patterns) {
+        if (p.ofWsid && !knownWsid) continue;
         for (const fs::FoundFile& f : fs::FindFiles(DataPath + "\\" + p.mask)) {
             if (p.also && !p.also(f)) continue;
-            if (IsFileFromToday(todayText, f.name)) continue;
-            if (fs::DeleteFile(DataPath + "\\" + f.name)) ++deleted;
+            // The entry as found: a name holding '\' is a file of the data folder, never a
+            // path to somewhere else.
+            if (EntryFromToday(todayText, &f)) continue;
+            if (fs::DeleteFoundFile(f)) ++deleted;
         }
+    }
     return deleted;
 }
 

@@ -5,13 +5,14 @@
 
 #include "platform/rtl/DateUtils.h"
 
-// The file date of DataPath + "\" + fileName shown as a date is todayText; also true
-// when the file date cannot be read, so that a file of unknown age stays.
+// The file date of the data folder's entry fileName shown as a date is todayText; also
+// true when the file date cannot be read, so that a file of unknown age stays. The name
+// is one entry of DataPath, a '\' in it included.
 bool IsFileFromToday(const std::string& todayText, const std::string& fileName);
 
-// Deletes from DataPath each plain file of the temporary-file patterns (for this Wsid)
-// whose date is not today's, and gives how many went. A file that cannot be deleted is
-// skipped and not counted.
+// Deletes from DataPath each plain file of the temporary-file patterns (for this Wsid,
+// when it is a WSID) whose date is not today's, and gives how many went. A file that
+// cannot be deleted is skipped and not counted.
 int DeleteTemporaryFiles(rtl::TDateTime today);
 
 // "1 temporary file has been successfully deleted.", or the count and "... files ...".

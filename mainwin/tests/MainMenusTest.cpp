@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -434,6 +435,25 @@ TEST_F(MainMenus, DeletingTemporaryFilesSaysHowManyWent) {
     F().Deletetemporaryfiles1->trigger();
     EXPECT_FALSE(fs::FileExists(kData + "\\RD0001.00"));
     EXPECT_TRUE(fs::FileExists(kData + "\\Yclient.lf"));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"1 temporary file has been successfully deleted."});
+}
+
+// A name that spells a path to the workstation's own INI file is only a file of the data
+// folder: it goes, and the INI file stays whatever its age.
+TEST_F(MainMenus, DeletingTemporaryFilesTouchesNothingOutsideTheDataFolder) {
+    StartLoggedIn();
+    const std::time_t old = std::time(nullptr) - 3 * 24 * 3600;
+    const std::string ini = ws_.IniPath();
+    const std::optional<std::string> before = fs::ReadFileBytes(ini);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(fs::SetFileAge(ini, old));
+    const stdfs::path planted = ws_.Host(kData) / "x\\..\\..\\WINDOWS\\Qvtamsel.ini";
+    std::ofstream(planted, std::ios::binary).close();
+    stdfs::last_write_time(planted, stdfs::last_write_time(planted) - std::chrono::hours(72));
+
+    F().Deletetemporaryfiles1->trigger();
+    EXPECT_FALSE(stdfs::exists(planted));
+    EXPECT_EQ(fs::ReadFileBytes(ini), before);
     EXPECT_EQ(Texts(), std::vector<std::string>{"1 temporary file has been successfully deleted."});
 }
 

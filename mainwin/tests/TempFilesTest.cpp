@@ -2,6 +2,9 @@
 // written on the day of the clean-up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -27,11 +30,14 @@ protected:
     }
     ~TempFiles() override { ResetGlobals(); }
 
+    // A file of the data folder under exactly this name, a '\' in it included.
     void Put(const std::string& name, bool empty, std::time_t when) {
-        std::ofstream out(machine.HostPath(DataPath + "\\" + name), std::ios::binary);
+        const std::filesystem::path file = machine.HostPath(DataPath) / name;
+        std::ofstream out(file, std::ios::binary);
         if (!empty) out << "lines";
         out.close();
-        ASSERT_TRUE(fs::SetFileAge(DataPath + "\\" + name, when));
+        const timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0) << name;
     }
 
     testsupport::TempMachine machine;
@@ -66,6 +72,53 @@ TEST_F(TempFiles, OnlyTheWorkingFilesOfEarlierDaysGo) {
     for (const auto& c : cases) EXPECT_EQ(fs::FileExists(DataPath + "\\" + c.name), !c.deleted) << c.name;
     EXPECT_TRUE(fs::DirectoryExists(DataPath + "\\RD9.00"));
     EXPECT_EQ(DeleteTemporaryFiles(today), 0) << "nothing is left to go";
+}
+
+// A name holding '\' (left by an archive made on Windows, or planted by anyone who may
+// write the data folder) is a file of the data folder: what is done is done to it, and
+// nothing outside the folder is looked at or touched.
+TEST_F(TempFiles, ANameHoldingABackslashIsOnlyThatFileOfTheDataFolder) {
+    const struct {
+        const char* planted;
+        bool empty;
+        bool plantedToday;
+        const char* outside;  // where the name would lead as a path
+        bool plantedGoes;
+    } cases[] = {
+        {"x\\..\\..\\WINDOWS\\qvtamsel.ini", true, false, "C:\\WINDOWS\\qvtamsel.ini", true},
+        {"rd\\..\\..\\WINDOWS\\win.00", false, true, "C:\\WINDOWS\\win.00", false},
+        {"MC\\..\\..\\WINDOWS\\mclist.txt", false, false, "C:\\WINDOWS\\mclist.txt", true},
+    };
+    int expected = 0;
+    for (const auto& c : cases) {
+        Put(c.planted, c.empty, c.plantedToday ? thisMorning : earlier);
+        std::ofstream(machine.HostPath(c.outside), std::ios::binary) << "the workstation's own";
+        ASSERT_TRUE(fs::SetFileAge(c.outside, earlier));
+        if (c.plantedGoes) ++expected;
+    }
+    EXPECT_EQ(DeleteTemporaryFiles(today), expected);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        EXPECT_TRUE(std::filesystem::exists(machine.HostPath(c.outside)));
+        EXPECT_EQ(std::filesystem::exists(machine.HostPath(DataPath) / c.planted), !c.plantedGoes);
+        // The date that counts is the planted file's own.
+        EXPECT_EQ(IsFileFromToday(rtl::DateToStr(today), c.planted), c.plantedGoes || c.plantedToday);
+    }
+}
+
+// Text that is no WSID widens no mask of this workstation's files.
+TEST_F(TempFiles, AWsidThatIsNoWsidLeavesTheWorkstationMasksOut) {
+    const char* kWorkstationLike[] = {"GC1234AB", "Gcodes.lf", "GC1234", "GC12345", "M12345AB", "Matters.lf", "M12345",
+                                      "M123456"};
+    for (const char* wsid : {"*", "..", "?", ""}) {
+        SCOPED_TRACE(wsid);
+        Wsid = wsid;
+        for (const char* name : kWorkstationLike) Put(name, false, earlier);
+        Put("RD1.00", false, earlier);
+        EXPECT_EQ(DeleteTemporaryFiles(today), 1);
+        EXPECT_FALSE(fs::FileExists(DataPath + "\\RD1.00"));
+        for (const char* name : kWorkstationLike) EXPECT_TRUE(fs::FileExists(DataPath + "\\" + name)) << name;
+    }
 }
 
 TEST_F(TempFiles, AFileOfUnknownAgeCountsAsTodays) {

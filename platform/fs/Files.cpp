@@ -163,6 +163,20 @@ bool DirectoryExists(std::string_view winPath) {
     return StatPath(ResolvePath(winPath), st) && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The entry of folder named name, as FindFiles reports it; nothing for a dangling link.
+std::optional<FoundFile> EntryOf(const stdfs::path& folder, std::string_view name) {
+    stdfs::path host = folder / std::string(name);
+    struct stat st;
+    if (!StatPath(host, st)) return std::nullopt;
+    const bool isFolder = S_ISDIR(st.st_mode);
+    return FoundFile{std::string(name), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size), st.st_mtime,
+                     std::move(host)};
+}
+
+}  // namespace
+
 std::vector<FoundFile> FindFiles(std::string_view winPattern, bool includeFolders) {
     std::vector<FoundFile> out;
     std::string_view folderPart;
@@ -183,11 +197,9 @@ std::vector<FoundFile> FindFiles(std::string_view winPattern, bool includeFolder
         const std::string_view name(e->d_name);
         if (name == "." || name == ".." || name.substr(0, kTempPrefix.size()) == kTempPrefix) continue;
         if (!MatchesMask(name, mask)) continue;
-        struct stat st;
-        if (!StatPath(folder / std::string(name), st)) continue;  // a dangling link
-        const bool isFolder = S_ISDIR(st.st_mode);
-        if (isFolder && !includeFolders) continue;
-        out.push_back({std::string(name), isFolder, isFolder ? 0 : static_cast<std::uint64_t>(st.st_size), st.st_mtime});
+        std::optional<FoundFile> found = EntryOf(folder, name);
+        if (!found || (found->isFolder && !includeFolders)) continue;
+        out.push_back(std::move(*found));
     }
     ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const FoundFile& a, const FoundFile& b) {
@@ -195,6 +207,21 @@ std::vector<FoundFile> FindFiles(std::string_view winPattern, bool includeFolder
         return c != 0 ? c < 0 : a.name < b.name;
     });
     return out;
+}
+
+std::optional<FoundFile> FindEntry(std::string_view winFolder, std::string_view name) {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos) return std::nullopt;
+    const stdfs::path folder = ResolvePath(winFolder);
+    if (folder.empty()) return std::nullopt;
+    if (std::optional<FoundFile> exact = EntryOf(folder, name)) return exact;
+    const std::optional<std::string> spelled = FindCaseInsensitive(folder, name);
+    return spelled ? EntryOf(folder, *spelled) : std::nullopt;
+}
+
+bool DeleteFoundFile(const FoundFile& entry) {
+    struct stat st;
+    if (!LstatPath(entry.host, st) || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(entry.host.c_str()) == 0;
 }
 
 std::optional<std::time_t> FileAge(std::string_view winPath) {

@@ -23,11 +23,25 @@ struct FoundFile {
     bool isFolder = false;
     std::uint64_t size = 0;
     std::time_t mtime = 0;
+    // The entry itself: its folder on the host and its name as found.
+    std::filesystem::path host;
 };
 // The entries of one folder whose names match the pattern's last part (Windows
 // wildcards, see MatchesMask), sorted by name without regard to case. Folders
 // come back only when asked for; "." and ".." never.
+//
+// A name on disk may hold a '\' (a file from an archive made on Windows, or one
+// planted there): it is one entry of its folder all the same. Act on what was found
+// through FindEntry, DeleteFoundFile or the entry's host path, never through a path
+// built from the folder and the name, which would take the '\' for a separator.
 std::vector<FoundFile> FindFiles(std::string_view winPattern, bool includeFolders = false);
+// The entry of a folder that a name found there names: the folder resolved as any
+// path, the name taken whole as one entry of it (its exact spelling first, else the
+// first that differs only by case). Nothing when there is none, or when the name
+// could not be an entry ("", ".", "..", one holding '/').
+std::optional<FoundFile> FindEntry(std::string_view winFolder, std::string_view name);
+// Deletes the entry found, a file (or a link) but never a folder.
+bool DeleteFoundFile(const FoundFile& entry);
 
 std::optional<std::time_t> FileAge(std::string_view winPath);
 bool SetFileAge(std::string_view winPath, std::time_t mtime);

@@ -60,22 +60,6 @@ bool Exists(const stdfs::path& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// The entry of folder that spells name without regard to case: the first such
-// in byte order, so the answer does not depend on the order of the directory.
-std::optional<std::string> FindCaseInsensitive(const stdfs::path& folder, const std::string& name) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string_view entry(e->d_name);
-        if (entry == "." || entry == "..") continue;
-        if (!SameFileName(entry, name)) continue;
-        if (!best || entry < *best) best = std::string(entry);
-    }
-    ::closedir(dir);
-    return best;
-}
-
 stdfs::path WalkComponents(stdfs::path base, const std::vector<std::string>& components) {
     bool existing = true;
     for (const auto& c : components) {
@@ -224,6 +208,22 @@ std::optional<stdfs::path> DriveTarget(char letter) {
     if (l == 'c') return QuorvantHome() / "drive_c";
     if (l == 'z') return stdfs::path("/");
     return std::nullopt;
+}
+
+// The first such in byte order, so the answer does not depend on the order of the
+// directory.
+std::optional<std::string> FindCaseInsensitive(const stdfs::path& folder, std::string_view name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view entry(e->d_name);
+        if (entry == "." || entry == "..") continue;
+        if (!SameFileName(entry, name)) continue;
+        if (!best || entry < *best) best = std::string(entry);
+    }
+    ::closedir(dir);
+    return best;
 }
 
 stdfs::path ResolvePath(std::string_view winPath) {

@@ -46,6 +46,10 @@ std::optional<std::filesystem::path> DriveTarget(char letter);
 // component that does not exist and all after it keep the spelling given.
 std::filesystem::path ResolvePath(std::string_view winPath);
 
+// The entry of a host folder that spells name without regard to case; nothing when
+// none does.
+std::optional<std::string> FindCaseInsensitive(const std::filesystem::path& hostFolder, std::string_view name);
+
 // The Windows form of a host path: the drive whose folder is the longest prefix
 // of the path, Z: when no other drive holds it ("C:\QVDATA\Yclient.lf").
 std::string ToWindowsPath(const std::filesystem::path& hostPath);

@@ -57,6 +57,36 @@ TEST_F(Files, WildcardListingSkipsFoldersAndSorts) {
     EXPECT_TRUE(fs::FindFiles("C:\\X\\").empty());
 }
 
+// A name with a '\\' in it is one entry of its folder: found, looked up and deleted as
+// that entry, never as the path its text spells.
+TEST_F(Files, AFoundNameIsOneEntryOfItsFolder) {
+    const stdfs::path x = driveC() / "QVDATA" / "X";
+    const std::string planted = "a\\..\\..\\..\\WINDOWS\\Qvtamsel.ini";
+    WriteHost(x / planted, "");
+    WriteHost(driveC() / "WINDOWS" / "Qvtamsel.ini", "[Setup]");
+    stdfs::create_directories(x / "Sub");
+
+    const auto found = fs::FindFiles("C:\\QVDATA\\X\\*.*");
+    ASSERT_EQ(Names(found), std::vector<std::string>{planted});
+    EXPECT_EQ(found[0].host, x / planted);
+
+    for (const std::string& spelling : {planted, std::string("A\\..\\..\\..\\windows\\QVTAMSEL.INI")}) {
+        const auto entry = fs::FindEntry("c:\\qvdata\\x", spelling);
+        ASSERT_TRUE(entry.has_value()) << spelling;
+        EXPECT_EQ(entry->name, planted);
+        EXPECT_EQ(entry->host, x / planted);
+        EXPECT_EQ(entry->size, 0u);
+    }
+    for (const char* none : {"", ".", "..", "Sub/..", "missing"}) EXPECT_FALSE(fs::FindEntry("C:\\QVDATA\\X", none)) << none;
+    EXPECT_TRUE(fs::FindEntry("C:\\QVDATA\\X", "sub")->isFolder);
+
+    EXPECT_FALSE(fs::DeleteFoundFile(*fs::FindEntry("C:\\QVDATA\\X", "Sub"))) << "not a file";
+    EXPECT_TRUE(fs::DeleteFoundFile(found[0]));
+    EXPECT_FALSE(stdfs::exists(x / planted));
+    EXPECT_EQ(ReadHost(driveC() / "WINDOWS" / "Qvtamsel.ini"), "[Setup]");
+    EXPECT_FALSE(fs::DeleteFoundFile(found[0])) << "gone already";
+}
+
 TEST_F(Files, ExistenceTellsFilesFromFolders) {
     WriteHost(driveC() / "D" / "f.txt", "x");
     EXPECT_TRUE(fs::FileExists("C:\\D\\F.TXT"));
