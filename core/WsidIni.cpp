@@ -54,6 +54,8 @@ bool IsValidWsid(const std::string& wsid) {
     });
 }
 
+std::string IniOwnWsid() { return IsValidWsid(WsidPieces[1]) ? WsidPieces[1] : std::string(); }
+
 bool WriteWsidIni(const std::string& wsid) {
     if (!IsValidWsid(wsid)) return false;
     win::IniFile ini(WsidIniFileName());

@@ -29,6 +29,11 @@ std::string WsidPiece(const std::string& value, int j);
 // what the user typed first.
 bool IsValidWsid(const std::string& wsid);
 
+// This workstation's WSID as the file names it: the first piece when it is a WSID, else
+// empty. Only a WSID goes into file names and patterns ("gc????" + WSID); any other text
+// in the file counts as no WSID, which the WSID selection program is run to put right.
+std::string IniOwnWsid();
+
 // Makes wsid this workstation's WSID: the first piece of "WSID" (the other pieces are
 // kept) and "ConfigWSID". False when the file cannot be written or the WSID is not valid.
 bool WriteWsidIni(const std::string& wsid);

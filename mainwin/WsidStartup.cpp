@@ -53,7 +53,7 @@ std::uint8_t GetWsidFromPlenor() {
     for (;;) {
         ReadWsidIni();
         if (IniUnreadable()) break;
-        Wsid = rtl::Copy(WsidPieces[1], 1, 2);
+        Wsid = IniOwnWsid();
         if (rtl::Trim(Wsid.str()).empty() || IniConfigWsid != Wsid.str()) {
             CallPlenPro();
             if (WsidProgramStatus == 2) return 2;
@@ -92,7 +92,7 @@ void CallPlenPro() {
     }
     ReadWsidIni();
     if (!IniUnreadable()) {
-        Wsid = rtl::Copy(WsidPieces[1], 1, 2);
+        Wsid = IniOwnWsid();
         return;
     }
     Error("Error in reading or writing  " + WindowsDir + "\\" + WsidIniName + IniState() +

@@ -815,7 +815,15 @@ void TQvlMainF::RemoteConflictCheck() {
     // The check runs for this workstation only, as its INI file names it, and only when
     // the data folder's permission list holds it; every refusal has said why.
     if (conflict::CheckRemoteConflictRun(DataPath, ParamStr(3)) != conflict::TRemoteCheck::Allowed) return Ends();
-    Wsid = rtl::AnsiUpperCase(rtl::Trim(WsidPieces[1]));
+    // The WSID names the check's files: text of the INI file that is no WSID is none,
+    // whatever the permission list holds.
+    const std::string own = rtl::AnsiUpperCase(IniOwnWsid());
+    if (own.empty()) {
+        ui::MessageDlg(conflict::RemoteCheckRefusalText(conflict::TRemoteCheck::NoOwnWsid, ParamStr(3), WsidPieces[1]),
+                       ui::mtError, {ui::mbOK});
+        return Ends();
+    }
+    Wsid = own;
     Panel7->setText(Q("  WSID " + Wsid));
     ConflictsSB->click();
     Ends();

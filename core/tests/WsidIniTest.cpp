@@ -97,4 +97,18 @@ TEST_F(WsidIni, OnlyTwoLettersOrDigitsAreAWsid) {
     EXPECT_FALSE(std::filesystem::exists(IniHost())) << "nothing written for a refused WSID";
 }
 
+// The own WSID is the first piece only when it is one: whatever else the file holds
+// never reaches a file name or pattern.
+TEST_F(WsidIni, TheOwnWsidIsTheFirstPieceOnlyWhenItIsAWsid) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"A1,B2", "A1"}, {"ab", "ab"}, {"*", ""},   {"..", ""},  {"*,A1", ""}, {"?A", ""},
+        {"A", ""},       {" A", ""},   {"\\A", ""}, {"A\\", ""}, {"", ""},
+    };
+    for (const auto& [value, own] : cases) {
+        WriteIni("[Setup]\r\nWSID=" + value + "\r\nConfigWSID=" + value + "\r\n");
+        ReadWsidIni();
+        EXPECT_EQ(IniOwnWsid(), own) << value;
+    }
+}
+
 }  // namespace

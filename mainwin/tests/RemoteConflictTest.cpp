@@ -20,6 +20,11 @@ std::string Missing() {
            "check.\r\rYou will not be able to access this function at this time." +
            ContactSuffix;
 }
+std::string NoOwnWsid() {
+    return "This workstation has no WSID.  Unable to determine if you have permission to run a conflicts check.\r\rYou "
+           "will not be able to access this function at this time." +
+           ContactSuffix;
+}
 const std::string kNotListed =
     "You do not have permission to run a conflicts check.\r\rAsk your Quorvant Host operator to give you permission.";
 const std::string kOtherWsid =
@@ -28,10 +33,10 @@ const std::string kOtherWsid =
 
 class RemoteConflict : public MainwinTest {
 protected:
-    // A workstation whose INI file names AB, with a complete data folder.
-    void Prepare(const std::optional<std::string>& permissions) {
+    // A workstation whose INI file names own, with a complete data folder.
+    void Prepare(const std::optional<std::string>& permissions, const std::string& own = "AB") {
         ws_.Registry();
-        ws_.Ini("AB", "AB");
+        ws_.Ini(own, own);
         if (!fs::FileExists(kData + "\\PrintAB.lc")) ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
         ASSERT_TRUE(win::Registry().CreateKey(RemoteKey));
         if (permissions) ws_.Text(kData + "\\RmConIds", *permissions);
@@ -51,14 +56,17 @@ TEST_F(RemoteConflict, ARefusedCheckSaysWhyAndEndsTheProgram) {
         std::optional<std::string> permissions;
         std::string wsid;
         std::string text;
+        std::string own = "AB";
     } cases[] = {
         {"not listed", "CD\r\n", "AB", kNotListed},
         {"the file missing", std::nullopt, "AB", Missing()},
         {"another WSID on the command line, listed too", "AB\r\nCD\r\n", "CD", kOtherWsid},
+        // Text of the INI file that is no WSID names no files, whatever the list holds.
+        {"an INI file that names no WSID, listed as it is", "*\r\n", "", NoOwnWsid(), "*"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Prepare(c.permissions);
+        Prepare(c.permissions, c.own);
         StartRemote(c.wsid);
         EXPECT_TRUE(ui::Terminated());
         EXPECT_EQ(Texts(), std::vector<std::string>{c.text});

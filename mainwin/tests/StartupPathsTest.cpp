@@ -84,6 +84,25 @@ void SkippedTheLogin(Workstation& ws) {
     NothingGranted();
 }
 
+// An INI file whose WSID value is no WSID, and a WSID program that writes AB.
+StartCase NoWsidInTheIni(const char* name, const std::string& value) {
+    return {name,
+            [value](Workstation& ws) {
+                CompleteWithPrintFile(ws);
+                ws.Ini(value, value);
+                ws.WsidProgramWriting("AB");
+            },
+            {},
+            [](ui::ScriptedSeam& s) { s.PushModal(LogIn("AB")); },
+            [](Workstation&) { return std::vector<std::string>{kLogin}; },
+            false,
+            [](Workstation& ws) {
+                EXPECT_TRUE(ws.ProgramRan("Plenpro"));
+                EXPECT_EQ(Wsid, "AB");
+                LoggedInAndSignedIn(ws);
+            }};
+}
+
 const StartCase kCases[] = {
     {"a new installation: the offer, the templates, the security program for the first user",
      [](Workstation& ws) {
@@ -162,6 +181,10 @@ const StartCase kCases[] = {
          EXPECT_EQ(Wsid, "AB");
          LoggedInAndSignedIn(ws);
      }},
+    // Only a WSID becomes part of file names and patterns; anything else the INI file
+    // holds is put right by the WSID program first.
+    NoWsidInTheIni("a WSID value that is no WSID (\"*\") runs the WSID program", "*"),
+    NoWsidInTheIni("a WSID value that is no WSID (\"..\") runs the WSID program", ".."),
     {"no WSID and no WSID program",
      [](Workstation& ws) {
          CompleteWithPrintFile(ws);
