@@ -114,10 +114,11 @@ std::vector<std::string> StarterArgs(Starter starter, int number, bool remote) {
     case Starter::Docket: text = SysDateStr + "d"; break;
     case Starter::CaseManagement: text = SysDateStr + PgmPathLibra; break;
     case Starter::ReportWriter:
+        // The report's name is whatever the report writer wrote into its list, quotes
+        // and blanks included: with the date before it, one argument as it stands.
         if (OneClickRun && !OneClickLine.empty())
-            text = "\"" + SysDateStr + OneClickLine.substr(1) + "\" " + OneClickLine.substr(0, 1) + " X";
-        else
-            text = SysDateStr + " " + N(number);
+            return {SysDateStr + OneClickLine.substr(1), OneClickLine.substr(0, 1), "X"};
+        text = SysDateStr + " " + N(number);
         break;
     case Starter::GenericImport: text = SysDateStr + " " + MainParam1 + " " + ProgramTitle + " " + wsid; break;
     case Starter::RemoteData:

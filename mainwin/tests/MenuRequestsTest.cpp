@@ -258,6 +258,23 @@ TEST_F(Requests, AOneClickItemRunsTheReportWriterOnItsReport) {
     EXPECT_EQ(Args(besks), (std::vector<std::string>{kDate, "2"}));
 }
 
+// Whatever the report writer put in a report's name (quotes, blanks, a backslash before a
+// quote), the date and the name reach it as one argument, followed by the family and X.
+TEST_F(Requests, AOneClickReportNameIsOneArgumentWhateverItHolds) {
+    const stdfs::path besks = ws_.ProgramHost() / "Besks";
+    for (const std::string name : {"Hours \"by\" month", "\"Aged\" X 1", "Trust \\\" \"", "C:\\Lists\\", "a\tb  c"}) {
+        SCOPED_TRACE(name);
+        StandIn(besks, kEnds);
+        WriteList("3" + name + "\r\n");
+        F().RefreshBESKListClick();
+        ASSERT_EQ(OneClickCaptions(), (std::vector<std::string>{name + " (BESK Transactions)", "<Refresh list>"}));
+        F().OneClickItems[0]->trigger();
+        ASSERT_TRUE(ui::WaitFor([&] { return Ended(besks); }, 5));
+        EXPECT_EQ(Args(besks), (std::vector<std::string>{std::string(kDate) + name, "3", "X"}));
+    }
+    EXPECT_TRUE(Texts().empty());
+}
+
 // ---- Button shortcuts -----------------------------------------------------------------------
 
 TEST_F(Requests, TheShortcutDialogWritesItsValues) {
