@@ -1,10 +1,10 @@
 #include "reports/StackFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
@@ -33,6 +33,20 @@ std::string DataOf(const TDynCharArr& buffer) {
 }
 std::string PositionOf(const std::string& data) { return data.substr(6, 2); }
 std::string MarkerOf(const std::string& data) { return data.substr(506, 2); }
+
+// An entry's place as a file holds it, two decimal digits ("07"): characters 7-8 of a
+// record, or an old stack file's extension after its "X". Nothing for anything else,
+// which only a damaged file holds.
+std::optional<int> PositionNumber(std::string_view digits) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (digits.size() != 2 || !digit(digits[0]) || !digit(digits[1])) return std::nullopt;
+    return (digits[0] - '0') * 10 + (digits[1] - '0');
+}
+
+std::string DamagedStackText(const std::string& file) {
+    return "The file " + file + " is damaged or incomplete - can't read the place of a report in the stack." +
+           ContactSuffix;
+}
 
 std::string WithPosition(std::string data, const std::string& position) {
     data.replace(6, 2, position);
@@ -84,11 +98,8 @@ bool IsOldStackName(const std::string& name) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || name.size() != dot + 4) return false;
     const std::string ext = rtl::UpperCase(name.substr(dot + 1));
-    if (ext[0] != 'X' || !std::isdigit(static_cast<unsigned char>(ext[1])) ||
-        !std::isdigit(static_cast<unsigned char>(ext[2])))
-        return false;
-    const int n = std::stoi(ext.substr(1));
-    return n >= 1 && n <= StackMaxEntries;
+    const std::optional<int> n = PositionNumber(std::string_view(ext).substr(1));
+    return ext[0] == 'X' && n && *n >= 1 && *n <= StackMaxEntries;
 }
 
 }  // namespace
@@ -259,8 +270,10 @@ bool DeleteRptFromStack(const std::string& stackPath, std::vector<TStackRow>& gr
         GetFirstRec(StackFileSlot, buffer, eof, NoLock);
         while (!eof) {
             const std::string data = DataOf(buffer);
-            const std::string pos = PositionOf(data);
-            if (pos > gone) UpdateRec(StackFileSlot, WithPosition(data, EntryNumber(std::stoi(pos) - 1)), buffer);
+            // A place that is no number cannot be closed up: the whole delete is undone.
+            const std::optional<int> pos = PositionNumber(PositionOf(data));
+            if (!pos) throw rtl::ESilentAbort(DamagedStackText(file));
+            if (*pos > row) UpdateRec(StackFileSlot, WithPosition(data, EntryNumber(*pos - 1)), buffer);
             GetNextRec(StackFileSlot, buffer, eof, NoLock);
         }
         transaction.Commit();

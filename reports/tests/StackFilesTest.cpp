@@ -77,6 +77,21 @@ protected:
             return BTRV(op, pb, buffer, length, key, keyNumber);
         });
     }
+    // Puts other characters in the place (characters 7-8) of the stack's record n in
+    // insertion order, from 1.
+    void Damage(int n, const std::string& place) {
+        constexpr int kSlot = 200;
+        OpenBtrFile(kSlot, stack + ".X99", 0);
+        TDynCharArr buffer(StackRecordLength);
+        bool eof = false;
+        GetFirstRec(kSlot, buffer, eof, NoLock);
+        for (int i = 1; i < n && !eof; ++i) GetNextRec(kSlot, buffer, eof, NoLock);
+        ASSERT_FALSE(eof);
+        std::string record(buffer.View().substr(4));
+        record.replace(6, 2, place);
+        UpdateRec(kSlot, record, buffer);
+        CloseBtrFile(kSlot);
+    }
     bool HostExists(const std::string& name) const { return std::filesystem::exists(machine.HostPath(DataPath + "\\" + name)); }
 
     testsupport::TempMachine machine;
@@ -181,6 +196,27 @@ TEST_F(StackFilesTest, ADeleteThatFailsWhileRenumberingChangesNothing) {
     SetBtrCallHook(nullptr);
     EXPECT_EQ(data->Records("MONTHLY.X99", 1), before);
     EXPECT_EQ(ui->Texts().size(), 2u);
+}
+
+// A record whose place is no two-digit number (a damaged file) stops the delete before
+// anything changes, and says so in the system's words. Each damage sorts after the
+// good places, so the closing of the gap meets it.
+TEST_F(StackFilesTest, ADeleteMeetingADamagedPlaceChangesNothingAndSaysSo) {
+    for (const char* damage : {"A1", "x3", "1 ", "9x"}) {
+        SCOPED_TRACE(damage);
+        MakeStack({"BS", "AL", "TM"});
+        Damage(7, damage);  // the report record of entry 3
+        const Texts before = data->Records("MONTHLY.X99", 1);
+        std::vector<TStackRow> grid = Rows();
+        ui->ClearShown();
+        ui->PushAnswer(ui::mrYes);
+        EXPECT_FALSE(DeleteRptFromStack(stack, grid, 1));
+        EXPECT_EQ(data->Records("MONTHLY.X99", 1), before);
+        ASSERT_EQ(ui->Texts().size(), 2u);
+        EXPECT_EQ(ui->Texts()[1], "The file " + stack + ".X99 is damaged or incomplete - can't read the place of a "
+                                  "report in the stack." + ContactSuffix);
+        ASSERT_EQ(btrieve::DeleteDataFile(stack + ".X99"), btrieve::StatusOk);
+    }
 }
 
 TEST_F(StackFilesTest, DeletingWithoutAHighlightedRowChangesNothing) {
