@@ -1,7 +1,10 @@
 #include "reports/StackFiles.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <functional>
+#include <cerrno>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -9,7 +12,10 @@
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
 #include "core/RecordTransaction.h"
+#include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/PathStr.h"
+#include "platform/fs/Paths.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
@@ -34,9 +40,8 @@ std::string DataOf(const TDynCharArr& buffer) {
 std::string PositionOf(const std::string& data) { return data.substr(6, 2); }
 std::string MarkerOf(const std::string& data) { return data.substr(506, 2); }
 
-// An entry's place as a file holds it, two decimal digits ("07"): characters 7-8 of a
-// record, or an old stack file's extension after its "X". Nothing for anything else,
-// which only a damaged file holds.
+// An entry's place as a record holds it in characters 7-8: two decimal digits ("07").
+// Nothing for anything else, which only a damaged file holds.
 std::optional<int> PositionNumber(std::string_view digits) {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (digits.size() != 2 || !digit(digits[0]) || !digit(digits[1])) return std::nullopt;
@@ -72,11 +77,15 @@ bool OpenStack(int slot, const std::string& file, int key) {
     }
 }
 
-// Closes the slot on every way out.
+// Closes the slot on every way out. A close that fails in an unwinding has nothing to
+// tell beyond the failure that is unwinding, and may not end the program.
 struct TSlotCloser {
     int slot;
     ~TSlotCloser() {
-        if (IsFileOpen(slot)) CloseBtrFile(slot);
+        try {
+            if (IsFileOpen(slot)) CloseBtrFile(slot);
+        } catch (const rtl::ESilentAbort&) {
+        }
     }
 };
 
@@ -94,19 +103,13 @@ void DeleteEntryRecords(int slot, const std::string& entry) {
     }
 }
 
-bool IsOldStackName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || name.size() != dot + 4) return false;
-    const std::string ext = rtl::UpperCase(name.substr(dot + 1));
-    const std::optional<int> n = PositionNumber(std::string_view(ext).substr(1));
-    return ext[0] == 'X' && n && *n >= 1 && *n <= StackMaxEntries;
+void CannotCreateStackFile(const std::string& path, const std::string& engineMessage) {
+    Error("The file " + path + " could not be created." + "\r\r" + engineMessage + "\r\r" + kCannotConvert +
+          ContactSuffix);
 }
 
-}  // namespace
-
-std::string EntryNumber(int n) { return n < 10 ? "0" + rtl::IntToStr(n) : rtl::IntToStr(n); }
-
-bool CreateStackFile(const std::string& path) {
+// CreateStackFile, which names the file as shown in its message.
+bool CreateStackFileShown(const std::string& path, const std::string& shown) {
     // Key 0 the autoincrement number; key 1 the entry position and, within it, the part.
     const std::vector<TKeySegment> keys = {
         {.KeyNum = 0, .Position = 1, .Length = 4, .AutoIncrement = 1},
@@ -120,10 +123,15 @@ bool CreateStackFile(const std::string& path) {
     } catch (const rtl::ESilentAbort& e) {
         message = e.message();
     }
-    if (!created)
-        Error("The file " + path + " could not be created." + "\r\r" + message + "\r\r" + kCannotConvert + ContactSuffix);
+    if (!created) CannotCreateStackFile(shown, message);
     return created;
 }
+
+}  // namespace
+
+std::string EntryNumber(int n) { return n < 10 ? "0" + rtl::IntToStr(n) : rtl::IntToStr(n); }
+
+bool CreateStackFile(const std::string& path) { return CreateStackFileShown(path, path); }
 
 std::array<std::string, 3> StackEntryRecords(const std::string& text1, const std::string& entry,
                                              const std::string& copies) {
@@ -284,104 +292,179 @@ bool DeleteRptFromStack(const std::string& stackPath, std::vector<TStackRow>& gr
     return true;
 }
 
+namespace {
+
+// The folder the backups are copied to while old stacks are converted. It becomes
+// BAKSTACK once no old stack is left, and so marks the data folder as converted only
+// then: a conversion cut short is taken up again at the next opening.
+const std::string kBackupsBeingMade = "BAKSTACK.NEW";
+
+// The old stacks of the data folder still in the old form: each name once, with its
+// first file base + ".X01" and without a stack file base + ".X99". A name found with a
+// '\' in it names no stack of this folder (and as a path would lead out of it).
+std::vector<std::string> OldStacksToConvert(const std::string& dataFolder) {
+    std::vector<std::string> bases;
+    for (const fs::FoundFile& f : fs::FindFiles(dataFolder + "\\*.X01")) {
+        if (f.name.find('\\') != std::string::npos) continue;
+        const std::string base = f.name.substr(0, f.name.find('.'));
+        if (std::any_of(bases.begin(), bases.end(), [&](const std::string& b) { return fs::SameFileName(b, base); }))
+            continue;
+        if (!fs::FileExists(dataFolder + "\\" + base + ".X01") || fs::FileExists(dataFolder + "\\" + base + ".X99"))
+            continue;
+        bases.push_back(base);
+    }
+    return bases;
+}
+
+struct TOldReport {
+    std::string name;  // base + ".X" + its place
+    std::string data;  // the 258 characters after the old record's key
+};
+
+// From base + ".X01" up to the first file missing.
+std::vector<TOldReport> ReadOldStack(const std::string& dataFolder, const std::string& base) {
+    std::vector<TOldReport> reports;
+    for (int n = 1; n <= StackMaxEntries; ++n) {
+        const std::string name = base + ".X" + EntryNumber(n);
+        const std::string old = dataFolder + "\\" + name;
+        if (!fs::FileExists(old)) break;
+        TSlotCloser closer{OldStackSlot};
+        OpenBtrFile(OldStackSlot, old, 0);
+        TDynCharArr buffer(RdRecordLength);
+        bool eof = false;
+        GetFirstRec(OldStackSlot, buffer, eof, NoLock);
+        if (eof) throw rtl::ESilentAbort(old);
+        reports.push_back({name, Lj(std::string(buffer.View().substr(4)), RdDataLength)});
+        // Closed here, not by the closer: a close that fails fails the step, rather than
+        // leave open a file that is to be deleted.
+        CloseBtrFile(OldStackSlot);
+    }
+    return reports;
+}
+
+enum class TStep {
+    Converted,  // the stack file is complete; the old files that were backed up are gone
+    LeftAlone,  // nothing to convert, or a stack file of that name came meanwhile
+    Failed,     // nothing changed but backups
+    Refused,    // the new file could not be made or opened (after the message)
+};
+
+// A new file of its own beside target to build target in: its path, or empty after
+// the message.
+std::string NewFileBeside(const std::string& dataFolder, const std::string& target) {
+    std::filesystem::path made;
+    const int fd = fs::CreateTempBeside(fs::ResolvePath(target), made);
+    if (fd >= 0) {
+        ::close(fd);
+        return dataFolder + "\\" + made.filename().string();
+    }
+    const int status = errno == ENOSPC ? btrieve::StatusDiskFull : btrieve::StatusCreateError;
+    CannotCreateStackFile(target, std::string(btrieve::StatusText(status)));
+    return {};
+}
+
+// The old stack's entries written into the new file building, made empty first; closed
+// again on every way out.
+TStep WriteNewStack(const std::string& building, const std::string& target, const std::vector<TOldReport>& reports) {
+    if (!CreateStackFileShown(building, target)) return TStep::Refused;
+    TSlotCloser closer{ConvertSlot};
+    try {
+        OpenBtrFile(ConvertSlot, building, 0);
+    } catch (const rtl::ESilentAbort&) {
+        Error("Unable to open the new stack file " + target + "." + "\r\r" + kCannotConvert + ContactSuffix);
+        return TStep::Refused;
+    }
+    try {
+        TRecordTransaction transaction;
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            const std::string entry = EntryNumber(static_cast<int>(i + 1));
+            const std::string first = Lj(WithPosition(reports[i].data, entry), 506) + "_1";
+            for (const std::string& r : StackEntryRecords(first, entry, "1")) InsertRec(ConvertSlot, r);
+        }
+        transaction.Commit();
+        CloseBtrFile(ConvertSlot);
+    } catch (const rtl::ESilentAbort&) {
+        return TStep::Failed;
+    }
+    return TStep::Converted;
+}
+
+// One old stack. Its stack file is made whole under a name of its own and only then
+// takes the stack's name, so that a stack file is complete whenever it is there; the
+// old files go only after that, and only when they were backed up.
+TStep ConvertOldStack(const std::string& dataFolder, const std::string& base, const std::string& backups) {
+    std::vector<TOldReport> reports;
+    try {
+        reports = ReadOldStack(dataFolder, base);
+    } catch (const rtl::ESilentAbort&) {
+        return TStep::Failed;
+    }
+    if (reports.empty()) return TStep::LeftAlone;
+    if (!backups.empty())
+        for (const TOldReport& r : reports)
+            if (!fs::CopyFile(dataFolder + "\\" + r.name, backups + "\\" + r.name, false)) return TStep::Failed;
+
+    const std::string target = dataFolder + "\\" + base + ".X99";
+    const std::string building = NewFileBeside(dataFolder, target);
+    if (building.empty()) return TStep::Refused;
+    TStep step = WriteNewStack(building, target, reports);
+    if (step == TStep::Converted) {
+        // Never over a stack file that another workstation, or the user, made meanwhile,
+        // or is putting there at this moment.
+        const int status = btrieve::RenameDataFile(building, target);
+        if (status == btrieve::StatusFileExists || status == btrieve::StatusIncompatibleMode)
+            step = TStep::LeftAlone;
+        else if (status != btrieve::StatusOk)
+            step = TStep::Failed;
+    }
+    if (step != TStep::Converted) {
+        btrieve::DeleteDataFile(building);
+        return step;
+    }
+    if (backups.empty()) return step;
+    // The last first: a file that cannot go (another program has it open) leaves an old
+    // stack that still starts at its first file.
+    for (auto r = reports.rbegin(); r != reports.rend(); ++r) {
+        const int status = btrieve::DeleteDataFile(dataFolder + "\\" + r->name);
+        if (status != btrieve::StatusOk && status != btrieve::StatusFileNotFound) break;
+    }
+    return step;
+}
+
+}  // namespace
+
 bool ConvertOldStacksAsNeeded(const std::string& dataFolder) {
     // The backup folder marks a data folder whose stacks were converted.
     const std::string backup = dataFolder + "\\BAKSTACK";
     if (fs::DirectoryExists(backup)) return true;
-    const std::vector<fs::FoundFile> found = fs::FindFiles(dataFolder + "\\*.X01");
-    if (found.empty()) return true;
-    const bool backups = fs::CreateDir(backup);
+    const std::string staging = dataFolder + "\\" + kBackupsBeingMade;
+    const std::vector<std::string> stacks = OldStacksToConvert(dataFolder);
+    if (stacks.empty() && !fs::DirectoryExists(staging)) return true;
+    const bool backups = fs::CreateDir(staging) || fs::DirectoryExists(staging);
 
-    struct TOldStack {
-        std::string base;
-        std::string target;
-        int slot = 0;
-        std::vector<std::string> reports;  // the 258 characters after each old record's key
-    };
-    std::vector<TOldStack> stacks;
-    // On any way out the new files are closed; on a failure they, and the backups of
-    // this run, are removed again, so that the next opening converts afresh.
-    bool done = false;
-    auto cleanUp = [&]() {
-        for (TOldStack& s : stacks)
-            if (s.slot && IsFileOpen(s.slot)) CloseBtrFile(s.slot);
-        if (done) return;
-        for (const TOldStack& s : stacks) fs::DeleteFile(s.target);
-        if (backups) {
-            for (const fs::FoundFile& f : fs::FindFiles(backup + "\\*.*")) fs::DeleteFile(backup + "\\" + f.name);
-            fs::RemoveDir(backup);
-        }
-    };
-    struct TGuard {
-        std::function<void()> f;
-        ~TGuard() { f(); }
-    } guard{cleanUp};
-
-    for (const fs::FoundFile& f : found) {
-        TOldStack s;
-        s.base = f.name.substr(0, f.name.find('.'));
-        s.target = dataFolder + "\\" + s.base + ".X99";
-        // A stack of that name in the new form is kept as it is: creating it anew would
-        // lose its entries. Its old files stay where they are.
-        if (fs::FileExists(s.target)) continue;
-        if (static_cast<int>(stacks.size()) == ConvertSlotCount) {
+    // Stack by stack, each in a transaction of its own: a failure keeps what was
+    // converted before it and leaves the rest in the old form.
+    int converted = 0;
+    for (const std::string& base : stacks) {
+        switch (ConvertOldStack(dataFolder, base, backups ? staging : std::string())) {
+        case TStep::Converted: ++converted; break;
+        case TStep::LeftAlone: break;
+        case TStep::Refused: return false;
+        case TStep::Failed:
+            // Another workstation converting at the same time took its old files away.
+            if (fs::FileExists(dataFolder + "\\" + base + ".X99")) break;
             Error(kConvertFailed);
             return true;
         }
-        if (!CreateStackFile(s.target)) return false;
-        s.slot = ConvertFirstSlot + static_cast<int>(stacks.size());
-        stacks.push_back(s);
-        TOldStack& added = stacks.back();
-        try {
-            OpenBtrFile(added.slot, added.target, 0);
-        } catch (const rtl::ESilentAbort&) {
-            Error("Unable to open the new stack file " + added.target + "." + "\r\r" + kCannotConvert + ContactSuffix);
-            return false;
-        }
-        for (int n = 1; n <= StackMaxEntries; ++n) {
-            const std::string old = dataFolder + "\\" + added.base + ".X" + EntryNumber(n);
-            if (!fs::FileExists(old)) break;
-            if (backups) fs::CopyFile(old, backup + "\\" + added.base + ".X" + EntryNumber(n), false);
-            try {
-                OpenBtrFile(OldStackSlot, old, 0);
-                TSlotCloser closer{OldStackSlot};
-                TDynCharArr buffer(RdRecordLength);
-                bool eof = false;
-                GetFirstRec(OldStackSlot, buffer, eof, NoLock);
-                if (eof) throw rtl::ESilentAbort(old);
-                added.reports.push_back(Lj(std::string(buffer.View().substr(4)), RdDataLength));
-            } catch (const rtl::ESilentAbort&) {
-                Error(kConvertFailed);
-                return true;
-            }
-        }
     }
-    if (stacks.empty()) return true;
-    try {
-        TRecordTransaction transaction;
-        for (const TOldStack& s : stacks)
-            for (std::size_t i = 0; i < s.reports.size(); ++i) {
-                const std::string entry = EntryNumber(static_cast<int>(i + 1));
-                const std::string first = Lj(WithPosition(s.reports[i], entry), 506) + "_1";
-                for (const std::string& r : StackEntryRecords(first, entry, "1")) InsertRec(s.slot, r);
-            }
-        transaction.Commit();
-    } catch (const rtl::ESilentAbort&) {
-        Error(kConvertFailed);
-        return true;
-    }
-    done = true;
-    Information("Quorvant has successfully converted your existing report stacks to the new format.");
-    // Only what was backed up and converted is removed; the backups stay.
-    if (backups) {
-        std::set<std::string> converted;
-        for (const TOldStack& s : stacks) converted.insert(rtl::UpperCase(s.base));
-        for (const fs::FoundFile& f : fs::FindFiles(backup + "\\*.*")) {
-            if (!IsOldStackName(f.name) || !converted.contains(rtl::UpperCase(f.name.substr(0, f.name.find('.')))))
-                continue;
-            const std::string original = dataFolder + "\\" + f.name;
-            if (fs::FileExists(original)) fs::DeleteFile(original);
-        }
+    if (converted > 0) Information("Quorvant has successfully converted your existing report stacks to the new format.");
+    // No old stack is left, also of another workstation's converting: the backups become
+    // the folder that says so.
+    if (backups && OldStacksToConvert(dataFolder).empty()) {
+        if (fs::FindFiles(staging + "\\*.*").empty())
+            fs::RemoveDir(staging);
+        else
+            fs::RenameFile(staging, backup);
     }
     return true;
 }

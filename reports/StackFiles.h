@@ -18,9 +18,8 @@ namespace reports {
 inline constexpr int StackFileSlot = 212;
 inline constexpr int StackReadSlot = 238;
 inline constexpr int OldStackSlot = 213;
-// The new stacks of a conversion are open together in the slots from here on.
-inline constexpr int ConvertFirstSlot = 214;
-inline constexpr int ConvertSlotCount = 20;
+// The new stack file being written by a conversion.
+inline constexpr int ConvertSlot = 214;
 
 inline constexpr int StackRecordLength = 512;
 inline constexpr int StackTextLength = 508;
@@ -67,6 +66,9 @@ int SyncStackFileWithGrid(const std::string& stackPath, std::vector<TStackRow>& 
 bool DeleteRptFromStack(const std::string& stackPath, std::vector<TStackRow>& grid, int row);
 
 // ConvertOldStacksAsNeeded for a data folder; false means the stacker must not open.
+// The old stacks convert one at a time, each into a stack file made whole before it
+// takes the stack's name and before the stack's old files go; the backups gather in
+// BAKSTACK.NEW, which becomes BAKSTACK once no old stack is left.
 bool ConvertOldStacksAsNeeded(const std::string& dataFolder);
 
 }  // namespace reports
