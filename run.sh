@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 headless=""
 [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && headless=yes
 if [ -n "$headless" ]; then
-  qv_install_missing xvfb xauth x11vnc novnc websockify
+  qv_install_missing xvfb xauth openbox x11vnc novnc websockify
 else
   qv_install_missing
 fi

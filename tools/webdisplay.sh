@@ -12,7 +12,9 @@
 # browser, and the program's own output goes to a log file that is named there too.
 # When the program ends, everything this script started ends with it; Ctrl+C ends all.
 #
-# Needs Debian's xvfb, xauth, x11vnc, novnc and websockify (run.sh installs them).
+# Needs Debian's xvfb, xauth, openbox, x11vnc, novnc and websockify (run.sh installs them).
+# openbox is the display's window manager: without one, windows have no title bar and
+# cannot be moved, resized or closed from the browser.
 # QV_LOG_DIR is where the logs go (default $QUORVANT_HOME/logs); QV_NOVNC_DIR is noVNC's
 # web folder (default /usr/share/novnc); QV_SCREEN is the display's size (1280x1024x24).
 set -euo pipefail
@@ -57,11 +59,23 @@ if [ ! -f "$web/vnc.html" ]; then
 fi
 
 started=()
+# Ends one process this script started: SIGTERM, a bounded wait, then SIGKILL, so that a
+# server stuck in its own shut-down (x11vnc has been seen to deadlock on SIGTERM) can
+# never hold the terminal.
+stop_one() {
+    local pid=$1 tenths
+    kill "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+    for ((tenths = 0; tenths < ${QV_STOP_TENTHS:-50}; tenths++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
 stop_started() {
     local i
     # The program first, then the servers it was shown through.
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do kill "${started[i]}" 2>/dev/null || true; done
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do wait "${started[i]}" 2>/dev/null || true; done
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do stop_one "${started[i]}"; done
     rm -f "$secret/passwd"
 }
 trap stop_started EXIT
@@ -85,6 +99,14 @@ port_of() {
     printf '%s\n' "$port"
 }
 
+# The window manager first, so that the program's first window already gets its frame.
+if ! command -v openbox >/dev/null; then
+    echo "webdisplay: openbox is not installed (Debian's openbox package)" >&2
+    exit 1
+fi
+openbox --sm-disable >"$logs/openbox.log" 2>&1 &
+started+=($!)
+
 password=$(qv_random_password 8)
 # x11vnc reads the password from the file and removes it ("rm:"), so the password is
 # never on a command line that other users of the machine could see.
@@ -94,7 +116,7 @@ password=$(qv_random_password 8)
 x11vnc -display "$DISPLAY" -localhost -listen 127.0.0.1 -noipv6 -autoport 5900 -forever -shared \
     -passwdfile "rm:$secret/passwd" >"$secret/x11vnc.out" 2>"$logs/x11vnc.log" &
 started+=($!)
-vnc_port=$(port_of x11vnc "${started[0]}" sed -n 's/^PORT=\([0-9][0-9]*\)$/\1/p' "$secret/x11vnc.out")
+vnc_port=$(port_of x11vnc "${started[1]}" sed -n 's/^PORT=\([0-9][0-9]*\)$/\1/p' "$secret/x11vnc.out")
 
 # The browser's port is bound here, on the loopback address, before websockify takes the
 # listening socket over as its standard input: no other program can take the port in
@@ -111,7 +133,7 @@ perl -MIO::Socket::INET -e '
 ' "$secret/web.port" websockify --inetd --web "$web" "127.0.0.1:$vnc_port" \
     >"$logs/websockify.log" 2>&1 &
 started+=($!)
-web_port=$(port_of websockify "${started[1]}" cat "$secret/web.port")
+web_port=$(port_of websockify "${started[2]}" cat "$secret/web.port")
 
 echo "Display:      none here, so the program runs on a virtual display. Open it in a browser"
 echo "              on this machine: http://localhost:$web_port/vnc.html?autoconnect=true&resize=scale"
@@ -122,6 +144,6 @@ echo "              The display ends with the program; Ctrl+C here ends both."
 "$@" >"$program_log" 2>&1 </dev/null &
 started+=($!)
 status=0
-wait "${started[2]}" || status=$?
+wait "${started[3]}" || status=$?
 echo "$status" >"$secret/status"
 exit "$status"

@@ -1,8 +1,9 @@
 // tools/webdisplay.sh, the start on a machine without a display, with small stand-ins for
-// xvfb-run, x11vnc and websockify that note how they were started: the address and the
+// xvfb-run, openbox, x11vnc and websockify that note how they were started: the address and the
 // password are printed before the program runs, the servers listen on the loopback
 // address only and never see the password on a command line, the program's output goes
-// to its log, and everything ends with the program, also when a server cannot start.
+// to its log, and everything ends with the program, also when a server cannot start or
+// will not stop.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -68,6 +69,11 @@ protected:
              "for a; do case \"$a\" in rm:*) cat \"${a#rm:}\" > \"$FAKES/x11vnc.password\"; rm -f \"${a#rm:}\" ;; esac; done\n"
              "if [ -n \"$FAKE_X11VNC_FAILS\" ]; then echo 'cannot open display' >&2; exit 1; fi\n"
              "echo PORT=5977\n"
+             "if [ -n \"$FAKE_X11VNC_IGNORES_TERM\" ]; then trap '' TERM; fi\n"
+             "exec sleep 300\n");
+        Fake("openbox",
+             "echo $$ > \"$FAKES/openbox.pid\"\n"
+             "echo \"$DISPLAY\" > \"$FAKES/openbox.display\"\n"
              "exec sleep 300\n");
         Fake("websockify",
              "echo $$ > \"$FAKES/websockify.pid\"\n"
@@ -83,7 +89,7 @@ protected:
     }
     ~WebDisplay() override {
         // Whatever a failing script left running is this test's to end.
-        for (const char* server : {"x11vnc.pid", "websockify.pid"})
+        for (const char* server : {"x11vnc.pid", "websockify.pid", "openbox.pid"})
             if (Running(fakes_ / server)) ::kill(static_cast<pid_t>(std::stol(Read(fakes_ / server))), SIGKILL);
     }
 
@@ -168,6 +174,20 @@ TEST_F(WebDisplay, TheAddressAndPasswordArePrintedBeforeTheProgramStarts) {
     EXPECT_EQ(Read(Fakes() / "terminal").find("program output"), std::string::npos);
     EXPECT_FALSE(Running(Fakes() / "x11vnc.pid"));
     EXPECT_FALSE(Running(Fakes() / "websockify.pid"));
+
+    // A window manager on the same display gives the windows their title bars.
+    EXPECT_EQ(Read(Fakes() / "openbox.display"), ":97\n");
+    EXPECT_FALSE(Running(Fakes() / "openbox.pid"));
+}
+
+TEST_F(WebDisplay, AServerThatIgnoresTheStopIsKilledAndTheStartStillEnds) {
+    QProcessEnvironment stubborn;
+    stubborn.insert("FAKE_X11VNC_IGNORES_TERM", "1");
+    stubborn.insert("QV_STOP_TENTHS", "3");
+    EXPECT_EQ(Run(stubborn), 7) << "the program's own exit status";
+    EXPECT_FALSE(Running(Fakes() / "x11vnc.pid"));
+    EXPECT_FALSE(Running(Fakes() / "websockify.pid"));
+    EXPECT_FALSE(Running(Fakes() / "openbox.pid"));
 }
 
 TEST_F(WebDisplay, AServerThatCannotStartEndsTheStartWithoutTheProgram) {
@@ -187,7 +207,7 @@ TEST_F(WebDisplay, WithoutNoVncNothingIsStarted) {
     stdfs::remove(novnc_ / "vnc.html");
     EXPECT_EQ(Run(), 1);
     EXPECT_NE(Read(Fakes() / "terminal.err").find("noVNC is not in " + novnc_.string()), std::string::npos);
-    for (const char* started : {"x11vnc.args", "websockify.args", "program.display"})
+    for (const char* started : {"x11vnc.args", "websockify.args", "openbox.args", "program.display"})
         EXPECT_FALSE(stdfs::exists(Fakes() / started)) << started;
 }
 
