@@ -2,9 +2,7 @@
 
 #include <QtGlobal>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -191,17 +189,9 @@ TEST_F(DataFolderList, TheProgramsDriveTellsLocalFromNetwork) {
 
 TEST_F(DataFolderList, TheRestartedProgramIsToldToWaitForThisOne) {
     PgmPath = fs::ToWindowsPath(machine.ProgramFolder());
-    // The stand-in records its arguments and environment line by line: its "exit" line
-    // says the record is whole.
     ASSERT_TRUE(standin::Install(machine.ProgramFolder(), "qvlmain", "exit 0\n"));
     ASSERT_TRUE(ReStartQVProgram());
-    const auto record = standin::RecordFile(machine.ProgramFolder(), "qvlmain");
-    std::vector<standin::Run> runs;
-    for (int i = 0; i < 6000; ++i) {
-        runs = standin::ReadRecord(record);
-        if (!runs.empty() && !runs[0].Events("exit").empty()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const auto runs = standin::WaitForEndedRuns(standin::RecordFile(machine.ProgramFolder(), "qvlmain"), 1);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].args.size(), 1u) << "started without arguments";
     std::string name;

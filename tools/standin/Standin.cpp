@@ -1,7 +1,10 @@
 #include "tools/standin/Standin.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace standin {
 
@@ -100,6 +103,19 @@ std::vector<Run> ReadRecord(const stdfs::path& file) {
             run->events.emplace_back(kind, value);
     }
     return runs;
+}
+
+std::vector<Run> WaitForEndedRuns(const stdfs::path& file, std::size_t count, const std::function<void()>& pump) {
+    const auto ended = [](const Run& r) { return !r.Events("exit").empty(); };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        std::vector<Run> runs = ReadRecord(file);
+        if (static_cast<std::size_t>(std::count_if(runs.begin(), runs.end(), ended)) >= count ||
+            std::chrono::steady_clock::now() > giveUp)
+            return runs;
+        if (pump) pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace standin

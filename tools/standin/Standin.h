@@ -34,7 +34,9 @@
 // backslash, CR, LF and NUL are written \\, \r, \n and \0, every other byte as it is.
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,13 @@ struct Run {
 
 // The runs in a record in the order they began; empty when there is no record.
 std::vector<Run> ReadRecord(const std::filesystem::path& file);
+// The runs once at least count of them have ended: a run's "exit" line is its last, so
+// an ended run's record is whole (a run still starting may have written its arguments
+// and not yet its environment). Gives up after a minute, with what the record holds
+// then. pump, when given, runs between two looks, so that a test on the UI thread keeps
+// its events going.
+std::vector<Run> WaitForEndedRuns(const std::filesystem::path& file, std::size_t count,
+                                  const std::function<void()>& pump = {});
 
 // The writing side, for the stand-in itself.
 std::string EscapeValue(const std::string& bytes);

@@ -5,12 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/InstanceHandOver.h"
@@ -97,15 +95,9 @@ protected:
         for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return s;
     }
+    // The restarted copies, once atLeast of them have written their whole record.
     std::vector<standin::Run> Restarts(std::size_t atLeast) {
-        const auto record = standin::RecordFile(machine.ProgramFolder(), "qvlmain");
-        std::vector<standin::Run> runs;
-        for (int i = 0; i < 6000; ++i) {
-            runs = standin::ReadRecord(record);
-            if (runs.size() >= atLeast) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return runs;
+        return standin::WaitForEndedRuns(standin::RecordFile(machine.ProgramFolder(), "qvlmain"), atLeast);
     }
     TQvdirValues Qvdir(int* count) {
         titan::TTable t;
