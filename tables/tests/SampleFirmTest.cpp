@@ -52,7 +52,7 @@ TEST_F(SampleFirmTest, EveryCodeOfTheSampleFolderPassesItsTablesSaveRules) {
                 const std::string code = t.TableTB.FieldByName("code").AsString();
                 t.TableTB.Edit();
                 std::string failed;
-                EXPECT_TRUE(t.CheckSave(t.TableTB, failed)) << kind.letter << group << " " << code << ": " << failed;
+                EXPECT_TRUE(t.CheckSave(failed)) << kind.letter << group << " " << code << ": " << failed;
                 t.TableTB.Cancel();
                 ++checked;
             }
