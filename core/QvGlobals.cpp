@@ -126,6 +126,11 @@ std::string GetWindowsDir() { return fs::WindowsFolder(); }
 
 namespace {
 
+// The listing's columns: "Status", "Local" and "Remote" are 13, 10 and 26 characters wide.
+constexpr std::size_t kNetUseRemoteWidth = 26;
+constexpr std::size_t kNetUseNetworkColumn = 13 + 10 + kNetUseRemoteWidth;
+constexpr std::size_t kNetUseMinGap = 5;
+
 bool IsNetworkMount(const std::string& type) {
     return type == "cifs" || type == "smb3" || type == "smbfs" || type == "nfs" || type == "nfs4";
 }
@@ -182,7 +187,13 @@ std::string NetUseListing(const std::vector<fs::MountEntry>& mounts) {
         std::string line = "OK           ";
         line += letter;
         line += ":        " + unc;
-        if (unc.size() < 26) line += std::string(26 - unc.size(), ' ');
+        // A share name is read up to five blanks or the line's end: one that leaves less
+        // than five blanks in its column ends the line, and the network's name goes on the
+        // next one under its column, as the Windows command lays out a long name.
+        if (unc.size() + kNetUseMinGap <= kNetUseRemoteWidth)
+            line += std::string(kNetUseRemoteWidth - unc.size(), ' ');
+        else
+            line += "\r\n" + std::string(kNetUseNetworkColumn, ' ');
         line += "Microsoft Windows Network\r\n";
         out += line;
     }

@@ -89,6 +89,36 @@ TEST(NetUse, DrivesOnNetworkMountsAreListedAndParsedBack) {
     EXPECT_EQ(NetUseListing({}).find("OK"), std::string::npos) << "no network drive, no mapping";
 }
 
+// The parser takes a share name up to five blanks or the line's end, so a name too long
+// for its column must not run into the network's name; the drive listed after it still
+// counts.
+TEST(NetUse, SharesOfAnyLengthAreReadBack) {
+    testsupport::TempMachine machine;
+    testsupport::ScriptedUi ui;
+    const std::filesystem::path shortShare = machine.Home() / "mnt" / "short";
+    std::filesystem::create_directories(shortShare);
+    ASSERT_TRUE(fs::MapDrive('G', shortShare));
+    for (const std::size_t length : {14u, 21u, 22u, 25u, 26u, 27u, 60u}) {
+        // "\\server\" and a share name, `length` characters in all.
+        const std::string share = std::string(length - 9, 's');
+        const std::filesystem::path longShare = machine.Home() / "mnt" / share;
+        std::filesystem::create_directories(longShare);
+        ASSERT_TRUE(fs::MapDrive('F', longShare));
+        const std::vector<fs::MountEntry> mounts = {
+            {"//server/" + share, std::filesystem::weakly_canonical(longShare).string(), "cifs"},
+            {"//other/short", std::filesystem::weakly_canonical(shortShare).string(), "nfs4"}};
+        const std::string listing = NetUseListing(mounts);
+        for (const auto& [unc, drive] : {std::pair<std::string, std::string>{"\\\\server\\" + share, "F"},
+                                         std::pair<std::string, std::string>{"\\\\other\\short", "G"}}) {
+            std::string out = listing;
+            std::string path = unc + "\\Qv";
+            EXPECT_TRUE(MapUncToDrive(path, out)) << length << "\n" << listing;
+            EXPECT_EQ(path, drive + ":\\QV") << length << "\n" << listing;
+        }
+    }
+    EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
+}
+
 TEST(PrinterList, LoadedOnceAndNamesCutBeforeOn) {
     testsupport::ScriptedUi ui;
     ResetGlobals();
