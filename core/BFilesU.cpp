@@ -123,7 +123,6 @@ void CreateCloneFile(int slot, const std::string& newPath) {
 }
 
 int GetRecCount(int slot) {
-    if (!IsFileOpen(slot)) return -1;
     btrieve::FileStat stat;
     const int status = EngineOf(slot).Stat(stat);
     if (status != btrieve::StatusOk)

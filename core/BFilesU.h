@@ -45,7 +45,7 @@ void InsertRec(int slot, const std::string& data);
 // replacing a file of that name.
 void CreateCloneFile(int slot, const std::string& newPath);
 
-// -1 when the slot has no open file.
+// Raises, as every operation does, for a slot that holds no file.
 int GetRecCount(int slot);
 void GetRecLength(int slot, int& length);
 

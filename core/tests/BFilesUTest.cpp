@@ -38,7 +38,12 @@ TEST_F(OlderLayer, ItsSlotsAreItsOwn) {
     BFilesU::CloseBtrFile(2);
     EXPECT_FALSE(BFilesU::IsFileOpen(2));
     EXPECT_TRUE(IsFileOpen(2));
-    EXPECT_EQ(BFilesU::GetRecCount(2), -1) << "a slot without an open file counts -1";
+    // A count of a free slot is refused as every operation on it is, rather than passed
+    // off as a number of records.
+    EXPECT_EQ(Raised([] { BFilesU::GetRecCount(2); }), "Filenumber 2 is not valid!");
+    EXPECT_EQ(Raised([] { BFilesU::GetRecCount(300); }), "Filenumber 300 is not valid!");
+    BFilesU::FreeAllBtrFiles();
+    EXPECT_EQ(Raised([] { BFilesU::GetRecCount(2); }), "WBTRV32.DLL is not loaded!");
 }
 
 TEST_F(OlderLayer, ChecksNameTheSlot) {
