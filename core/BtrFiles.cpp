@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BFilesU.h"
 #include "core/QvGlobals.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
@@ -420,6 +421,7 @@ bool CreateBtrFile(const std::string& fileName, int recordLength, int segmentCou
 void FinalizeBtrFiles() {
     FreeFileStructures();
     FreeAllBtrFiles();
+    BFilesU::FreeAllBtrFiles();
     for (TBtrFile& file : BtrFiles) file.BtrFileStructure.reset();
     BtrLoaded = false;
     LockRetryMs = DefaultLockRetryMs;

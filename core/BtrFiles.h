@@ -98,6 +98,7 @@ void DeleteRec(int slot);
 bool CreateBtrFile(const std::string& fileName, int recordLength, int segmentCount, std::string& message,
                    bool noOverwrite, std::span<const TKeySegment> segments);
 
-// Program end (and every test's clean start): the structures and slots let go, the
-// record manager's library unloaded, the settings at their start-of-run values.
+// Program end (and every test's clean start): the structures and the slots of both
+// record layers let go, the record manager's library unloaded, the settings at their
+// start-of-run values.
 void FinalizeBtrFiles();

@@ -66,6 +66,21 @@ TEST_F(OlderLayer, ChecksNameTheSlot) {
     EXPECT_FALSE(BFilesU::IsFileOpen(7));
 }
 
+// The program's end (both programs end through FinalizeBtrFiles) lets go of this layer's
+// files too: a case-manager file held exclusively is free for the next user.
+TEST_F(OlderLayer, ProgramEndFreesItsSlotsAndTheFilesTheyHeld) {
+    const std::string path = MakeFile("Mgrdt001.lcm", 40, CaseKeys());
+    BFilesU::OpenBtrFile(4, path, btrieve::OpenExclusive);
+    OpenBtrFile(4, MakeFile("YClient.lf", 40, CaseKeys()), 0);
+    FinalizeBtrFiles();
+    EXPECT_FALSE(BFilesU::BtrFiles[4].BtrFileEngine);
+    EXPECT_TRUE(BFilesU::BtrFiles[4].BtrFileName.empty());
+    EXPECT_FALSE(BFilesU::BtrLoaded);
+    EXPECT_FALSE(BtrFiles[4].BtrFileEngine);
+    const OtherStation other(path, btrieve::OpenExclusive);
+    EXPECT_EQ(other.OpenStatus(), btrieve::StatusOk) << "the exclusive hold ended with the program";
+}
+
 TEST_F(OlderLayer, ACompressCopyKeepsNumbersKeysAndRecords) {
     const std::vector<TKeySegment> keys = {Seg(0, 1, 4, false, false, true), Seg(1, 5, 7, true, true),
                                            Seg(2, 12, 3, false, true)};
