@@ -234,11 +234,12 @@ bool TQVFileStructure::ReadByKey(const std::string& key, int searchType) {
 
 // ---- Structure codes ------------------------------------------------------------------------
 
+// TD has the length of a TrDesc.lf record, so that standard file 15 opens like the others.
 const std::array<TStructureCode, StructureCodeCount> StructureCodes = {{
     {"CL", 393, true},  {"FE", 80, true},  {"BC", -1, false}, {"BT", -1, false}, {"BR", -1, false},
     {"CA", 439, true},  {"EM", 74, false}, {"FS", 40, false}, {"CD", 70, false}, {"TB", 144, false},
     {"AD", -1, true},   {"SC", 2404, false}, {"SO", 504, false}, {"BI", 86, false}, {"BO", 0, false},
-    {"B2", -1, false},  {"DC", 779, false}, {"DI", -1, false}, {"TA", -1, false}, {"TD", -1, false},
+    {"B2", -1, false},  {"DC", 779, false}, {"DI", -1, false}, {"TA", -1, false}, {"TD", 91, false},
     {"HF", -1, true},   {"RD", -1, false}, {"LI", 48, false}, {"TF", 75, false}, {"TI", 127, false},
     {"YE", 24, false},  {"NT", 97, false}, {"YG", 24, false}, {"CF", 178, false},
 }};

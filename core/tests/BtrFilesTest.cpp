@@ -341,8 +341,10 @@ TEST_F(DirectLayer, StandardFilesOpenWithTheirIndexAndStructure) {
     for (const Case& c : {Case{YClientNum, "YClient.lf", 393, &ClStructure, 1, true},
                           Case{FSplitNum, "FSplit.lf", 40, &FsStructure, 2, true},
                           Case{CdescNum, "Cdesc.lf", 70, &CdStructure, 1, false},
-                          Case{SysopNum, "Sysop.lc", 504, &SoStructure, 0, false}}) {
-        MakeFile(c.file, c.recordLength, keys);
+                          Case{SysopNum, "Sysop.lc", 504, &SoStructure, 0, false},
+                          Case{TrDescNum, "TrDesc.lf", 91, &TdStructure, 1, true}}) {
+        const std::string last = RecordData(c.recordLength, {{5, "ZZ"}, {c.recordLength - 2, "end"}});
+        MakeFile(c.file, c.recordLength, keys, {RecordData(c.recordLength, {{5, "AA"}}), last});
         OpenStdFile(c.number);
         ASSERT_TRUE(IsFileOpen(c.number)) << c.file;
         EXPECT_EQ(BtrFiles[c.number].BtrFileName, Path(c.file));
@@ -350,6 +352,13 @@ TEST_F(DirectLayer, StandardFilesOpenWithTheirIndexAndStructure) {
         ASSERT_TRUE(*c.variable) << c.file;
         EXPECT_EQ(BtrFiles[c.number].BtrFileStructure, *c.variable);
         EXPECT_EQ((*c.variable)->GetUnpackOnRead(), c.unpack) << c.file;
+        // The structure's buffer holds a whole record of the file, its last bytes too.
+        TDynCharArr record;
+        (*c.variable)->GetBuffer(record);
+        ASSERT_EQ(record.Length(), static_cast<std::size_t>(c.recordLength)) << c.file;
+        bool eof = false;
+        GetLastRec(c.number, record, eof, NoLock);
+        EXPECT_EQ(record.Copy(5, c.recordLength - 4), last) << c.file;
         // Already open: nothing happens, the structure stays.
         const PQVFileStructure bound = *c.variable;
         SetIndex(c.number, 0);
