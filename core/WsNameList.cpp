@@ -24,6 +24,7 @@ int PointsToPixels(const print::PageWriter& writer, int points) {
 
 std::string WsNameFileName() { return PgmPath + "\\WsName.lc"; }
 std::string WsNameTableName() { return PgmPath + "\\WsName.lc;RES:WsName"; }
+std::string WsidListFileName() { return DataPath + "\\WsidList." + Wsid; }
 
 std::vector<TWsNameRow> ReadWsNames(titan::TTable& table) {
     std::vector<TWsNameRow> rows;
@@ -53,7 +54,7 @@ std::string WsidListClosing(int count) { return std::string(14, ' ') + rtl::IntT
 bool PrintWsidListToFile(const std::string& fileName, const std::vector<TWsNameRow>& rows,
                          rtl::TDateTime workingDate, std::string& error) {
     print::TextPrintFile file;
-    if (!file.Open(fileName, print::TextPrintFile::Mode::Append)) {
+    if (!file.Open(fileName, print::TextPrintFile::Mode::Create)) {
         error = "Unable to open the file " + fileName + ".";
         return false;
     }

@@ -7,7 +7,8 @@
 // right-aligned in 10, 7 blanks, the description), a blank line before the 6th, 11th,
 // 16th ... name, and at the end a blank line and the count. In a text file a page is 56
 // lines counted from its header; on the printer the header comes whenever the printer
-// has moved to a new page.
+// has moved to a new page. The list goes to a printer or to its own text file in the
+// data folder.
 #include <string>
 #include <vector>
 
@@ -39,8 +40,10 @@ std::vector<std::string> WsidListHeader(rtl::TDateTime workingDate, int page);
 std::string WsidListLine(const TWsNameRow& row);
 std::string WsidListClosing(int count);
 
-// The list written after what the print file holds (Printing Choices has made it empty
-// or kept it for appending). False, with the reason, when it could not be written.
+// The list's text file: DataPath + "\WsidList." + Wsid.
+std::string WsidListFileName();
+// The list as the whole of the file, replacing what it held. False, with the reason,
+// when it could not be written.
 bool PrintWsidListToFile(const std::string& fileName, const std::vector<TWsNameRow>& rows,
                          rtl::TDateTime workingDate, std::string& error);
 // The list on pages begun by the caller: the font of the list 9 points, the header's 12.

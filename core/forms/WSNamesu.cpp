@@ -20,13 +20,10 @@
 #include <algorithm>
 #include <set>
 
-#include "core/PrintNames.h"
-#include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/WsNameList.h"
 #include "core/forms/Aboutu.h"
-#include "core/forms/PrntDefu.h"
-#include "core/forms/ViewFileu.h"
+#include "core/forms/PrintDialog.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/rtl/SysUtils.h"
@@ -46,7 +43,6 @@ constexpr int kNameColumn = 1;
 constexpr int kWsidSize = 2;
 constexpr int kNameSize = 50;
 constexpr int kMargin = 6;
-constexpr int kListReport = 36;  // the lists' row of the report settings
 const std::string kByWsid = "1";
 const std::string kByName = "2";
 
@@ -723,43 +719,19 @@ void TWSNamesF::Print1Click() {
         Inform("There is nothing to print.");
         return;
     }
-    PrintDest = 0;
-    PrintToScreen = 0;
-    std::unique_ptr<TPrntDefF> own;
-    TPrntDefF* choices = PrntDefF;
-    if (choices == nullptr) {
-        own = std::make_unique<TPrntDefF>(this);
-        choices = own.get();
-    }
-    choices->GetPrinterInfo(0, kListReport);
-    if (PrintDest == 0) return;
+    TPrintDialog dialog(this);
+    if (!dialog.Execute()) return;
 
     WsidNameDBG->setUpdatesEnabled(false);
     std::string error;
-    bool ok = false;
-    std::string screenFile;
-    if (PrintDest == 255) {
-        ok = PrintWsidListToPrinter(PrinterName, names, SysDate, error);
-    } else if (PrintToScreen == 1) {
-        screenFile = DataPath + "\\" + ReportPrefix(kListReport) + PrintTimeName + Wsid;
-        ok = PrintWsidListToFile(screenFile, names, SysDate, error);
-    } else {
-        ok = PrintWsidListToFile(PrintFullName, names, SysDate, error);
-    }
+    const bool ok = dialog.PrintToFile() ? PrintWsidListToFile(WsidListFileName(), names, SysDate, error)
+                                         : PrintWsidListToPrinter(dialog.PrinterName(), names, SysDate, error);
     WsidNameDBG->setUpdatesEnabled(true);
     if (!ok) {
         Fail(error + ContactSuffix);
         return;
     }
     Inform("Printing is done.");
-    if (!screenFile.empty()) {
-        ViewFileName = screenFile;
-        {
-            TViewFileF viewer(this);
-            ui::ShowModal(viewer);
-        }
-        fs::DeleteFile(screenFile);  // the screen's file lives only while it is shown
-    }
 }
 
 void TWSNamesF::Exit1Click() { done(ui::mrOk); }

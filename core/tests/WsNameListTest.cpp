@@ -40,7 +40,6 @@ protected:
 
     std::string Print(const std::vector<TWsNameRow>& rows) {
         const std::string file = machine.DataFolder() + "\\WsidList.01";
-        EXPECT_TRUE(fs::WriteFileAtomic(file, "")) << "Printing Choices leaves the file empty";
         std::string error;
         EXPECT_TRUE(PrintWsidListToFile(file, rows, rtl::EncodeDate(2026, 3, 5), error)) << error;
         return fs::ReadFileBytes(file).value_or("");
@@ -75,13 +74,16 @@ TEST_F(WsidNamesList, TheLinesAreLaidOutAsTheListPrintsThem) {
     EXPECT_EQ(header[0] + header[2] + header[3], "");
 }
 
-TEST_F(WsidNamesList, AListAppendsToWhatTheFileHolds) {
+// The file is the list's own: a list printed before is replaced, not added to.
+TEST_F(WsidNamesList, AListReplacesTheOneBefore) {
     const std::string file = machine.DataFolder() + "\\WsidList.01";
-    ASSERT_TRUE(fs::WriteFileAtomic(file, "kept\r\n"));
     std::string error;
-    ASSERT_TRUE(PrintWsidListToFile(file, Names(1), rtl::EncodeDate(2026, 3, 5), error));
+    ASSERT_TRUE(PrintWsidListToFile(file, Names(12), rtl::EncodeDate(2026, 3, 1), error)) << error;
+    ASSERT_TRUE(PrintWsidListToFile(file, Names(1), rtl::EncodeDate(2026, 3, 5), error)) << error;
     const std::string text = fs::ReadFileBytes(file).value_or("");
-    EXPECT_EQ(text.rfind("kept\r\n\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("\r\n" + WsidListHeader(rtl::EncodeDate(2026, 3, 5), 1)[1] + "\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.find("03/01/26"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 item(s) listed."), std::string::npos) << text;
 }
 
 // The pages of a PDF as their lines, runs of blanks as one (pdftotext measures gaps its own way).

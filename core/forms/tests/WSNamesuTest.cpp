@@ -1,19 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
+#include <QTest>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/PrintWsid.h"
-#include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
-#include "core/RegSettings.h"
 #include "core/WsNameList.h"
-#include "core/forms/PrntDefu.h"
 #include "core/forms/WSNamesu.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
@@ -21,7 +23,6 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/titan/Table.h"
-#include "platform/win/Registry.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/Golden.h"
@@ -41,7 +42,6 @@ protected:
     void SetUp() override {
         testsupport::QtApp();
         ResetGlobals();
-        ResetPrintingChoices();
         rtl::ResetFormatSettings();
         rtl::FormatSettings.ShortDateFormat = "mm/dd/yy";
         SetCommandLine({"qvlmain"});
@@ -58,7 +58,6 @@ protected:
         print::SetPrinterListForTest(std::nullopt);
         rtl::ResetFormatSettings();
         ResetGlobals();
-        ResetPrintingChoices();
     }
     void CopyFromBuild(const std::string& name) {
         std::filesystem::copy_file(std::filesystem::path(testsupport::DataFolder::BuiltProgramFolder()) / name,
@@ -262,56 +261,95 @@ TEST_F(WsidNamesForm, AnEmptyListHasNothingToPrint) {
     EXPECT_EQ(ui->Texts(), Texts{"There is nothing to print."});
 }
 
-// The printed list, to the file Printing Choices gives.
-TEST_F(WsidNamesForm, ThePrintedListGoesToTheFileChosen) {
-    CopyFromBuild("Print.clo");
-    ASSERT_TRUE(CreatePrintWSid());
-    {
-        titan::TTable t;
-        t.SetTableName(PrintWsidTableName());
-        t.Open();
-        for (const PrintReportRow& row : PrintReports) {
-            t.Insert();
-            WritePrintRec(t, MakePrinterRecord(row.reportNum, "Front Desk"));
-            t.Post();
-        }
-        // The lists' settings (a row of the template): a text file in C:\REPORTS.
-        t.SetIndexName(PrintReportNumIndex);
-        ASSERT_TRUE(t.FindKey({PrintReportKey(36)}));
-        TPrintRec lists = ReadPrintRec(t);
-        lists.PrntToFile = "Y";
-        lists.DirPath = "C:\\REPORTS";
-        lists.FileName = "WSIDLIST.01";
-        t.Edit();
-        WritePrintRec(t, lists);
-        t.Post();
-    }
-    std::filesystem::create_directories(machine.HostPath("C:\\REPORTS"));
-    win::Registry reg;
-    ASSERT_TRUE(reg.OpenKey(HDataKey, true));  // Printing Choices checks the folder against the data folders
-    ASSERT_TRUE(reg.WriteString("D_0", "Main"));
-    ASSERT_TRUE(reg.WriteString("H_0", DataPath));
-    print::SetPrinterListForTest(std::vector<std::string>{"Front Desk"}, "Front Desk");
+// The print dialog of the form's Print command, driven by the keyboard and the mouse:
+// `choose` works it and the dialog's own answer is the form's.
+void AnswerPrintDialog(ui::ScriptedSeam& seam, std::function<void(QDialog&)> choose) {
+    seam.PushModal([choose](QDialog& d) {
+        choose(d);
+        return d.result() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+    });
+}
+
+std::vector<TWsNameRow> TwelveNames() {
     std::vector<TWsNameRow> names;
     for (int i = 1; i <= 12; ++i)
         names.push_back({std::string(i < 10 ? "0" : "") + std::to_string(i), "Station number " + std::to_string(i)});
-    Seed(names);
+    return names;
+}
 
-    TPrntDefF choices;
-    PrntDefF = &choices;
+// File, Print: the print dialog offers the printers with the default one chosen, and the
+// file; the file is the list's own in the data folder, and a list printed before is
+// replaced.
+TEST_F(WsidNamesForm, ThePrintedListGoesToItsFileInTheDataFolder) {
+    print::SetPrinterListForTest(std::vector<std::string>{"Front Desk", "Back Office"}, "Back Office");
+    Seed(TwelveNames());
+    const std::string listFile = DataPath + "\\WsidList.01";
+    ASSERT_TRUE(fs::WriteFileAtomic(listFile, "An older list\r\n"));
     TWSNamesF form;
-    ui->PushModal([&choices](QDialog&) {
-        EXPECT_TRUE(choices.isVisible());
-        choices.OKBB->click();
-        return ui::mrOk;
+    AnswerPrintDialog(ui.Seam(), [](QDialog& d) {
+        auto* printers = d.findChild<QComboBox*>("PrinterCB");
+        auto* toFile = d.findChild<QCheckBox*>("PrintToFileCB");
+        ASSERT_TRUE(printers && toFile);
+        EXPECT_EQ(printers->count(), 2);
+        EXPECT_EQ(printers->currentText(), "Back Office");
+        EXPECT_FALSE(toFile->isChecked());
+        // On its box: a check box takes clicks on its box and its text only.
+        QStyleOptionButton box;
+        box.initFrom(toFile);
+        QTest::mouseClick(toFile, Qt::LeftButton, {},
+                          toFile->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, toFile).center());
+        EXPECT_TRUE(toFile->isChecked());
+        EXPECT_FALSE(printers->isEnabled()) << "no printer is used for the file";
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    form.Print1->trigger();
+    EXPECT_EQ(ui->Texts(), (Texts{"PrintDialog1", "Printing is done."}));
+    testsupport::ExpectMatchesGolden(fs::ReadFileBytes(listFile).value_or(""),
+                                     std::filesystem::path(QV_TEST_SOURCE_DIR) / "golden" / "WsidNamesPrint.txt");
+    EXPECT_FALSE(fs::FileExists(machine.DataFolder() + "\\Print01.lc")) << "no report settings are asked";
+}
+
+// A workstation without a printer can still print the list to its file.
+TEST_F(WsidNamesForm, WithoutAPrinterOnlyTheFileIsOffered) {
+    print::SetPrinterListForTest(std::vector<std::string>{});
+    Seed(TwelveNames());
+    TWSNamesF form;
+    AnswerPrintDialog(ui.Seam(), [](QDialog& d) {
+        auto* toFile = d.findChild<QCheckBox*>("PrintToFileCB");
+        ASSERT_TRUE(toFile);
+        EXPECT_TRUE(toFile->isChecked());
+        EXPECT_FALSE(toFile->isEnabled());
+        QTest::mouseClick(d.findChild<QPushButton*>("OKBB"), Qt::LeftButton);
     });
     form.Print1Click();
-    PrntDefF = nullptr;
-    EXPECT_EQ(PrintDest, 100);
-    EXPECT_EQ(PrintFullName, "C:\\REPORTS\\WSIDLIST.01");
-    EXPECT_EQ(ui->Texts(), (Texts{"PrntDefF", "Printing is done."}));
-    testsupport::ExpectMatchesGolden(fs::ReadFileBytes("C:\\REPORTS\\WSIDLIST.01").value_or(""),
+    EXPECT_EQ(ui->Texts(), (Texts{"PrintDialog1", "Printing is done."}));
+    testsupport::ExpectMatchesGolden(fs::ReadFileBytes(DataPath + "\\WsidList.01").value_or(""),
                                      std::filesystem::path(QV_TEST_SOURCE_DIR) / "golden" / "WsidNamesPrint.txt");
+}
+
+// A printer chosen gets the list, and no file is written; Cancel prints nothing. The
+// test's printers stand for printers the print system does not have, so the printer
+// chosen answers with its refusal.
+TEST_F(WsidNamesForm, ThePrinterChosenGetsTheListAndCancelPrintsNothing) {
+    print::SetPrinterListForTest(std::vector<std::string>{"Front Desk", "Back Office"}, "Front Desk");
+    Seed(TwelveNames());
+    TWSNamesF form;
+    AnswerPrintDialog(ui.Seam(), [](QDialog& d) {
+        auto* printers = d.findChild<QComboBox*>("PrinterCB");
+        ASSERT_TRUE(printers);
+        printers->setFocus();
+        QTest::keyClick(printers, Qt::Key_Down);
+        EXPECT_EQ(printers->currentText(), "Back Office");
+        QTest::mouseClick(d.findChild<QPushButton*>("OKBB"), Qt::LeftButton);
+    });
+    form.Print1Click();
+    EXPECT_EQ(ui->Texts(), (Texts{"PrintDialog1", "The printer Back Office cannot be used at this time." + ContactSuffix}));
+
+    ui->ClearShown();
+    AnswerPrintDialog(ui.Seam(), [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });
+    form.Print1Click();
+    EXPECT_EQ(ui->Texts(), Texts{"PrintDialog1"});
+    EXPECT_FALSE(fs::FileExists(DataPath + "\\WsidList.01"));
 }
 
 }  // namespace
