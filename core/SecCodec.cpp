@@ -60,9 +60,12 @@ std::string HashChars(const std::string& padded, std::string_view saltText, std:
 
 }  // namespace
 
-void WipeText(std::string& text) {
-    sodium_memzero(text.data(), text.size());
-    text.clear();
+void WipeText(std::string& text) { WipeTail(text, 0); }
+
+void WipeTail(std::string& text, std::size_t keep) {
+    if (keep >= text.size()) return;
+    sodium_memzero(text.data() + keep, text.size() - keep);
+    text.resize(keep);
 }
 
 void Secret::Take(std::string& source) {

@@ -28,6 +28,8 @@ private:
 };
 // Zeroes the bytes of a string that held a secret and empties it.
 void WipeText(std::string& text);
+// Zeroes the bytes of a secret's text from `keep` on and cuts it there.
+void WipeTail(std::string& text, std::size_t keep);
 
 // The 4-character file key of blank-padded initials: each character raised by an amount
 // that depends on its position (1 to 4) and on `offset`.

@@ -1,10 +1,17 @@
 #include "tools/guardane/GuardaneCommand.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
 #include "core/RegSettings.h"
+#include "core/SecCodec.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
 #include "platform/win/Registry.h"
 #include "tools/guardane/SecUsers.h"
 
@@ -47,15 +54,65 @@ void ApplyRights(const Command& c, seccodec::RightsNumbers& r) {
     if (c.reports) r.reports = *c.reports;
 }
 
+enum class Utf8Result { Ok, NotUtf8, NoByte };
+
+// UTF-8 text made Windows-1252 in its own bytes, which it never outgrows, so that no
+// copy of a password is left behind. A line refused is wiped whole.
+Utf8Result Utf8ToCp1252InPlace(std::string& text) {
+    static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};  // by length: no overlong forms
+    std::size_t in = 0, out = 0;
+    Utf8Result result = Utf8Result::Ok;
+    while (in < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[in]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                     : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || length > text.size() - in) {
+            result = Utf8Result::NotUtf8;
+            break;
+        }
+        char32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length && result == Utf8Result::Ok; ++k) {
+            const auto next = static_cast<unsigned char>(text[in + k]);
+            if ((next & 0xC0) != 0x80) result = Utf8Result::NotUtf8;
+            codePoint = (codePoint << 6) | (next & 0x3Fu);
+        }
+        if (result == Utf8Result::Ok &&
+            (codePoint < kLowest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)))
+            result = Utf8Result::NotUtf8;
+        if (result != Utf8Result::Ok) break;
+        const char byte = rtl::UnicodeToCp1252(codePoint);
+        if (byte == '?' && codePoint != U'?') {
+            result = Utf8Result::NoByte;
+            break;
+        }
+        text[out++] = byte;
+        in += length;
+    }
+    seccodec::WipeTail(text, result == Utf8Result::Ok ? out : 0);
+    return result;
+}
+
 // One line of standard input, without its line end, asked for first when prompting.
-// Nothing when the input has ended.
-bool ReadLine(std::istream& in, std::ostream& err, bool prompt, const char* what, std::string& line) {
-    if (prompt) err << what << ": " << std::flush;
+// Nothing when the input has ended. `what` names the line in a refusal.
+bool ReadLine(std::istream& in, std::ostream& err, bool prompt, InputText inputText, const char* prompted,
+              const std::string& what, std::string& line) {
+    if (prompt) err << prompted << ": " << std::flush;
     // Room for any line typed, so that growing it leaves no shorter copy behind.
     line.reserve(256);
     const bool got = static_cast<bool>(std::getline(in, line));
     if (prompt) err << '\n';
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inputText == InputText::Utf8) {
+        switch (Utf8ToCp1252InPlace(line)) {
+            case Utf8Result::Ok:
+                break;
+            case Utf8Result::NotUtf8:
+                throw GuardaneError("What was typed for the " + what +
+                                    " is not UTF-8 text, the character set of this workstation's locale.");
+            case Utf8Result::NoByte:
+                throw GuardaneError("A character of the " + what + " is not one that the login box takes.");
+        }
+    }
     return got;
 }
 
@@ -78,7 +135,9 @@ std::string Usage() {
            "user (a new installation), only the new password is read:\n"
            "  printf '%s\\n' NEWPASS | Guardane --add QV --name \"First user\" --password-stdin --all-rights\n"
            "  printf '%s\\n' QV PASS NEWPASS | Guardane --add AB --name \"A. Baker\" --password-stdin\n"
-           "Arguments and standard input are Windows-1252 text, as the login box types it.\n";
+           "Arguments are Windows-1252 text. Standard input is read in the locale's character\n"
+           "set: on a UTF-8 locale a character the login box does not take is refused; with\n"
+           "LC_ALL=C its bytes are Windows-1252 bytes, as the login box types them.\n";
 }
 
 std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -194,8 +253,31 @@ std::string CurrentDataFolder() {
     return r.ok() ? rtl::Trim(r.value) : std::string();
 }
 
+InputText InputTextOfLocale() {
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = std::getenv(variable);
+        if (name != nullptr && *name != '\0') break;
+    }
+    std::string codeset;
+    const locale_t none = static_cast<locale_t>(0);
+    if (const locale_t user = ::newlocale(LC_CTYPE_MASK, "", none); user != none) {
+        codeset = ::nl_langinfo_l(CODESET, user);
+        ::freelocale(user);
+    } else if (name != nullptr) {
+        // A locale the machine lacks still says what its user types: "xx_YY.UTF-8@mod".
+        const std::string text = name;
+        const std::size_t dot = text.find('.');
+        if (dot != std::string::npos) codeset = text.substr(dot + 1, text.find('@', dot) - dot - 1);
+    }
+    std::string folded;
+    for (const char ch : codeset)
+        if (ch != '-') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return folded == "utf8" ? InputText::Utf8 : InputText::Cp1252;
+}
+
 int RunCommand(const Command& c, const std::string& templateFolder, std::istream& in, std::ostream& out,
-               std::ostream& err, bool prompt) {
+               std::ostream& err, bool prompt, InputText inputText) {
     if (c.kind == Command::Kind::Help) {
         out << Usage();
         return 0;
@@ -216,13 +298,14 @@ int RunCommand(const Command& c, const std::string& templateFolder, std::istream
         std::string line;
         seccodec::Secret adminPassword, password;
         if (file.HasUsers()) {
-            if (ReadLine(in, err, prompt, "Initials of a user with all rights", line)) by.initials = line;
-            ReadLine(in, err, prompt, "That user's password", line);
+            if (ReadLine(in, err, prompt, inputText, "Initials of a user with all rights", "initials", line))
+                by.initials = line;
+            ReadLine(in, err, prompt, inputText, "That user's password", "password", line);
             adminPassword.Take(line);
             by.password = adminPassword.Text();
         }
         if (c.passwordFromStdin) {
-            ReadLine(in, err, prompt, "New password", line);
+            ReadLine(in, err, prompt, inputText, "New password", "new password", line);
             password.Take(line);
         }
         switch (c.kind) {

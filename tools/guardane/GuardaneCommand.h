@@ -21,6 +21,11 @@
 // --delete first read the initials and then the password of a user with all rights, on
 // whose authority the change is made; then --password-stdin reads the new password.
 // While the file holds no user (a new installation) only the new password is read.
+//
+// Standard input is text in the character set of the user's locale. On a UTF-8 locale
+// each line is read as UTF-8 and kept as the Windows-1252 text that the login box makes
+// of the same characters; a character Windows-1252 has no byte for is refused, not kept
+// as something else. Otherwise (LC_ALL=C, say) its bytes are Windows-1252 bytes already.
 #include <array>
 #include <iosfwd>
 #include <optional>
@@ -51,9 +56,15 @@ std::string Usage();
 // The data folder of the workstation: entry 0 of the registry's data-folder list.
 std::string CurrentDataFolder();
 
+// The character set standard input is read in.
+enum class InputText { Cp1252, Utf8 };
+// UTF-8 when the user's locale (LC_ALL, LC_CTYPE, LANG) uses it; the program's own locale
+// is left as it is.
+InputText InputTextOfLocale();
+
 // Runs an action (not Window); the exit code: 0 done, 1 refused or failed, 64 usage.
 // With `prompt` (standard input is a terminal) each line is asked for on err first.
 int RunCommand(const Command& command, const std::string& templateFolder, std::istream& in, std::ostream& out,
-               std::ostream& err, bool prompt = false);
+               std::ostream& err, bool prompt = false, InputText inputText = InputText::Cp1252);
 
 }  // namespace guardane

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     using Kind = guardane::Command::Kind;
     if (command->kind == Kind::Add || command->kind == Kind::Change || command->kind == Kind::Delete) {
         const QuietTerminal terminal;
-        return guardane::RunCommand(*command, fs::ProgramFolder(), std::cin, std::cout, std::cerr, terminal.Active());
+        return guardane::RunCommand(*command, fs::ProgramFolder(), std::cin, std::cout, std::cerr, terminal.Active(),
+                                    guardane::InputTextOfLocale());
     }
     if (command->kind != Kind::Window)
         return guardane::RunCommand(*command, fs::ProgramFolder(), std::cin, std::cout, std::cerr);

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -78,8 +79,14 @@ protected:
 
     // Runs the security-file program of the program folder on this data folder, with
     // `input` on its standard input.
-    int Guardane(QStringList args, const std::string& input, std::string* output = nullptr) {
+    int Guardane(QStringList args, const std::string& input, std::string* output = nullptr,
+                 const QString& locale = {}) {
         QProcess p;
+        if (!locale.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", locale);
+            p.setProcessEnvironment(env);
+        }
         args << "--data" << QString::fromStdString(DataPath);
         p.start(QString::fromLatin1(QV_PROGRAM_DIR "/Guardane"), args);
         p.write(input.data(), static_cast<qint64>(input.size()));
@@ -282,6 +289,34 @@ TEST_F(LoginForm, TheBoxesTakeWindows1252TextInItsOwnUpperCase) {
     form.PasswordEB->clear();
     Type(form.PasswordEB, QString::fromUtf8("\u00e9\u00b5\u00ff\u0101"));
     EXPECT_EQ(form.PasswordEB->text(), QString::fromUtf8("\u00c9\u00b5\u0178")) << "the last one is not taken";
+}
+
+// The security program reads standard input in its locale's character set: "café’s"
+// given on a UTF-8 terminal, or as Windows-1252 bytes with LC_ALL=C, is the password
+// typed here.
+TEST_F(LoginForm, APasswordGivenToTheSecurityProgramInEitherCharacterSetLogsIn) {
+    std::string output;
+    ASSERT_EQ(Guardane({"--add", "AB", "--name", "Anna Brook", "--all-rights", "--password-stdin"},
+                       "caf\xC3\xA9\xE2\x80\x99s\n", &output, "C.UTF-8"),
+              0)
+        << output;
+    ASSERT_EQ(Guardane({"--add", "CD", "--name", "Carl Dunn", "--password-stdin"}, "AB\ncaf\xE9\x92s\nd\xE9j\xE0\n",
+                       &output, "C"),
+              0)
+        << output;
+    for (const auto& [initials, password] : {std::pair<QString, QString>{"ab", QString::fromUtf8("caf\u00e9\u2019s")},
+                                             std::pair<QString, QString>{"cd", QString::fromUtf8("d\u00e9j\u00e0")}}) {
+        TQvlSecF form;
+        const ui::ModalResult result = Show(form, [&](TQvlSecF& f) {
+            f.InitialEB->clear();
+            f.PasswordEB->clear();
+            Type(f.InitialEB, initials);
+            Type(f.PasswordEB, password);
+            f.OKBBClick();
+        });
+        EXPECT_EQ(result, ui::mrOk) << initials.toStdString() << ": " << ::testing::PrintToString(ui->Texts());
+        EXPECT_TRUE(form.LoggedIn()) << initials.toStdString();
+    }
 }
 
 TEST_F(LoginForm, RefusedLoginsShowOneMessageAndKeepTheUserInTheForm) {

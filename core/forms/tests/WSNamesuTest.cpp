@@ -343,7 +343,8 @@ TEST_F(WsidNamesForm, ThePrinterChosenGetsTheListAndCancelPrintsNothing) {
         QTest::mouseClick(d.findChild<QPushButton*>("OKBB"), Qt::LeftButton);
     });
     form.Print1Click();
-    EXPECT_EQ(ui->Texts(), (Texts{"PrintDialog1", "The printer Back Office cannot be used at this time." + ContactSuffix}));
+    EXPECT_EQ(ui->Texts(),
+              (Texts{"PrintDialog1", "The printer Back Office cannot be used at this time." + ContactSuffix}));
 
     ui->ClearShown();
     AnswerPrintDialog(ui.Seam(), [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); });

@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
+#include <cstdlib>
 #include <sstream>
 
 #include "core/RegSettings.h"
@@ -78,7 +80,8 @@ protected:
             return answer;
         });
     }
-    int Run(const std::vector<std::string>& args, std::string& out, std::string& err, const std::string& input = "") {
+    int Run(const std::vector<std::string>& args, std::string& out, std::string& err, const std::string& input = "",
+            guardane::InputText inputText = guardane::InputText::Cp1252) {
         std::string error;
         const std::optional<guardane::Command> c = guardane::ParseCommandLine(args, error);
         if (!c) {
@@ -87,7 +90,7 @@ protected:
         }
         std::istringstream in(input);
         std::ostringstream o, e;
-        const int rc = guardane::RunCommand(*c, templates, in, o, e);
+        const int rc = guardane::RunCommand(*c, templates, in, o, e, false, inputText);
         out = o.str();
         err = e.str();
         return rc;
@@ -610,6 +613,100 @@ TEST_F(Guardane, AccentedInitialsAndPasswordsReachTheLogin) {
         EXPECT_EQ(std::string(UserInitials), rtl::AnsiUpperCase(c.initials));
     }
     ResetGlobals();
+}
+
+// On a UTF-8 terminal "Ã©" and "â" come as their UTF-8 bytes: the password kept is the
+// one the login box makes of the same keys; a character the box does not take, or bytes
+// that are not UTF-8, are refused and nothing changes.
+TEST_F(Guardane, PasswordsTypedOnAUtf8TerminalAreTheLoginBoxsText) {
+    testsupport::QtApp();
+    ResetGlobals();
+    DataPath = dataPath;
+    ASSERT_TRUE(win::Registry().CreateKey(HostKey));
+    const guardane::InputText utf8 = guardane::InputText::Utf8;
+    const std::string first = "caf\xC3\xA9\xE2\x80\x99s";  // café’s
+    // Ten characters in twenty bytes: within the login box's ten.
+    const std::string second = "\xC3\x80\xC3\xA9\xC3\x8E\xC3\xB5\xC3\x9C\xC3\xA7\xC3\x91\xC3\xB8\xC3\x85\xE2\x80\x99";
+    std::string out, err;
+    ASSERT_EQ(Run({"--data", dataPath, "--add", "QV", "--name", "First", "--password-stdin", "--all-rights"}, out, err,
+                  first + "\n", utf8),
+              0)
+        << err;
+    ASSERT_EQ(Run({"--data", dataPath, "--add", "AB", "--name", "Second", "--password-stdin"}, out, err,
+                  "qv\n" + first + "\n" + second + "\n", utf8),
+              0)
+        << err;
+    EXPECT_TRUE(seccodec::PasswordMatches("CAF\xC9\x92S", "QV  ", *Password("QV")));
+
+    struct Case { const char* initials; std::string password; };
+    for (const Case& c : {Case{"qv", first}, Case{"ab", second}}) {
+        ui->ClearShown();
+        TQvlSecF form;
+        ui->PushModal([&](QDialog&) {
+            // Each character as a key with that text, as a keyboard of any layout gives it.
+            form.InitialEB->clear();
+            form.PasswordEB->clear();
+            for (const QChar ch : QString::fromUtf8(c.initials))
+                QTest::sendKeyEvent(QTest::Click, form.InitialEB, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            for (const QChar ch : QString::fromUtf8(c.password.c_str()))
+                QTest::sendKeyEvent(QTest::Click, form.PasswordEB, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            form.OKBBClick();
+            return form.LoggedIn() ? ui::mrOk : ui::mrCancel;
+        });
+        ui::ShowModal(form);
+        EXPECT_TRUE(form.LoggedIn()) << c.initials << ": " << ::testing::PrintToString(ui->Texts());
+    }
+
+    const std::string noByte = "A character of the new password is not one that the login box takes.\n";
+    const std::string notUtf8 = "What was typed for the new password is not UTF-8 text, the character set of this "
+                                "workstation's locale.\n";
+    struct Refusal { std::string input; std::string error; };
+    for (const Refusal& r : {Refusal{"QV\n" + first + "\nsnow\xE2\x98\x83\n", noByte},  // U+2603
+                             Refusal{"QV\n" + first + "\nsmile\xF0\x9F\x98\x80\n", noByte},  // U+1F600
+                             Refusal{"QV\n" + first + "\ncaf\xE9\n", notUtf8},  // a Windows-1252 byte
+                             Refusal{"QV\n" + first + "\ncaf\xC3\n", notUtf8},  // cut short
+                             Refusal{"QV\n" + first + "\n\xC0\xAF\n", notUtf8},  // an overlong "/"
+                             Refusal{"QV\n" + first + "\n\xED\xA0\x80\n", notUtf8},  // a lone surrogate
+                             Refusal{"QV\ncaf\xE9\nnew\n", "What was typed for the password is not UTF-8 text, the "
+                                                            "character set of this workstation's locale.\n"},
+                             Refusal{"Q\xC4\x80V\n" + first + "\nnew\n",
+                                     "A character of the initials is not one that the login box takes.\n"}}) {
+        EXPECT_EQ(Run({"--data", dataPath, "--add", "EF", "--name", "Third", "--password-stdin"}, out, err, r.input,
+                      utf8),
+                  1)
+            << ::testing::PrintToString(r.input);
+        EXPECT_EQ(err, r.error) << ::testing::PrintToString(r.input);
+    }
+    EXPECT_FALSE(file->Find("EF"));
+    ResetGlobals();
+}
+
+// The character set follows the user's locale, by its name when the machine lacks it.
+TEST(GuardaneInput, TheLocaleSaysHowStandardInputIsRead) {
+    const auto keep = [](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const std::optional<std::string> all = keep("LC_ALL"), ctype = keep("LC_CTYPE"), lang = keep("LANG");
+    ::unsetenv("LC_CTYPE");
+    ::unsetenv("LANG");
+    struct Case { const char* lcAll; guardane::InputText text; };
+    using guardane::InputText;
+    for (const Case& c : {Case{"C.UTF-8", InputText::Utf8}, Case{"xx_YY.utf8@euro", InputText::Utf8},
+                          Case{"C", InputText::Cp1252}, Case{"POSIX", InputText::Cp1252},
+                          Case{"xx_YY.ISO-8859-1", InputText::Cp1252}, Case{"", InputText::Cp1252}}) {
+        ::setenv("LC_ALL", c.lcAll, 1);
+        EXPECT_EQ(guardane::InputTextOfLocale(), c.text) << c.lcAll;
+    }
+    ::unsetenv("LC_ALL");
+    ::setenv("LANG", "C.UTF-8", 1);
+    EXPECT_EQ(guardane::InputTextOfLocale(), guardane::InputText::Utf8) << "LANG when nothing else is set";
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1); else ::unsetenv(name);
+    };
+    restore("LC_ALL", all);
+    restore("LC_CTYPE", ctype);
+    restore("LANG", lang);
 }
 
 }  // namespace
