@@ -556,7 +556,7 @@ void TConflictCheck::CaseWalk(titan::TTable& t, int area, const char* clientFiel
 
 std::string TConflictCheck::Expanded(std::string text, bool expand) {
     text = AnsiUpperCase(text);
-    return expand && o_.Expanded ? AnsiUpperCase(ExpandNarrativeText(text, NarrativeCodeList())) : text;
+    return expand && o_.Expanded ? AnsiUpperCase(Expander(text, NarrativeCodeList())) : text;
 }
 
 void TConflictCheck::CasePass(titan::TTable& t, int area) {

@@ -17,7 +17,6 @@
 #include "platform/ui/Seam.h"
 #include "platform/win/Process.h"
 #include "platform/win/Registry.h"
-#include "tables/NarrativeExpansion.h"
 
 namespace conflict {
 
@@ -254,7 +253,7 @@ void TConflictReport::NewSearchWordHeader(const std::string& summaryLine) {
 }
 
 std::string TConflictReport::Expand(const std::string& text) {
-    return ExpandNarrativeText(text, check_.NarrativeCodeList());
+    return Expander(text, check_.NarrativeCodeList());
 }
 
 void TConflictReport::ExpDesc(const std::string& text, int prefixIndex) {

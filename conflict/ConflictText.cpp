@@ -4,12 +4,15 @@
 #include <queue>
 
 #include "platform/rtl/SysUtils.h"
+#include "tables/NarrativeExpansion.h"
 
 namespace conflict {
 
 namespace {
 
-bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+// A letter for the word rule: A to Z once in capitals. An accented letter's capital is
+// none of them, so it counts as no letter.
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 constexpr std::string_view kTimeCodeDigits = "123456789ABCDEFGHIJKLMNOPQRSTU";
 constexpr std::string_view kPunctuationMarks = "~`!@#$%^&*()_+=|{}[]?/\\:;\"<>,.";
@@ -87,6 +90,10 @@ bool IsThereAMatch(std::string_view text, std::string_view word, bool blankLeft,
         from = end;
     }
     return false;
+}
+
+std::string Expander(std::string_view text, const std::vector<std::string>& narratives) {
+    return ExpandNarrativeText(text, narratives, TFinalCode::Blank);
 }
 
 TWordMatcher::TWordMatcher(const std::vector<std::string>& words) : wordCount_(words.size()) {

@@ -4,8 +4,8 @@
 // of a work file's name, the word rule with its letter tests, a matcher that finds
 // which of many words occur in a text in one pass, and the order of the result lines.
 //
-// Texts are Windows-1252 bytes. Only A to Z count as letters for the letter rules;
-// accented capitals are kept in keys but are no letters.
+// Texts are Windows-1252 bytes. A letter for the letter rules is A to Z once in
+// capitals (so a to z as well); accented letters are kept in keys but are no letters.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +43,11 @@ std::string MakeTimeCode(int hour, int minute, int second);
 // directly follows a plus sign and a three-letter code; blankRight: no letter after
 // it. Each occurrence is judged by the real characters around it in the text.
 bool IsThereAMatch(std::string_view text, std::string_view word, bool blankLeft, bool blankRight);
+
+// The check's and its report's expansion of narrative codes ("+" and a three-letter
+// code), from the list of TConflictCheck::NarrativeCodeList: a code that ends the text
+// is followed by a blank, as one that a letter follows is.
+std::string Expander(std::string_view text, const std::vector<std::string>& narratives);
 
 // Finds which of a fixed set of words occur in a text, in one pass over the text
 // whatever the number of words (an automaton over the words' bytes).

@@ -23,7 +23,7 @@ bool SentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
 
 // What may follow an expanded code without a blank between.
 bool JoinsWithoutBlank(char c) {
-    return c == ' ' || c == ',' || c == ';' || c == ':' || c == '.' || c == '!' || c == '?';
+    return c == ' ' || c == '\'' || c == ',' || c == ';' || c == ':' || c == '.' || c == '!' || c == '?';
 }
 
 // The entry of exactly this code (padded to the entry's width); end when none.
@@ -60,7 +60,8 @@ std::vector<std::string> BuildNarrativeList() {
     return list;
 }
 
-std::string ExpandNarrativeText(std::string_view text, const std::vector<std::string>& narratives) {
+std::string ExpandNarrativeText(std::string_view text, const std::vector<std::string>& narratives,
+                                TFinalCode finalCode) {
     std::string result;
     bool capitalise = true;
     std::size_t skip = 0;  // positions below it belong to a code already expanded
@@ -97,7 +98,10 @@ std::string ExpandNarrativeText(std::string_view text, const std::vector<std::st
         if (i != 1 && text[i - 2] != ' ' && (expansion.empty() || expansion[0] != ' ')) expansion.insert(0, 1, ' ');
         result += expansion;
         skip = i + width + 1;
-        if (skip <= n && !JoinsWithoutBlank(text[skip - 1])) result += ' ';
+        // A "+" that is the last character has no code after it to be set apart from.
+        const bool blankAfter =
+            skip <= n ? !JoinsWithoutBlank(text[skip - 1]) : i != n && finalCode == TFinalCode::Blank;
+        if (blankAfter) result += ' ';
     }
     return result;
 }

@@ -17,12 +17,17 @@ std::string NarrativeEntry(std::string_view code, std::string_view description);
 // call opened it.
 std::vector<std::string> BuildNarrativeList();
 
+// What follows a code that ends the text: the group table's expansion adds nothing
+// there, the conflict check the blank it puts after any code that a letter follows.
+enum class TFinalCode { NoBlank, Blank };
+
 // The text with every known code replaced by its narrative, capitalised at the start
 // of a sentence and set apart by blanks; an unknown code stays as typed. After a "+" a
 // four-character code is tried first, then a code of up to three characters, so that
 // "+L110" finds L110 and "+abcdone" still finds abc. Codes match whole and
 // case-sensitively.
-std::string ExpandNarrativeText(std::string_view text, const std::vector<std::string>& narratives);
+std::string ExpandNarrativeText(std::string_view text, const std::vector<std::string>& narratives,
+                                TFinalCode finalCode = TFinalCode::NoBlank);
 
 // Both of the above: the text expanded against the narrative table as it is now.
 std::string ExpandDescription(std::string_view text);

@@ -89,10 +89,32 @@ TEST(IsThereAMatch, LetterRulesJudgeTheRealNeighbours) {
         {"SMITHSMITH", "SMITH", false, true, true},
         {"AB+XYZSMITHSMITH", "SMITH", true, true, false},
         {"X+ABSMITH", "SMITH", true, false, false},  // a "+" three places before is no code
+        // Small letters beside the word are letters once in capitals; an accented one is not.
+        {"SMITHson", "SMITH", false, true, false},
+        {"blackSMITH", "SMITH", true, false, false},
+        {"SMITH\xE9", "SMITH", false, true, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsThereAMatch(c.text, c.word, c.left, c.right), c.hit)
             << c.text << " / " << c.word << " left " << c.left << " right " << c.right;
+}
+
+TEST(Expander, CodesInlineWithTheirBlanks) {
+    std::string client = "client";
+    client.resize(120, ' ');
+    const std::vector<std::string> list = {"ABC" + client};
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"MET WITH +ABC RE LEASE", "MET WITH client RE LEASE"},
+        {"+ABC TODAY", "Client TODAY"},
+        {"WITH+ABC", "WITH client "},     // a code that ends the text is followed by a blank
+        {"+ABC'S FILE", "Client'S FILE"},  // nor is one put before an apostrophe
+        {"+ABCX", "Client X"},
+        {"+XYZ+ABC", "+XYZ client "},     // an unknown code stays as typed
+        {"A +", "A +"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Expander(c.in, list), c.out) << c.in;
 }
 
 // The automaton against a plain search, on words that overlap and share suffixes.

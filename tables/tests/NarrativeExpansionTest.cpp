@@ -39,6 +39,7 @@ TEST(NarrativeExpansion, ReplacesKnownCodesAndLeavesTheRest) {
         {"+abc,", "Reviewed file,"},
         {"+abc;+def", "Reviewed file; telephone call"},
         {"+abcdone", "Reviewed file done"},
+        {"+abc's", "Reviewed file's"},             // no blank before an apostrophe
         {"Called +def", "Called telephone call"},  // a code at the end of the text
         {"Saw +ab", "Saw met client"},             // a short code at the end: padded to three
         {"Saw +ab today", "Saw met client today"},
