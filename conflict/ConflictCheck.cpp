@@ -339,7 +339,9 @@ bool TConflictCheck::FirstNameMatches(const TSearchName& name, const std::string
     if (!o_.VowelLess) return mine.compare(0, theirs.size(), theirs) == 0;
     const std::string a = NoVowels(mine), b = NoVowels(theirs);
     if (a.empty() || b.empty()) return false;
-    return IsThereAMatch(a, b.substr(0, 1), o_.BlankLeft, o_.BlankRight);
+    // The screen's letter rules are for the search word, the last name: on a consonant
+    // first name they would refuse nearly every entry that has one.
+    return IsThereAMatch(a, b.substr(0, 1), false, false);
 }
 
 void TConflictCheck::ConflictHit(int k, const TAreaWalk& w) {

@@ -111,23 +111,31 @@ TEST_F(ConflictCheckTest, VowelLessConflictSearch) {
     EXPECT_EQ(ConflictNames(o, "SMITH"), (std::multiset<std::string>{"SMITH", "SMYTHE"}));
 }
 
+// The letter rules of the screen are for the last name: a first name is matched alike
+// whatever they say, so that no entry with a first name drops out of a check.
 TEST_F(ConflictCheckTest, FirstNamesInTheConflictPass) {
     Conflict("ABC", "1", "Smith", "Johnny");
     Conflict("ABC", "1", "Smith", "Jane");
     Conflict("ABC", "1", "Smith", "");
-    for (bool vowelLess : {false, true}) {
-        TCheckOptions o = Only(&TCheckOptions::Conflict);
-        o.FirstNames = true;
-        o.VowelLess = vowelLess;
-        conflict::TConflictCheck check(*dm, o, events);
-        check.SetOneName("SMITH");
-        check.SearchNameTable[0].FirstName = "john";
-        std::multiset<std::string> firsts;
-        for (const std::string& h : Run(check)) firsts.insert(rtl::Trim(h.substr(62, 20)));
-        // Vowel-less: the record's consonants must hold the first consonant, J.
-        const std::multiset<std::string> consonants = {"Johnny", "Jane", ""}, beginning = {"Johnny", ""};
-        EXPECT_EQ(firsts, vowelLess ? consonants : beginning) << vowelLess;
-    }
+    // Vowel-less: the record's consonants must hold the first consonant, J; precise:
+    // the record's first name must begin with the search's.
+    const std::multiset<std::string> consonants = {"Johnny", "Jane", ""}, beginning = {"Johnny", ""};
+    for (bool vowelLess : {false, true})
+        for (bool left : {false, true})
+            for (bool right : {false, true}) {
+                SCOPED_TRACE(std::to_string(vowelLess) + std::to_string(left) + std::to_string(right));
+                TCheckOptions o = Only(&TCheckOptions::Conflict);
+                o.FirstNames = true;
+                o.VowelLess = vowelLess;
+                o.BlankLeft = left;
+                o.BlankRight = right;
+                conflict::TConflictCheck check(*dm, o, events);
+                check.SetOneName("SMITH");
+                check.SearchNameTable[0].FirstName = "john";
+                std::multiset<std::string> firsts;
+                for (const std::string& h : Run(check)) firsts.insert(rtl::Trim(h.substr(62, 20)));
+                EXPECT_EQ(firsts, vowelLess ? consonants : beginning);
+            }
 }
 
 // List mode leaves out the chosen client's own records.
