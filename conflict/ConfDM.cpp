@@ -115,17 +115,17 @@ std::string TConfDM::DataFileName(const std::string& descriptionName) {
 bool TConfDM::CreateDscFileLists() {
     const std::string master = CmPath("Master.dsc");
     if (!fs::FileExists(master)) return false;
-    int count = 0, length = 0;
+    int length = 0;
     try {
         BFilesU::OpenBtrFile(MasterSlot, master, CaseMngrOpenMode);
-        count = BFilesU::GetRecCount(MasterSlot);
         BFilesU::GetRecLength(MasterSlot, length);
     } catch (const rtl::ESilentAbort& e) {
         CloseQuietly(MasterSlot);
         ErrorBox("Error during opening or closing file \r\r" + master + "\r\r" + e.message() + ContactSuffix);
         return false;
     }
-    if (count > 0) CaseMngrFiles.clear();
+    // What the list held came from the master list as it was; an empty one now lists none.
+    CaseMngrFiles.clear();
     TDynCharArr record(static_cast<std::size_t>(std::max(length, 1)));
     bool eof = false;
     try {

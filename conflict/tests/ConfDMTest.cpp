@@ -8,6 +8,7 @@
 #include "core/BtrEngine.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/btrieve/btrv.h"
+#include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace conflicttest {
@@ -74,6 +75,26 @@ TEST_F(ConflictCaseManagerTest, DataSetsWithBothFilesAreListed) {
     ASSERT_EQ(dm->CaseMngrFiles.size(), 1u);  // 007 has no data file
     EXPECT_EQ(dm->CaseMngrFiles[0].Entry, "012Mngr012.dsc" + LeftIn("Litigation", 30));
     EXPECT_EQ(conflict::TConfDM::DataFileName("MNGR012.DSC"), "Mgrdt012.lcm");
+}
+
+// The lists live as long as the data module: a master list emptied since the last
+// check leaves nothing of that check's data sets to search.
+TEST_F(ConflictCaseManagerTest, AnEmptiedMasterListGivesNoDataSets) {
+    MasterList({{"12", "Litigation"}});
+    DataSet("012", {Data("Smith", "20240315", "")});
+    EXPECT_EQ(Check("SMITH").size(), 1u);
+    ASSERT_TRUE(fs::DeleteFile(dm->CmPath("Master.dsc")));
+    MasterList({});
+    EXPECT_FALSE(dm->CreateDscFileLists());
+    EXPECT_TRUE(dm->CaseMngrFiles.empty());
+    conflict::TCheckOptions o;
+    o.CaseManager = true;
+    conflict::TCheckEvents events;
+    conflict::TConflictCheck check(*dm, o, events);
+    check.SetOneName("SMITH");
+    EXPECT_FALSE(check.RunTheReport());
+    EXPECT_TRUE(check.ConflictResultList.empty());
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"In the areas you selected, there are no records in which to search."});
 }
 
 // The key record stands between the fields: the fields after it are still read, the
