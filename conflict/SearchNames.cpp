@@ -81,6 +81,19 @@ bool TSearchNameFile::CreateCSFile() {
     return true;
 }
 
+TSearchNameFile::THeld TSearchNameFile::Holds(const std::string& lastNameCaps, const std::string& firstName,
+                                               bool byFirstName) {
+    titan::TTable& t = dm_.SearchNameTB;
+    t.SetIndexName("1");
+    if (!t.FindKey({lastNameCaps})) return THeld::Nothing;
+    if (!byFirstName) return THeld::Name;
+    // Every entry of the last name is looked at: the first found may have another first name.
+    const std::string first = rtl::Trim(firstName);
+    for (; !t.Eof() && t.FieldByName("LastNameInCaps").AsBytes() == lastNameCaps; t.Next())
+        if (rtl::Trim(t.FieldByName("FirstName").AsString()) == first) return THeld::Name;
+    return THeld::LastName;
+}
+
 bool TSearchNameFile::PostSrchName(const std::string& client, const std::string& matter) {
     titan::TTable& t = dm_.SearchNameTB;
     titan::TTable& c = dm_.Conflict2TB;

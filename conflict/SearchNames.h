@@ -31,6 +31,11 @@ public:
     std::function<void()> Pause;
 
     bool CreateCSFile();
+    // What the open work file holds of a last name (in capitals, padded to 30): nothing,
+    // the last name with other first names only, or the name itself (with byFirstName,
+    // the last name with that first name; without, the last name).
+    enum class THeld { Nothing, LastName, Name };
+    THeld Holds(const std::string& lastNameCaps, const std::string& firstName, bool byFirstName);
     // The current record of Conflict2TB as a search name of the client and matter.
     bool PostSrchName(const std::string& client, const std::string& matter);
     // The additional names of AddNamesClient and AddNamesMatter: at most 21 words.

@@ -868,19 +868,15 @@ bool TConCkF::GetSearchNamesFromConflict(TSearchNameFile& names) {
     const bool all = CkAllMattersCB->isChecked();
     if (all) c.FindNearest({LeftIn(client, 7)});
     else c.FindNearest({LeftIn(client, 7), RightIn(matter, 7)});
-    titan::TTable& s = dm_.SearchNameTB;
+    using THeld = TSearchNameFile::THeld;
     for (; !c.Eof(); c.Next()) {
         if (Trim(c.FieldByName("Client").AsString()) != client) break;
         if (!all && Trim(c.FieldByName("Matter").AsString()) != matter) break;
         const std::string key = LeftIn(c.FieldByName("LastNameCaps").AsString(), 30);
-        names.DuplicateMark = " ";
-        s.SetIndexName("1");
-        if (s.FindKey({key})) {
-            if (!IncFirstNamesCB->isChecked() ||
-                Trim(c.FieldByName("FirstName").AsString()) == Trim(s.FieldByName("FirstName").AsString()))
-                continue;
-            names.DuplicateMark = "Y";
-        }
+        // Each name goes in once: a second would be searched, and its hits reported, twice.
+        const THeld held = names.Holds(key, c.FieldByName("FirstName").AsString(), IncFirstNamesCB->isChecked());
+        if (held == THeld::Name) continue;
+        names.DuplicateMark = held == THeld::LastName ? "Y" : " ";
         if (!names.PostSrchName(c.FieldByName("Client").AsString(), c.FieldByName("Matter").AsString())) return false;
     }
     return true;
@@ -916,7 +912,9 @@ TCheckOptions TConCkF::Options() const {
         o.DateTo = fileDate(shift(DescDateTo->date()));
     }
     o.OwnClient = S(CkClientDBLUC->currentText());
-    o.OwnMatter = matterNotInMatterFile_ ? std::string() : S(CkMatterCB->currentText());
+    // The matter as typed, also one the case file does not hold: its own records in the
+    // save copies are still its own.
+    o.OwnMatter = S(CkMatterCB->currentText());
     o.AllMatters = CkAllMattersCB->isChecked();
     return o;
 }

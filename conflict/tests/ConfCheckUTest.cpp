@@ -88,6 +88,17 @@ protected:
         f.show();
         QCoreApplication::processEvents();
     }
+    // The screen in list mode on a client and matter, with one area's box checked.
+    std::unique_ptr<TConCkF> ListOfNames(QCheckBox* TConCkF::*area, const char* client, const char* matter) {
+        PgmPath = data->TemplateFolder();  // where CsTime.clo is
+        auto f = Open();
+        Set(f.get()->*area, true);
+        f->CoriRG->SetItemIndex(0);
+        f->CoriRGClick();
+        f->CkClientDBLUC->setEditText(client);
+        f->CkMatterCB->setEditText(matter);
+        return f;
+    }
     void AcmeWithTwoMatters() {
         data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}, {"Client First Name", "Anna"}},
                        {{"Client Code", "XYZ"}, {"Client Last Name", "Xylo"}}});
@@ -263,15 +274,9 @@ TEST_F(ConfCheckUTest, AListOfNamesFromTheConflictFile) {
     Conflict("XYZ", "2", "Smith");
     Conflict("QRS", "", "Jones");
     Conflict("DEF", "3", "Acme");
-    PgmPath = data->TemplateFolder();  // where CsTime.clo is
-    auto f = Open();
-    Set(f->ConflictFileCB, true);
-    f->CoriRG->SetItemIndex(0);
-    f->CoriRGClick();
+    auto f = ListOfNames(&TConCkF::ConflictFileCB, "ABC", "1");
     EXPECT_FALSE(f->CkClientMatterGB->isHidden());
     EXPECT_FALSE(f->DisplayPDFCB->isEnabled());
-    f->CkClientDBLUC->setEditText("ABC");
-    f->CkMatterCB->setEditText("1");
     // The client's last name and the matter's description are offered as further names;
     // the user drops the description's word.
     ui->PushModal([](QDialog& form) {
@@ -298,6 +303,57 @@ TEST_F(ConfCheckUTest, AListOfNamesFromTheConflictFile) {
     // The work file of the names is gone after the run.
     EXPECT_TRUE(fs::FindFiles(dataPath + "\\CS*").empty());
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"AddNmsF"});
+}
+
+// The additional names are offered with the screen's choice; this test takes them as they are.
+ui::ModalResult TakeAdditionalNames(QDialog& form) {
+    dynamic_cast<conflict::TAddNmsF&>(form).AddSearchOKBB->click();
+    return form.result() == QDialog::Accepted ? ui::mrOk : ui::mrCancel;
+}
+
+// A matter typed that the case file does not hold is still the matter of the check: its
+// own deleted case and description are its own records, not conflicts.
+TEST_F(ConfCheckUTest, AMatterOutsideTheCaseFileLeavesOutItsOwnRecords) {
+    data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}}});
+    data->Insert("CaseSave.lf", "YCASE",
+                 {{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("9", 7)}, {"Description Line 1", "Smith estate"}},
+                  {{"Client Code", "XYZ"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Smith trust"}}});
+    data->Insert("CdescSav.lf", "CASEDESC",
+                 {{{"ClientCode", "ABC"}, {"CaseSuffix", testsupport::Rj("9", 7)}, {"DescNum", "02"}, {"Descr", "Heirs of Smith"}}});
+    Conflict("ABC", "9", "Smith");
+    auto f = ListOfNames(&TConCkF::MatterFileCB, "ABC", "9");
+    ui->PushAnswer(ui::mrYes);  // use the matter though the case file has none of it
+    ui->PushModal(TakeAdditionalNames);
+    ASSERT_TRUE(f->ConCkRunBBClick()) << testing::PrintToString(ui->Texts());
+    const std::vector<std::string>& lines = f->ReportLines();
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[3], std::string(10, ' ') + "Conflicts checked for ABC-9  1 match for 2 names");
+    const std::string report = testing::PrintToString(lines);
+    EXPECT_NE(report.find("Smith trust"), std::string::npos);
+    EXPECT_EQ(report.find("Smith estate"), std::string::npos);
+    EXPECT_EQ(report.find("Heirs of Smith"), std::string::npos);
+}
+
+// One client's entries that repeat a last name and first name give one search name, and
+// each of their conflicts is reported once.
+TEST_F(ConfCheckUTest, SearchNamesAreUnique) {
+    data->Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}}});
+    data->Cases({{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Lease"}}});
+    Conflict("ABC", "1", "Smith", "John");
+    Conflict("ABC", "1", "Smith", "Bob");
+    Conflict("ABC", "1", "Smith", "Bob");
+    Conflict("XYZ", "2", "Smith", "Bob");
+    auto f = ListOfNames(&TConCkF::ConflictFileCB, "ABC", "1");
+    Set(f->IncFirstNamesCB, true);
+    ui->PushModal(TakeAdditionalNames);
+    ASSERT_TRUE(f->ConCkRunBBClick()) << testing::PrintToString(ui->Texts());
+    const std::vector<std::string>& lines = f->ReportLines();
+    ASSERT_GT(lines.size(), 3u);
+    // SMITH with John, SMITH with Bob, and the client's and the matter's words.
+    EXPECT_EQ(lines[3], std::string(10, ' ') + "Conflicts checked for ABC-1  1 match for 4 names");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("*** Search name *** SMITH,Bob") == 0; }),
+              1);
 }
 
 // Cancel on the additional names ends the run before the check: no report, no work file,
