@@ -734,7 +734,9 @@ bool TConfF::PostRow() {
     if (editRow_ < 0) return true;
     const bool isNew = inserting_;
     try {
-        if (!isNew) {
+        // A row the rules refused is still in edit: moving to it again would post it as it
+        // stands, past the rules.
+        if (!isNew && t.State() == titan::TDataSetState::dsBrowse) {
             t.GotoBookmark(rows_[static_cast<std::size_t>(editRow_)]);
             t.Edit();
         }
@@ -743,10 +745,10 @@ bool TConfF::PostRow() {
             t.FieldByName(kColumns[c].field).SetAsString(item ? S(item->text()) : std::string());
         }
         const conflict::TEntryRefusal refusal = conflict::ConflictEntryRules(t, DM.Conflict2TB, isNew);
-        if (refusal == conflict::TEntryRefusal::Declined) {
-            t.Cancel();
-        } else if (refusal != conflict::TEntryRefusal::None) {
-            return false;  // the row stays in edit for the user to complete
+        if (refusal != conflict::TEntryRefusal::None) {
+            // The row stays in edit with what was typed, for the user to complete or change;
+            // "No" to a second entry of the same name too.
+            return false;
         } else {
             t.Post();
             if (isNew) {

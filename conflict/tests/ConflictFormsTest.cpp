@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "conflict/ConflictText.h"
 #include "conflict/forms/ConListU.h"
 #include "conflict/forms/ConflictImpU.h"
 #include "conflict/forms/ConflictU.h"
@@ -78,6 +79,70 @@ TEST_F(ConflictFormTest, OpensDirectlyOnDataMaintenanceAndAddsAName) {
     form.ExitBB->click();
     EXPECT_TRUE(form.DataMaintBB->isVisible());
     EXPECT_EQ(form.windowTitle().toStdString(), "Conflict of Interest");
+}
+
+// Types into a cell of the grid as the user does: the first key opens the cell's editor,
+// Return puts what was typed into the row.
+void TypeIntoCell(TConfF& f, int row, int column, const char* text) {
+    f.ConflictDBG->setCurrentCell(row, column);
+    f.ConflictDBG->setFocus();
+    QTest::keyClicks(f.ConflictDBG, QString(text).left(1));
+    auto* editor = f.ConflictDBG->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor opened";
+    QTest::keyClicks(editor, QString(text).mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the text, and closes the editor, from the event loop; the closed
+    // editor goes now, so that the next cell's is the only one.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "No" to a second entry of the same name keeps the new entry in edit with what was
+// typed, for the user to change or to save after all.
+TEST_F(ConflictFormTest, NoToAnotherOfTheSameNameKeepsTheEntryAsTyped) {
+    Conflict("A", "1", "Smith", "Ann");
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    form.ClientDBLUC->setText("A");
+    form.MatterDBLUC->setText("1");
+    QTest::mouseClick(form.NavigatorButton(Btn::Insert), Qt::LeftButton);
+    TypeIntoCell(form, 1, 2, "smith");
+    TypeIntoCell(form, 1, 3, "Ann");
+    ui->PushAnswer(ui::mrNo);
+    QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"You have an entry in A-1 with this first and last name\rAnn smith\r"
+                                                    "Do you wish to add another?"});
+    EXPECT_EQ(Rows(form), (std::vector<std::string>{"A-1 Smith Ann", "A-1 smith Ann"}));
+    EXPECT_EQ(form.Maint.Conflict4TB.State(), titan::TDataSetState::dsInsert);
+    EXPECT_EQ(data->Records("Conflict.lc").size(), 1u);
+    ui->PushAnswer(ui::mrYes);
+    QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+    EXPECT_EQ(Rows(form), (std::vector<std::string>{"A-1 Smith Ann", "A-1 smith Ann"}));
+    EXPECT_EQ(data->Records("Conflict.lc").size(), 2u);
+}
+
+// A changed entry the rules refuse stays in edit too, and is saved in its normal forms
+// once it is put right.
+TEST_F(ConflictFormTest, ARefusedChangeStaysInEditUntilPutRight) {
+    Conflict("A", "1", "Smith", "Ann");
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    form.ConflictDBG->item(0, 2)->setText(" ");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+        EXPECT_EQ(rtl::Trim(data->Records("Conflict.lc").at(0).substr(48, 30)), "Smith") << attempt;
+    }
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"You must enter a last name", "You must enter a last name"}));
+    TypeIntoCell(form, 0, 2, " van Dyke");
+    QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+    const std::vector<std::string> records = data->Records("Conflict.lc");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].substr(18, 30), conflict::LeftIn("VAN DYKE", 30));
+    EXPECT_EQ(records[0].substr(48, 30), conflict::LeftIn("van Dyke", 30));
+    EXPECT_EQ(records[0].substr(78, 25), conflict::LeftIn("VNDK", 25));
+    EXPECT_EQ(ui->Texts().size(), 2u);
 }
 
 TEST_F(ConflictFormTest, WithoutAConflictFileRightDataStaysShut) {
