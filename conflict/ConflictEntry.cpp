@@ -1,7 +1,9 @@
 #include "conflict/ConflictEntry.h"
 
 #include "conflict/ConflictText.h"
+#include "platform/btrieve/Btrieve.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/titan/DbErrors.h"
 
 namespace conflict {
 
@@ -29,6 +31,21 @@ void TConflictEntry::Write(titan::TTable& t) const {
     t.FieldByName("FirstName").SetAsBytes(FirstName);
     t.FieldByName("Relationship").SetAsBytes(Relationship);
     t.FieldByName("Comment").SetAsBytes(Comment);
+}
+
+TConflictRow TConflictRow::Current(titan::TTable& t) {
+    return {t.GetBookmark(), t.FieldByName("Auto").AsInteger(), TConflictEntry::Read(t)};
+}
+
+bool GotoRow(titan::TTable& t, const TConflictRow& row) {
+    try {
+        t.GotoBookmark(row.Bookmark);
+    } catch (const titan::EDatabaseError& e) {
+        if (e.Status() == btrieve::StatusInvalidRecordAddress) return false;
+        throw;
+    }
+    const TConflictRow now = TConflictRow::Current(t);
+    return now.Auto == row.Auto && now.Entry == row.Entry;
 }
 
 }  // namespace conflict

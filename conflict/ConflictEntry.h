@@ -18,6 +18,25 @@ struct TConflictEntry {
     static TConflictEntry Read(titan::TTable& table);
     // Into the record in insert or edit.
     void Write(titan::TTable& table) const;
+
+    bool operator==(const TConflictEntry&) const = default;
 };
+
+// A row of the conflict file as a grid showed it: where it lies and what it held. The
+// place of a record another station deleted goes to the next record added (with its
+// number too, when it was the last), so a row is the row only while both agree.
+struct TConflictRow {
+    titan::TBookmark Bookmark;
+    int Auto = 0;
+    TConflictEntry Entry;
+
+    // The table's current record.
+    static TConflictRow Current(titan::TTable& table);
+};
+
+// Makes the row's record the table's current one when it still stands there as the row
+// holds it; false when it is gone or changed (where the table then stands is not said).
+// Any other failure to read it (a lock) raises as the table raises it.
+bool GotoRow(titan::TTable& table, const TConflictRow& row);
 
 }  // namespace conflict

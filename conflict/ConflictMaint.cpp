@@ -3,8 +3,10 @@
 #include "conflict/ConflictEntry.h"
 #include "conflict/ConflictText.h"
 #include "core/QvGlobals.h"
+#include "core/RecordTransaction.h"
 #include "core/UserRights.h"
 #include "platform/fs/Files.h"
+#include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/DbErrors.h"
 #include "platform/ui/Seam.h"
@@ -47,6 +49,28 @@ TTargetHas TargetHolds(titan::TTable& target, const TConflictEntry& row) {
     }
     return found;
 }
+
+// The rows another station deleted or changed after they were selected.
+void TellLeftOut(std::size_t count) {
+    if (count == 0) return;
+    ui::ShowMessage(count == 1 ? std::string("1 of the selected items was changed or deleted at another workstation; "
+                                             "it has been left out.")
+                               : std::to_string(count) +
+                                     " of the selected items were changed or deleted at another workstation; they "
+                                     "have been left out.");
+}
+
+// Holds a table's data-aware controls back while it lives.
+class TControlsHeld {
+public:
+    explicit TControlsHeld(titan::TTable& t) : t_(t) { t_.DisableControls(); }
+    ~TControlsHeld() { t_.EnableControls(); }
+    TControlsHeld(const TControlsHeld&) = delete;
+    TControlsHeld& operator=(const TControlsHeld&) = delete;
+
+private:
+    titan::TTable& t_;
+};
 
 }  // namespace
 
@@ -203,7 +227,133 @@ void TConflictMaint::ExitCopyMove() {
 
 void TConflictMaint::SelectAll() {
     Selection.clear();
-    for (Conflict4TB.First(); !Conflict4TB.Eof(); Conflict4TB.Next()) Selection.push_back(Conflict4TB.GetBookmark());
+    for (Conflict4TB.First(); !Conflict4TB.Eof(); Conflict4TB.Next())
+        Selection.push_back(TConflictRow::Current(Conflict4TB));
+}
+
+// What becomes of one selected row in a copy or move.
+struct TConflictMaint::TPlannedRow {
+    enum TWhat {
+        Write,    // a copy is written (and for a move its source deleted)
+        Keep,     // nothing is written and the source stays
+        Drop,     // a move's source whose very entry the target holds: only the source goes
+        Gone,     // deleted or changed by another station before the writing
+    };
+    TConflictRow source;
+    TConflictEntry copy;  // the entry with the target's client and matter
+    TWhat what = Write;
+    int sameAsCopy = -1;  // Drop because of the copy of this earlier row: only once it is written
+    bool written = false;
+};
+
+bool TConflictMaint::OpenCopyTarget() {
+    titan::TTable& target = dm_.Conflict2TB;
+    if (target.Active()) return true;
+    try {
+        target.Open();
+    } catch (const std::exception& e) {
+        ui::ShowMessage(std::string(e.what()) + "\r\rUnable to open Conflict2TB " + ContactSuffix);
+        return false;
+    }
+    try {
+        target.SetIndexName("1");
+    } catch (const std::exception&) {
+        ui::ShowMessage("Unable to access Conflict2TB with index 1" + ContactSuffix);
+        return false;
+    }
+    return true;
+}
+
+std::vector<TConflictRow> TConflictMaint::RowsStillSelected() {
+    std::vector<TConflictRow> rows;
+    for (const TConflictRow& row : Selection)
+        if (GotoRow(Conflict4TB, row)) rows.push_back(row);
+    TellLeftOut(Selection.size() - rows.size());
+    return rows;
+}
+
+std::vector<TConflictMaint::TPlannedRow> TConflictMaint::PlanCopies(const std::vector<TConflictRow>& rows,
+                                                                    const std::string& client,
+                                                                    const std::string& matter,
+                                                                    const std::string& shownClient,
+                                                                    const std::string& shownMatter) {
+    titan::TTable& target = dm_.Conflict2TB;
+    std::vector<TPlannedRow> plan;
+    for (const TConflictRow& row : rows) {
+        // A move onto the row's own client and matter would copy it onto itself: it
+        // stays as it is, with nothing to ask.
+        if (ConfCopyMode == ccMove && row.Entry.Client == client && row.Entry.Matter == matter) continue;
+        TPlannedRow p{row, row.Entry};
+        p.copy.Client = client;
+        p.copy.Matter = matter;
+        // The target as stored, and the copies this run is to add before this one.
+        TTargetHas has = TargetHolds(target, p.copy);
+        int sameAsCopy = -1;
+        for (std::size_t j = 0; j < plan.size(); ++j) {
+            if (plan[j].what != TPlannedRow::Write) continue;
+            if (SameEntry(plan[j].copy, p.copy)) sameAsCopy = static_cast<int>(j);
+            else if (SameName(plan[j].copy, p.copy) && has == TTargetHas::Nothing) has = TTargetHas::SameName;
+        }
+        if (has != TTargetHas::Nothing || sameAsCopy >= 0) {
+            const std::string ask = "You have an entry in " + shownClient + "-" + shownMatter +
+                                    " with this first and last name\r" + rtl::Trim(p.copy.FirstName) + " " +
+                                    rtl::Trim(p.copy.LastNameCaps) + "\rDo you wish to add another?";
+            if (ui::MessageDlg(ask, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+                // The source goes only when the target holds, or is to hold, the very same
+                // entry; otherwise its relationship or comment would be lost.
+                p.what = TPlannedRow::Keep;
+                if (ConfCopyMode == ccMove && has == TTargetHas::SameEntry) {
+                    p.what = TPlannedRow::Drop;
+                } else if (ConfCopyMode == ccMove && sameAsCopy >= 0) {
+                    p.what = TPlannedRow::Drop;
+                    p.sameAsCopy = sameAsCopy;
+                }
+            }
+        }
+        plan.push_back(p);
+    }
+    return plan;
+}
+
+void TConflictMaint::WriteCopies(std::vector<TPlannedRow>& plan) {
+    titan::TTable& target = dm_.Conflict2TB;
+    std::size_t done = plan.size();  // rows from here on were left unprocessed by a Cancel
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        TPlannedRow& p = plan[i];
+        if (p.what != TPlannedRow::Write) continue;
+        try {
+            target.Insert();
+            p.copy.Write(target);
+            target.Post();
+            p.written = true;
+        } catch (const std::exception&) {
+            if (target.State() != titan::TDataSetState::dsBrowse) target.Cancel();
+            const std::string text = "Unable to post to Conflict file.\r" + rtl::Trim(p.copy.Client) + "-" +
+                                     rtl::Trim(p.copy.Matter) + " " + rtl::Trim(p.copy.LastNameAsEntered) + " " +
+                                     p.copy.FirstName;
+            if (ui::MessageDlg(text, ui::mtError, ui::mbOKCancel) == ui::mrCancel) {
+                done = i;
+                break;
+            }
+        }
+    }
+    if (ConfCopyMode != ccMove) return;
+    // The delete guard's mode refusal is for the user's own edits, not for the move.
+    struct TModeBack {
+        int& mode;
+        ~TModeBack() { mode = ccMove; }
+    } back{ConfCopyMode};
+    ConfCopyMode = ccNone;
+    for (std::size_t i = 0; i < done; ++i) {
+        const TPlannedRow& p = plan[i];
+        const bool goes = p.what == TPlannedRow::Write ? p.written
+                          : p.what == TPlannedRow::Drop
+                              ? p.sameAsCopy < 0 || plan[static_cast<std::size_t>(p.sameAsCopy)].written
+                              : false;
+        if (!goes) continue;
+        if (!GotoRow(Conflict4TB, p.source) || !DeleteCurrent())
+            ui::ShowMessage("Unable to delete " + rtl::TrimRight(p.source.Entry.LastNameAsEntered) + " " + ContactSuffix);
+    }
 }
 
 void TConflictMaint::CopyBBClick(bool all, const std::string& targetClient, const std::string& targetMatter) {
@@ -218,79 +368,51 @@ void TConflictMaint::CopyBBClick(bool all, const std::string& targetClient, cons
         ui::ShowMessage("Please select items to " + modeWord);
         return;
     }
-    titan::TTable& target = dm_.Conflict2TB;
-    if (!target.Active()) {
-        try {
-            target.Open();
-        } catch (const std::exception& e) {
-            ui::ShowMessage(std::string(e.what()) + "\r\rUnable to open Conflict2TB " + ContactSuffix);
-            return;
-        }
-        try {
-            target.SetIndexName("1");
-        } catch (const std::exception&) {
-            ui::ShowMessage("Unable to access Conflict2TB with index 1" + ContactSuffix);
-            return;
-        }
-    }
-    TConflictEntry targetKey;
-    targetKey.Client = LeftIn(rtl::AnsiUpperCase(client), 7);
-    targetKey.Matter = RightIn(rtl::AnsiUpperCase(matter), 7);
-    const std::string question = std::to_string(Selection.size()) + " items will be " +
-                                 ConfModeDoneWords[ConfCopyMode] + " to " + client + "-" + matter +
-                                 ".\rIs this what you wish to do?";
+    if (!OpenCopyTarget()) return;
+    const std::string targetC = LeftIn(rtl::AnsiUpperCase(client), 7);
+    const std::string targetM = RightIn(rtl::AnsiUpperCase(matter), 7);
+    const std::string& doneWord = ConfModeDoneWords[ConfCopyMode];
     const titan::TBookmark current = Conflict4TB.GetBookmark();
-    if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
-        Conflict4TB.DisableControls();
-        std::vector<titan::TBookmark> done;
-        for (const titan::TBookmark& row : Selection) {
-            Conflict4TB.GotoBookmark(row);
-            TConflictEntry entry = TConflictEntry::Read(Conflict4TB);
-            entry.Client = targetKey.Client;
-            entry.Matter = targetKey.Matter;
-            const TTargetHas has = TargetHolds(target, entry);
-            if (has != TTargetHas::Nothing) {
-                const std::string ask = "You have an entry in " + client + "-" + matter +
-                                        " with this first and last name\r" + rtl::Trim(entry.FirstName) + " " +
-                                        rtl::Trim(entry.LastNameCaps) + "\rDo you wish to add another?";
-                if (ui::MessageDlg(ask, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
-                    // The source goes only when the target holds the very same entry;
-                    // otherwise its relationship or comment would be lost.
-                    if (has == TTargetHas::SameEntry) done.push_back(row);
-                    continue;
+    const std::string failed =
+        "Nothing has been " + doneWord + " to " + client + "-" + matter + "; the conflict file is as it was.";
+    try {
+        const std::vector<TConflictRow> rows = RowsStillSelected();
+        const std::string question = std::to_string(rows.size()) + " items will be " + doneWord + " to " + client +
+                                     "-" + matter + ".\rIs this what you wish to do?";
+        if (!rows.empty() && ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+            const TControlsHeld held(Conflict4TB);
+            std::vector<TPlannedRow> plan = PlanCopies(rows, targetC, targetM, client, matter);
+            std::size_t gone = 0;
+            {
+                // Under the transaction's lock on the file, which its first read takes, no
+                // other station changes the rows: each is found once more, then written.
+                TRecordTransaction transaction(TRecordTransaction::TLocks::Files);
+                for (TPlannedRow& p : plan) {
+                    if (!GotoRow(Conflict4TB, p.source)) {
+                        p.what = TPlannedRow::Gone;
+                        ++gone;
+                    } else if (p.what == TPlannedRow::Drop && p.sameAsCopy < 0 &&
+                               TargetHolds(dm_.Conflict2TB, p.copy) != TTargetHas::SameEntry) {
+                        // The target's own entry went meanwhile: the source is all there is.
+                        p.what = TPlannedRow::Keep;
+                    }
                 }
+                WriteCopies(plan);
+                transaction.Commit();
             }
-            try {
-                target.Insert();
-                entry.Write(target);
-                target.Post();
-                done.push_back(row);
-            } catch (const std::exception&) {
-                if (target.State() != titan::TDataSetState::dsBrowse) target.Cancel();
-                const std::string text = "Unable to post to Conflict file.\r" + rtl::Trim(entry.Client) + "-" +
-                                         rtl::Trim(entry.Matter) + " " + rtl::Trim(entry.LastNameAsEntered) + " " +
-                                         entry.FirstName;
-                if (ui::MessageDlg(text, ui::mtError, ui::mbOKCancel) == ui::mrCancel) break;
-            }
+            TellLeftOut(gone);
         }
-        if (ConfCopyMode == ccMove) {
-            // The delete guard's mode refusal is for the user's own edits, not for the move.
-            ConfCopyMode = ccNone;
-            for (const titan::TBookmark& row : done) {
-                std::string last;
-                try {
-                    Conflict4TB.GotoBookmark(row);
-                    last = Conflict4TB.FieldByName("LastNameAsEntered").AsString();
-                } catch (const std::exception&) {
-                }
-                if (!DeleteCurrent()) ui::ShowMessage("Unable to delete " + last + " " + ContactSuffix);
-            }
-            ConfCopyMode = ccMove;
-        }
-        Conflict4TB.EnableControls();
+    } catch (const titan::EDatabaseError& e) {
+        if (dm_.Conflict2TB.State() != titan::TDataSetState::dsBrowse) dm_.Conflict2TB.Cancel();
+        ErrorBox(e.IsLock() ? "The conflict file is being changed at another workstation.\r" + failed +
+                                  "\rPlease try again."
+                            : failed);
+    } catch (const rtl::ESilentAbort&) {
+        // The transaction could not start or end: whatever it wrote is undone.
+        ErrorBox(failed);
     }
     Selection.clear();
-    if (!Conflict4TB.FindKey({targetKey.Client, targetKey.Matter}) && Conflict4TB.BookmarkValid(current))
+    if (!Conflict4TB.FindKey({targetC, targetM}) && Conflict4TB.BookmarkValid(current))
         Conflict4TB.GotoBookmark(current);
     Conflict4TB.Refresh();
 }
@@ -326,16 +448,15 @@ void TConflictMaint::DeleteBBClick() {
     const std::string question =
         std::to_string(Selection.size()) + " items will be deleted\rIs this what you wish to do?";
     if (ui::MessageDlg(question, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
-        Conflict4TB.DisableControls();
+        const TControlsHeld held(Conflict4TB);
+        // Only a row still as it was selected: the place of one deleted elsewhere may hold
+        // an entry nobody selected.
+        std::size_t gone = 0;
         for (auto row = Selection.rbegin(); row != Selection.rend(); ++row) {
-            bool deleted = false;
-            if (Conflict4TB.BookmarkValid(*row)) {
-                Conflict4TB.GotoBookmark(*row);
-                deleted = DeleteCurrent();
-            }
-            if (!deleted) ui::ShowMessage("Unable to delete Conflict items.");
+            if (!GotoRow(Conflict4TB, *row)) ++gone;
+            else if (!DeleteCurrent()) ui::ShowMessage("Unable to delete Conflict items.");
         }
-        Conflict4TB.EnableControls();
+        TellLeftOut(gone);
     }
     Selection.clear();
     Conflict4TB.Refresh();
@@ -355,18 +476,18 @@ void TConflictMaint::DeleteAllBBClick() {
     SelectAll();
     if (ui::MessageDlg("Do you want to delete ALL items in " + description + "?", ui::mtConfirmation, ui::mbYesNo) ==
         ui::mrYes) {
+        std::size_t gone = 0;
         for (auto row = Selection.rbegin(); row != Selection.rend(); ++row) {
-            std::string last;
-            bool deleted = false;
-            if (Conflict4TB.BookmarkValid(*row)) {
-                Conflict4TB.GotoBookmark(*row);
-                last = Conflict4TB.FieldByName("LastNameAsEntered").AsString();
-                deleted = DeleteCurrent();
+            if (!GotoRow(Conflict4TB, *row)) {
+                ++gone;
+                continue;
             }
-            if (!deleted && ui::MessageDlg("Unable to delete a Conflict item.\r" + last, ui::mtError,
-                                           ui::mbOKCancel) == ui::mrCancel)
+            if (!DeleteCurrent() &&
+                ui::MessageDlg("Unable to delete a Conflict item.\r" + rtl::TrimRight(row->Entry.LastNameAsEntered),
+                               ui::mtError, ui::mbOKCancel) == ui::mrCancel)
                 break;
         }
+        TellLeftOut(gone);
     }
     Selection.clear();
 }

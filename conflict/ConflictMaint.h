@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conflict/ConfDM.h"
+#include "conflict/ConflictEntry.h"
 #include "platform/titan/Table.h"
 
 namespace conflict {
@@ -36,8 +37,8 @@ public:
     bool ConfRelatInUse = false;
     bool OneMatterShown = false;
     std::string ConfLastClient, ConfLastMatter;
-    // The grid's selection, in the order the rows were selected.
-    std::vector<titan::TBookmark> Selection;
+    // The grid's selection, in the order the rows were selected, each as it was shown.
+    std::vector<TConflictRow> Selection;
 
     // Relat.lc made from its template when missing; sets ConfRelatInUse.
     void PrepareRelationshipFile();
@@ -54,7 +55,11 @@ public:
     // Opening copy (mode 1) or move (mode 2); a move needs the rights to add and to delete.
     bool OpenCopyOrMove(int mode);
     void ExitCopyMove();
-    // The mode-word button (all = false) and its "All" button.
+    // The mode-word button (all = false) and its "All" button. The copies, and for a move
+    // the deletions of their sources, are written in one transaction, after every selected
+    // row has been found as it was selected; a row another station has deleted or changed
+    // meanwhile is left out and said so. A move leaves a row that is in the target already
+    // where it is.
     void CopyBBClick(bool all, const std::string& targetClient, const std::string& targetMatter);
 
     bool OpenDelete();
@@ -66,7 +71,16 @@ public:
     void SelectAll();
 
 private:
+    struct TPlannedRow;
     void InstallGuards();
+    bool OpenCopyTarget();
+    // The selected rows still there as selected; the others are said to be left out.
+    std::vector<TConflictRow> RowsStillSelected();
+    // The duplicate question for each row: what becomes of it.
+    std::vector<TPlannedRow> PlanCopies(const std::vector<TConflictRow>& rows, const std::string& client,
+                                        const std::string& matter, const std::string& shownClient,
+                                        const std::string& shownMatter);
+    void WriteCopies(std::vector<TPlannedRow>& plan);
     // Deletes the current row through its guard; false (after the guard's message) when refused or failed.
     bool DeleteCurrent();
 

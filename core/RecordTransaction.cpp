@@ -18,9 +18,10 @@ int TransactionCall(int operation) {
 
 }  // namespace
 
-TRecordTransaction::TRecordTransaction() {
-    if (const int status = TransactionCall(btrieve::OpBeginTransaction + btrieve::ConcurrentTransaction);
-        status != btrieve::StatusOk)
+TRecordTransaction::TRecordTransaction(TLocks locks) {
+    const int operation =
+        btrieve::OpBeginTransaction + (locks == TLocks::Records ? btrieve::ConcurrentTransaction : 0);
+    if (const int status = TransactionCall(operation); status != btrieve::StatusOk)
         throw rtl::ESilentAbort("A transaction could not be started.\r" + BtrStatusLines(status));
 }
 

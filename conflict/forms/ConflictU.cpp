@@ -242,8 +242,10 @@ void TConfF::Build() {
                 if (filling_) return;
                 for (const QModelIndex& i : deselected.indexes()) {
                     if (i.column() != 0 || i.row() >= static_cast<int>(rows_.size())) continue;
-                    const std::uint32_t address = rows_[static_cast<std::size_t>(i.row())].address;
-                    std::erase_if(Maint.Selection, [address](const titan::TBookmark& b) { return b.address == address; });
+                    const std::uint32_t address = rows_[static_cast<std::size_t>(i.row())].Bookmark.address;
+                    std::erase_if(Maint.Selection, [address](const conflict::TConflictRow& row) {
+                        return row.Bookmark.address == address;
+                    });
                 }
                 for (const QModelIndex& i : selected.indexes())
                     if (i.column() == 0 && i.row() < static_cast<int>(rows_.size()))
@@ -737,7 +739,7 @@ bool TConfF::PostRow() {
         // A row the rules refused is still in edit: moving to it again would post it as it
         // stands, past the rules.
         if (!isNew && t.State() == titan::TDataSetState::dsBrowse) {
-            t.GotoBookmark(rows_[static_cast<std::size_t>(editRow_)]);
+            t.GotoBookmark(rows_[static_cast<std::size_t>(editRow_)].Bookmark);
             t.Edit();
         }
         for (int c = 0; c < ConflictDBG->columnCount(); ++c) {
@@ -795,7 +797,7 @@ void TConfF::NavigatorClick(NavigateBtn button) {
                 return;
             }
             if (ui::MessageDlg("Delete this record?", ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-            t.GotoBookmark(rows_[static_cast<std::size_t>(r)]);
+            t.GotoBookmark(rows_[static_cast<std::size_t>(r)].Bookmark);
             t.Delete();
             FillGrid();
             break;
@@ -830,12 +832,11 @@ void TConfF::FillGrid() {
             ConflictDBG->insertRow(r);
             for (int c = 0; c < ConflictDBG->columnCount(); ++c)
                 ConflictDBG->setItem(r, c, new QTableWidgetItem(Q(t.FieldByName(kColumns[c].field).AsString())));
-            const titan::TBookmark b = t.GetBookmark();
-            if (current.valid && b.address == current.address) currentRow = r;
-            rows_.push_back(b);
+            rows_.push_back(conflict::TConflictRow::Current(t));
+            if (current.valid && rows_.back().Bookmark.address == current.address) currentRow = r;
         }
         if (currentRow >= 0) {
-            t.GotoBookmark(rows_[static_cast<std::size_t>(currentRow)]);
+            t.GotoBookmark(rows_[static_cast<std::size_t>(currentRow)].Bookmark);
             ConflictDBG->setCurrentCell(currentRow, 0, QItemSelectionModel::NoUpdate);
         } else if (!rows_.empty()) {
             t.First();

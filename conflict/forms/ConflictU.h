@@ -166,7 +166,7 @@ private:
     // The typed cells of the current row into the record in edit or insert.
     bool PostRow();
 
-    std::vector<titan::TBookmark> rows_;
+    std::vector<conflict::TConflictRow> rows_;  // each grid row as it was read
     std::vector<QPushButton*> navigator_;
     bool activated_ = false;
     bool filling_ = false;

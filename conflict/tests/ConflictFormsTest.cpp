@@ -179,6 +179,31 @@ TEST_F(ConflictFormTest, CopiesTheSelectedRowsToAnotherMatter) {
     EXPECT_EQ(Rows(form), (std::vector<std::string>{"A-1 Jones Bob", "A-1 Smith Ann", "C-9 Smith Ann"}));
 }
 
+// Rows chosen with the mouse are moved to the matter of one of them: that one stays as
+// it is, the other goes.
+TEST_F(ConflictFormTest, MovesTheRowsChosenWithTheMouse) {
+    Conflict("A", "1", "Smith", "Ann");
+    Conflict("A", "1", "Jones", "Bob");
+    Conflict("A", "2", "Brown", "Cy");
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    QTest::mouseClick(form.MoveNamesBB, Qt::LeftButton);
+    ASSERT_TRUE(form.CopyGB->isVisible());
+    EXPECT_EQ(form.CopyBB->text().toStdString(), "MOVE");
+    for (int row : {2, 0}) {  // A-2 Brown, then A-1 Jones
+        const QRect cell = form.ConflictDBG->visualItemRect(form.ConflictDBG->item(row, 2));
+        QTest::mouseClick(form.ConflictDBG->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    form.CopyToClientDBLUC->setText("A");
+    form.CopyToMatterDBLUC->setText("1");
+    ui->PushAnswer(ui::mrYes);
+    QTest::mouseClick(form.CopyBB, Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"2 items will be MOVED to A-1.\rIs this what you wish to do?"});
+    QTest::mouseClick(form.ExitCopyMoveBB, Qt::LeftButton);
+    EXPECT_EQ(Rows(form), (std::vector<std::string>{"A-1 Brown Cy", "A-1 Jones Bob", "A-1 Smith Ann"}));
+}
+
 TEST_F(ConflictFormTest, ImportFormOpensOnTheFormatEditorUntilAFormatIsSaved) {
     TConflictImpF form;
     form.show();

@@ -31,18 +31,24 @@ void ConflictTest::TearDown() {
     DataPath.clear();
 }
 
-void ConflictTest::Conflict(const std::string& client, const std::string& matter, const std::string& last,
-                            const std::string& first, const std::string& relationship, const std::string& comment) {
+testsupport::Row ConflictRow(const std::string& client, const std::string& matter, const std::string& last,
+                             const std::string& first, const std::string& relationship, const std::string& comment) {
     const conflict::TConflictNormalForm f = conflict::ConflictNormalForm(client, matter, last, first);
-    data->Insert("Conflict.lc", "CONFLICT",
-                 {{{"Client", f.Client},
-                   {"Matter", f.Matter},
-                   {"LastNameCaps", f.LastNameCaps},
-                   {"LastNameAsEntered", f.LastNameAsEntered},
-                   {"LastNameConsOnly", f.LastNameConsOnly},
-                   {"FirstName", f.FirstName},
-                   {"Relationship", relationship},
-                   {"Comment", comment}}});
+    return {{"Client", f.Client},
+            {"Matter", f.Matter},
+            {"LastNameCaps", f.LastNameCaps},
+            {"LastNameAsEntered", f.LastNameAsEntered},
+            {"LastNameConsOnly", f.LastNameConsOnly},
+            {"FirstName", f.FirstName},
+            {"Relationship", relationship},
+            {"Comment", comment}};
+}
+
+std::uint32_t ConflictTest::Conflict(const std::string& client, const std::string& matter, const std::string& last,
+                                     const std::string& first, const std::string& relationship,
+                                     const std::string& comment) {
+    return data->Insert("Conflict.lc", "CONFLICT", {ConflictRow(client, matter, last, first, relationship, comment)})
+        .front();
 }
 
 std::string RawRecord(int length, const std::vector<std::pair<int, std::string>>& texts) {

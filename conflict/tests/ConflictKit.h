@@ -5,6 +5,7 @@
 // case-manager program's data sets.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A conflict entry in its normal forms.
-    void Conflict(const std::string& client, const std::string& matter, const std::string& last,
+    // A conflict entry in its normal forms; its record number.
+    std::uint32_t Conflict(const std::string& client, const std::string& matter, const std::string& last,
                   const std::string& first = "", const std::string& relationship = "", const std::string& comment = "");
 
     testsupport::TempMachine machine;
@@ -31,6 +32,11 @@ protected:
     std::unique_ptr<testsupport::DataFolder> data;
     std::unique_ptr<conflict::TConfDM> dm;
 };
+
+// The fields of a conflict entry in its normal forms, as a row of the CONFLICT layout.
+testsupport::Row ConflictRow(const std::string& client, const std::string& matter, const std::string& last,
+                             const std::string& first = "", const std::string& relationship = "",
+                             const std::string& comment = "");
 
 // A data file of fixed-length records whose only key is the record number in the
 // first four bytes; each record is given whole, its first four bytes zero.

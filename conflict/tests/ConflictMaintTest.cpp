@@ -2,18 +2,100 @@
 // selected entries with the duplicate question, and deleting them.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+
 #include "conflict/ConflictMaint.h"
 #include "conflict/ConflictText.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/QvGlobals.h"
+#include "platform/btrieve/Btrieve.h"
+#include "platform/btrieve/btrv.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/DbErrors.h"
+#include "resources/Resources.h"
+
+extern char** environ;
 
 namespace conflicttest {
 namespace {
 
 using conflict::TConflictMaint;
+
+// Another workstation on the same conflict file, as a process of its own (this test
+// program again, started by OtherStation below): deletes the entries of the record
+// numbers in QV_CONFLICT_STATION_DELETE, then adds the entries of QV_CONFLICT_STATION_ADD
+// ("client|matter|last|first" each, ";" between), and exits with the record manager's
+// first status that was not 0.
+int StationWork(const std::string& folder) {
+    titan::SetTableResourceProvider(resources::FindTableResource);
+    const testsupport::DataFolder data = testsupport::DataFolder::Attach(folder);
+    const auto split = [](const char* text, char by) {
+        std::vector<std::string> parts;
+        std::stringstream in(text ? text : "");
+        for (std::string part; std::getline(in, part, by);) parts.push_back(part);
+        return parts;
+    };
+    unsigned char pb[btrieve::PositionBlockSize] = {};
+    char name[btrieve::MaxKeyLength + 1] = {};
+    std::strncpy(name, data.PathOf("Conflict.lc").c_str(), btrieve::MaxKeyLength);
+    int length = 0;
+    int status = BTRV(btrieve::OpOpen, pb, nullptr, &length, name, btrieve::OpenNormal);
+    for (const std::string& number : split(std::getenv("QV_CONFLICT_STATION_DELETE"), ',')) {
+        if (status != btrieve::StatusOk) break;
+        std::string record(178, '\0');
+        char key[btrieve::MaxKeyLength + 1] = {};
+        const auto n = static_cast<std::uint32_t>(std::stoul(number));
+        std::memcpy(key, &n, sizeof n);  // key 0 is little-endian
+        length = static_cast<int>(record.size());
+        status = BTRV(btrieve::OpGetEqual, pb, record.data(), &length, key, 0);
+        if (status == btrieve::StatusOk) status = BTRV(btrieve::OpDelete, pb, record.data(), &length, key, 0);
+    }
+    for (const std::string& entry : split(std::getenv("QV_CONFLICT_STATION_ADD"), ';')) {
+        if (status != btrieve::StatusOk) break;
+        std::vector<std::string> f = split(entry.c_str(), '|');
+        f.resize(4);
+        status = data.TryInsert("Conflict.lc", "CONFLICT", ConflictRow(f[0], f[1], f[2], f[3]));
+    }
+    BTRV(btrieve::OpClose, pb, nullptr, &length, nullptr, 0);
+    titan::SetTableResourceProvider(nullptr);
+    return status;
+}
+
+TEST(ConflictStation, DISABLED_Run) {
+    const char* folder = std::getenv("QV_CONFLICT_STATION_DATA");
+    if (!folder) GTEST_SKIP();
+    std::exit(StationWork(folder));
+}
+
+// Runs the other workstation to its end: the first status it met, 0 when all went.
+int OtherStation(const std::string& dataPath, const std::vector<std::uint32_t>& deletes,
+                 const std::vector<std::string>& adds = {}) {
+    std::string deleteList, addList;
+    for (std::uint32_t n : deletes) deleteList += (deleteList.empty() ? "" : ",") + std::to_string(n);
+    for (const std::string& a : adds) addList += (addList.empty() ? "" : ";") + a;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back("QV_CONFLICT_STATION_DATA=" + dataPath);
+    env.push_back("QV_CONFLICT_STATION_DELETE=" + deleteList);
+    env.push_back("QV_CONFLICT_STATION_ADD=" + addList);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=ConflictStation.DISABLED_Run",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    int wstatus = 0;
+    if (waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return -1;
+    return WEXITSTATUS(wstatus);
+}
 
 class ConflictMaintTest : public ConflictTest {
 protected:
@@ -44,7 +126,7 @@ protected:
             bool found = false;
             for (t.First(); !t.Eof() && !found; t.Next())
                 if (t.FieldByName("LastNameAsEntered").AsString() == name) {
-                    maint->Selection.push_back(t.GetBookmark());
+                    maint->Selection.push_back(conflict::TConflictRow::Current(t));
                     found = true;
                 }
             ASSERT_TRUE(found) << name;
@@ -107,6 +189,100 @@ TEST_F(ConflictMaintTest, CopyAndMoveWithADuplicate) {
         EXPECT_TRUE(maint->Selection.empty());
         ui->ClearShown();
     }
+}
+
+// A move onto the entries' own client and matter has nothing to move: they are never
+// copied onto themselves, nor asked about, nor deleted; the others of the selection go.
+TEST_F(ConflictMaintTest, AMoveOntoTheOwnMatterLeavesThoseEntriesAsTheyAre) {
+    Conflict("A", "1", "Smith", "Ann", "ADV");
+    Conflict("A", "1", "Jones", "Bob");
+    Conflict("A", "2", "Brown", "Cy");
+    Open();
+    ASSERT_TRUE(maint->OpenCopyOrMove(conflict::ccMove));
+    Select({"Smith", "Jones", "Brown"});
+    ui->PushAnswer(ui::mrYes);
+    maint->CopyBBClick(false, "a", "1");
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"3 items will be MOVED to a-1.\rIs this what you wish to do?"});
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A-1 Brown Cy  ", "A-1 Jones Bob  ", "A-1 Smith Ann ADV "}));
+}
+
+// Another workstation deletes selected and unselected entries, before Move is pressed or
+// while its question is open, and may add an entry that takes the place of a deleted
+// one. Nothing is lost, nothing is moved or deleted that was not selected, and the rows
+// gone are said to be left out.
+TEST_F(ConflictMaintTest, AMoveWhileAnotherStationDeletesEntries) {
+    const std::string gone = "1 of the selected items was changed or deleted at another workstation; it has been left out.";
+    const auto question = [](int n) {
+        return std::to_string(n) + " items will be MOVED to B-2.\rIs this what you wish to do?";
+    };
+    struct Case {
+        const char* what;
+        bool whileAsked;
+        std::vector<std::string> deletes;  // last names
+        std::vector<std::string> adds;
+        std::vector<std::string> texts, entries;
+    };
+    const std::vector<std::string> grayAndSmith = {"B-2 Gray Di  ", "B-2 Smith Ann  "};
+    const std::vector<std::string> intruderStays = {"A-1 Intruder Eve  ", "B-2 Jones Bob  ", "B-2 Smith Ann  "};
+    const std::vector<Case> cases = {
+        {"a selected and an unselected entry, before", false, {"Jones", "Brown"}, {}, {gone, question(2)}, grayAndSmith},
+        {"the same while asked", true, {"Jones", "Brown"}, {}, {question(3), gone}, grayAndSmith},
+        // Gray was the last record: the entry added next takes its place and its number.
+        {"the last, then one added, before", false, {"Brown", "Gray"}, {"A|1|Intruder|Eve"}, {gone, question(2)},
+         intruderStays},
+        {"the same while asked", true, {"Brown", "Gray"}, {"A|1|Intruder|Eve"}, {question(3), gone}, intruderStays},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        maint.reset();
+        dm.reset();
+        data = std::make_unique<testsupport::DataFolder>(dataPath);
+        dm = std::make_unique<conflict::TConfDM>(dataPath);
+        maint = std::make_unique<TConflictMaint>(*dm);
+        std::map<std::string, std::uint32_t> number;
+        for (const auto& [last, first] : std::vector<std::pair<std::string, std::string>>{
+                 {"Brown", "Cy"}, {"Smith", "Ann"}, {"Jones", "Bob"}, {"Gray", "Di"}})
+            number[last] = Conflict("A", "1", last, first);
+        Open();
+        ASSERT_TRUE(maint->OpenCopyOrMove(conflict::ccMove));
+        Select({"Smith", "Gray", "Jones"});
+        std::vector<std::uint32_t> deletes;
+        for (const std::string& last : c.deletes) deletes.push_back(number[last]);
+        const auto station = [&] { EXPECT_EQ(OtherStation(dataPath, deletes, c.adds), 0); };
+        if (c.whileAsked) {
+            ui->PushAnswer(ui::mrYes, station);
+        } else {
+            station();
+            ui->PushAnswer(ui::mrYes);
+        }
+        maint->CopyBBClick(false, "B", "2");
+        EXPECT_EQ(ui->Texts(), c.texts);
+        EXPECT_EQ(Entries(), c.entries);
+        ui->ClearShown();
+    }
+}
+
+// While the move writes, the conflict file is its own: another station cannot delete a
+// selected entry until the move has ended (here while the move asks about a copy it could
+// not save), and can after it.
+TEST_F(ConflictMaintTest, WhileAMoveWritesAnotherStationWaits) {
+    const std::uint32_t smith = Conflict("A", "1", "Smith", "Ann");
+    Conflict("A", "1", "Jones", "Bob");
+    Open();
+    ASSERT_TRUE(maint->OpenCopyOrMove(conflict::ccMove));
+    Select({"Smith", "Jones"});
+    int posts = 0;
+    dm->Conflict2TB.BeforePost = [&posts](titan::TTable&) {
+        if (++posts == 1) throw titan::EDatabaseError("disk full");
+    };
+    int meanwhile = -1;
+    ui->PushAnswer(ui::mrYes);
+    ui->PushAnswer(ui::mrOk, [&] { meanwhile = OtherStation(dataPath, {smith}); });
+    maint->CopyBBClick(false, "C", "");
+    EXPECT_EQ(meanwhile, btrieve::StatusFileLocked);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"A-1 Smith Ann  ", "C- Jones Bob  "}));
+    EXPECT_EQ(OtherStation(dataPath, {smith}), 0);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"C- Jones Bob  "});
 }
 
 TEST_F(ConflictMaintTest, AMoveNeedsBothTheAddAndTheDeleteRight) {
@@ -202,6 +378,23 @@ TEST_F(ConflictMaintTest, DeleteSelectedAndDeleteAll) {
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"1 items will be deleted\rIs this what you wish to do?",
                                                      "Do you want to delete ALL items in case A-2?",
                                                      "Do you want to delete ALL items in ALL cases?"}));
+}
+
+// A selected entry another station deleted, whose place an entry added since has taken:
+// the added entry is nobody's selection and stays.
+TEST_F(ConflictMaintTest, DeleteLeavesAnEntryInThePlaceOfOneDeletedElsewhere) {
+    Conflict("A", "1", "Smith", "Ann");
+    const std::uint32_t jones = Conflict("A", "1", "Jones", "Bob");
+    Open();
+    ASSERT_TRUE(maint->OpenDelete());
+    Select({"Smith", "Jones"});
+    ASSERT_EQ(OtherStation(dataPath, {jones}, {"A|1|Intruder|Eve"}), 0);
+    ui->PushAnswer(ui::mrYes);
+    maint->DeleteBBClick();
+    EXPECT_EQ(Entries(), std::vector<std::string>{"A-1 Intruder Eve  "});
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{
+                               "2 items will be deleted\rIs this what you wish to do?",
+                               "1 of the selected items was changed or deleted at another workstation; it has been left out."}));
 }
 
 TEST_F(ConflictMaintTest, ConflictFileIsMadeFromItsTemplate) {

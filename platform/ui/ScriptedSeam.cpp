@@ -8,7 +8,9 @@
 
 namespace ui {
 
-void ScriptedSeam::PushAnswer(ModalResult answer) { script_.push_back(Answer{answer}); }
+void ScriptedSeam::PushAnswer(ModalResult answer, std::function<void()> whileAsked) {
+    script_.push_back(Answer{answer, std::move(whileAsked)});
+}
 
 void ScriptedSeam::PushModal(std::function<ModalResult(QDialog&)> drive) { script_.push_back(Modal{std::move(drive)}); }
 
@@ -53,7 +55,10 @@ ModalResult ScriptedSeam::Question(ShownText shown, const std::vector<ModalResul
             return fallback;
         }
     }
-    if (std::optional<Answer> answer = Take<Answer>()) return answer->result;
+    if (std::optional<Answer> answer = Take<Answer>()) {
+        if (answer->whileAsked) answer->whileAsked();
+        return answer->result;
+    }
     return fallback;
 }
 

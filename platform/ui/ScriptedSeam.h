@@ -42,8 +42,10 @@ struct ShownText {
 
 class ScriptedSeam : public Seam {
 public:
-    // The answer to the next message-box question: a modal result or an ID.
-    void PushAnswer(ModalResult answer);
+    // The answer to the next message-box question: a modal result or an ID. While the
+    // question is open, whileAsked runs first when given: what another program or
+    // station does while the user has yet to answer.
+    void PushAnswer(ModalResult answer, std::function<void()> whileAsked = nullptr);
     // The next modal form: drive may read and set its controls (the form is shown, not
     // modally) and returns the form's modal result.
     void PushModal(std::function<ModalResult(QDialog&)> drive);
@@ -72,6 +74,7 @@ protected:
 private:
     struct Answer {
         ModalResult result;
+        std::function<void()> whileAsked;
     };
     struct Modal {
         std::function<ModalResult(QDialog&)> drive;

@@ -50,6 +50,19 @@ TEST(ScriptedSeam, AnswersInOrderAndRecordsEveryCall) {
     EXPECT_EQ(script->AnswersLeft(), 0u);
 }
 
+// What happens while a question is open happens before its answer comes back, and only
+// for the question that takes that answer.
+TEST(ScriptedSeam, AnAnswerMayCarryWhatHappensWhileItIsAsked) {
+    testsupport::ScriptedUi script;
+    std::vector<std::string> events;
+    script->PushAnswer(mrYes, [&events] { events.push_back("meanwhile"); });
+    script->PushAnswer(mrNo);
+    EXPECT_TRUE(events.empty());
+    events.push_back(MessageDlg("First?", mtConfirmation, mbYesNo) == mrYes ? "yes" : "no");
+    events.push_back(MessageDlg("Second?", mtConfirmation, mbYesNo) == mrYes ? "yes" : "no");
+    EXPECT_EQ(events, (std::vector<std::string>{"meanwhile", "yes", "no"}));
+}
+
 TEST(ScriptedSeam, KeepsTextsByteForByte) {
     testsupport::ScriptedUi script;
     std::string text = "Line\r\rNext:";
