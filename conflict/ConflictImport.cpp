@@ -9,6 +9,7 @@
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/TextLines.h"
 #include "platform/print/TextPrintFile.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/Table.h"
@@ -95,7 +96,7 @@ bool ReadFmtFile(const std::string& dataPath, std::string& format) {
             ErrorBox("Unable to open (reset) file " + path + "." + kCantRun + "The file cannot be read." + ContactSuffix);
             return false;
         }
-        const std::vector<std::string> lines = TextLines(*bytes);
+        const std::vector<std::string> lines = fs::TextLines(*bytes);
         if (!lines.empty()) format = lines.front();
         return true;
     }
@@ -197,6 +198,7 @@ std::string TConflictImport::CounterText() const {
     std::string text =
         std::to_string(LinesProcessed) + " Records processed  " + std::to_string(LinesImported) + " Records imported";
     if (!RejectSummary.empty()) text += "\r\r" + RejectSummary;
+    if (!StopNote.empty()) text += "\r\r" + StopNote;
     return text;
 }
 
@@ -228,18 +230,38 @@ bool TConflictImport::WriteToRejectFile(const std::string& line) {
     return reject_->WriteLine(line);
 }
 
+std::string NotSingleByteTextMessage(const std::string& inputName, fs::TTextKind kind) {
+    std::string what;
+    switch (kind) {
+    case fs::TTextKind::Utf8Bom: what = " begins with a byte-order mark: it is Unicode (UTF-8) text."; break;
+    case fs::TTextKind::Utf16: what = " is Unicode (UTF-16) text."; break;
+    case fs::TTextKind::NulBytes: what = " holds NUL bytes: it is Unicode (UTF-16) text or no text file at all."; break;
+    default: return {};
+    }
+    return "The file " + inputName + what +
+           "\r\rThe conflict import reads tab-delimited text in the Windows character set (ANSI). Save the file "
+           "as such a text file and import it again.\r\rNothing has been imported.";
+}
+
 bool TConflictImport::ConvertFile(const std::string& inputName, const std::string& format) {
     InputName = inputName;
     LinesProcessed = LinesImported = 0;
     ErrorsSeen = RejectFailed = false;
     RejectName.clear();
     RejectSummary.clear();
+    StopNote.clear();
     ReportLines.clear();
     reject_.reset();
     Started = false;
+    // A file the import would read wrongly is refused before anything is written.
+    if (const std::string refusal = NotSingleByteTextMessage(inputName, fs::CheckSingleByteText(inputName));
+        !refusal.empty()) {
+        ErrorBox(refusal);
+        return false;
+    }
     WriteHostValue("ConflictImpPaths", inputName);
-    const std::optional<std::string> bytes = fs::ReadFileBytes(inputName);
-    if (!bytes) {
+    fs::TTextLineReader input;
+    if (!input.Open(inputName)) {
         ErrorBox("Unable to open file " + inputName + "." + kCantRun + "The file cannot be read." + ContactSuffix);
         return false;
     }
@@ -267,8 +289,7 @@ bool TConflictImport::ConvertFile(const std::string& inputName, const std::strin
 
     const std::vector<std::string> tokens = FormatTokens(format);
     Started = true;
-    bool completed = true;
-    for (const std::string& line : TextLines(*bytes)) {
+    for (std::string line; input.ReadLine(line);) {
         ++LinesProcessed;
         const TImportEntry e = PrepForQv(line, tokens);
         if (e.Reason == 0) {
@@ -281,7 +302,7 @@ bool TConflictImport::ConvertFile(const std::string& inputName, const std::strin
                 if (conflictTB.State() == titan::TDataSetState::dsInsert) conflictTB.Cancel();
                 ErrorBox(std::string(ex.what()) + "\r\rUnable to post to file " + dataPath_ + "\\conflict.lc." +
                          ContactSuffix);
-                completed = false;
+                StopNote = "Record " + std::to_string(LinesProcessed) + " could not be added; the import stopped there.";
                 break;
             }
             ++LinesImported;
@@ -293,6 +314,11 @@ bool TConflictImport::ConvertFile(const std::string& inputName, const std::strin
         std::snprintf(reason, sizeof reason, "%-4d", e.Reason);
         ReportLines.push_back(std::string(reason) + "%" + line);
     }
+    if (input.Failed()) {
+        ErrorBox("Unable to read the file " + inputName + ".\r\rThe file could not be read to its end." + ContactSuffix);
+        StopNote = "The file could not be read after record " + std::to_string(LinesProcessed) +
+                   "; the import stopped there.";
+    }
     if (ErrorsSeen && RejectFailed) RejectSummary = "Reject File not created.";
     else if (ErrorsSeen) RejectSummary = "Reject File is " + RejectName;
     if (reject_) {
@@ -300,7 +326,7 @@ bool TConflictImport::ConvertFile(const std::string& inputName, const std::strin
         reject_.reset();
     }
     conflictTB.Close();
-    return completed;
+    return StopNote.empty();
 }
 
 bool TConflictImport::PrintReport(const std::function<void(int mode, int rptNum)>& askPrintingChoices) {
@@ -321,6 +347,7 @@ bool TConflictImport::PrintReport(const std::function<void(int mode, int rptNum)
         p.PrintLine(indent6 + std::to_string(LinesProcessed) + " Records processed  " + std::to_string(LinesImported) +
                         " Records imported   " + RejectSummary,
                     1);
+        if (!StopNote.empty()) p.PrintLine(indent6 + StopNote, 1);
     };
     report.nextHeading = [&](TReportPrinter& p) { heading(p, 0); };
     std::vector<std::string> lines = ReportLines;
@@ -348,6 +375,10 @@ bool TConflictImport::PrintReport(const std::function<void(int mode, int rptNum)
 std::string TConflictImport::SummaryMessage() const {
     const std::string counts = "\r\r" + std::to_string(LinesProcessed) + " records were read.  " +
                                std::to_string(LinesImported) + " records were imported.";
+    if (!StopNote.empty())
+        return "The import of Conflict records from file " + InputName +
+               " to the Quorvant Conflict file did not finish. " + StopNote + counts +
+               (RejectName.empty() ? std::string() : "\r\r Reject file is named " + RejectName);
     if (!ErrorsSeen)
         return "Conflict records from file " + InputName + " have been imported to the Quorvant Conflict file." +
                counts;
@@ -377,9 +408,10 @@ bool TConflictImport::ConvertBBClick(const std::string& inputText, const std::st
     if (askPrintingChoices) askPrintingChoices(1, ImportReportNumber);
     if (PrintDest == 0) return false;
     const bool completed = ConvertFile(input, format);
-    // A run that could not open its files has said so and has nothing to sum up.
+    // A run that could not open its files has said so and has nothing to sum up; one that
+    // stopped has said why, and its audit trail shows what it imported before.
     if (!Started) return false;
-    if (completed) PrintReport(askPrintingChoices);
+    PrintReport(askPrintingChoices);
     ui::ShowMessage(SummaryMessage());
     return completed;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "conflict/ConflictEntry.h"
+#include "platform/fs/TextLines.h"
 #include "platform/titan/Table.h"
 
 namespace print {
@@ -56,6 +57,9 @@ TImportEntry PrepForQv(const std::string& line, const std::vector<std::string>& 
 // The audit-trail texts of a reason, from bit 8 down to bit 1.
 std::vector<std::string> ReasonTexts(int reason);
 
+// Why the import refuses a file of that kind; empty for single-byte text.
+std::string NotSingleByteTextMessage(const std::string& inputName, fs::TTextKind kind);
+
 // The reject file of an input: in the input's folder, the input's file name without its
 // extension, then ".R01" to ".R99", the first that does not exist; none when all do.
 std::string RejectBase(const std::string& inputName);
@@ -72,7 +76,9 @@ public:
     // askPrintingChoices(mode, report) answers through the Printing Choices globals.
     bool ConvertBBClick(const std::string& inputText, const std::string& format,
                         const std::function<void(int mode, int rptNum)>& askPrintingChoices);
-    // The conversion itself; false when the run ended early (its message shown).
+    // The conversion itself, reading the input a line at a time; false when the run ended
+    // early (its message shown). A file that is no single-byte text (a byte-order mark,
+    // UTF-16, NUL bytes) is refused before anything is written.
     bool ConvertFile(const std::string& inputName, const std::string& format);
     bool PrintReport(const std::function<void(int mode, int rptNum)>& askPrintingChoices);
     std::string SummaryMessage() const;
@@ -90,6 +96,9 @@ public:
     bool RejectFailed = false;
     std::string RejectName;
     std::string RejectSummary;
+    // Why a run stopped before the end of its input (a record that could not be added, a
+    // read that failed); empty for a run that read it all.
+    std::string StopNote;
     // One per processed line: the reason left-aligned in 4, "%", the line as read.
     std::vector<std::string> ReportLines;
 

@@ -192,18 +192,4 @@ bool IsInactiveMark(std::string_view unassigned) {
     return (c >= '8' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-std::vector<std::string> TextLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 }  // namespace conflict

@@ -83,8 +83,4 @@ void SortResultLines(std::vector<std::string>& lines);
 // 8 to F, the high bit of the flag nibble.
 bool IsInactiveMark(std::string_view unassigned);
 
-// A text file's lines, each without its line break (LF or CR LF); no line after a final
-// break.
-std::vector<std::string> TextLines(const std::string& bytes);
-
 }  // namespace conflict

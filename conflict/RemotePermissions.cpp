@@ -7,6 +7,7 @@
 #include "core/UserRights.h"
 #include "core/WsidIni.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/TextLines.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
 
@@ -27,7 +28,7 @@ bool ReadRmConIds(const std::string& dataPath, std::vector<std::string>& wsids) 
     wsids.clear();
     const std::optional<std::string> bytes = fs::ReadFileBytes(RmConIdsFileName(dataPath));
     if (!bytes) return false;
-    for (const std::string& line : TextLines(*bytes)) wsids.push_back(line.substr(0, 2));
+    for (const std::string& line : fs::TextLines(*bytes)) wsids.push_back(line.substr(0, 2));
     return true;
 }
 
@@ -104,7 +105,7 @@ void TRmConIds::Open() {
         fs::WriteFileAtomic(fileName_, "");
         return;
     }
-    for (const std::string& line : TextLines(*bytes))
+    for (const std::string& line : fs::TextLines(*bytes))
         if (!Trim(line).empty()) Rows.push_back(line);
 }
 

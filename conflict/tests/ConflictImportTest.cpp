@@ -14,6 +14,7 @@
 #include "core/RegSettings.h"
 #include "platform/win/Registry.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/TextLines.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/titan/DbErrors.h"
@@ -187,8 +188,9 @@ TEST_F(ConflictImportTest, ImportTakesTheRightToAddEntries) {
     EXPECT_TRUE(data->Records("Conflict.lc").empty());
 }
 
-// A record that cannot be added ends the run: it is not counted as imported and the
-// lines after it are not read.
+// A record that cannot be added ends the run: it is not counted as imported, the lines
+// after it are not read, no summary calls the run done, and the audit trail shows what was
+// imported before it.
 TEST_F(ConflictImportTest, AFailedAppendEndsTheRun) {
     const std::string input = dataPath + "\\IN.2026\\GOOD.TXT";
     fs::WriteFileAtomic(input, "A\t\tSmith\r\nB\t1\tJones\r\nC\t\tLee\r\n");
@@ -197,11 +199,82 @@ TEST_F(ConflictImportTest, AFailedAppendEndsTheRun) {
     run.ConflictTB.BeforeInsert = [&appends](titan::TTable&) {
         if (++appends == 2) throw titan::EDatabaseError("Btrieve Status 18: The disk is full.", 18);
     };
-    EXPECT_FALSE(run.ConvertFile(input, "%0%1%2%"));
+    EXPECT_FALSE(run.ConvertBBClick(input, "%0%1%2%", ToFile("AUDIT.TXT")));
     EXPECT_EQ(run.LinesImported, 1);
     EXPECT_EQ(data->Records("Conflict.lc").size(), 1u);
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Btrieve Status 18: The disk is full.\r\rUnable to post to file " +
-                                                    dataPath + "\\conflict.lc." + ContactSuffix});
+    EXPECT_EQ(ui->Texts(), (std::vector<std::string>{
+                               "Btrieve Status 18: The disk is full.\r\rUnable to post to file " + dataPath +
+                                   "\\conflict.lc." + ContactSuffix,
+                               "The import of Conflict records from file " + input +
+                                   " to the Quorvant Conflict file did not finish. Record 2 could not be added; the "
+                                   "import stopped there.\r\r2 records were read.  1 records were imported."}));
+    testsupport::ExpectMatchesGolden(ReadHost(machine.HostPath(dataPath + "\\AUDIT.TXT")),
+                                     kGolden / "ImportAuditStopped.txt");
+}
+
+// Lines end at CR LF, at LF or at a lone CR, whichever wrote the file: each gives the
+// entries, rejects and audit trail of the fixture.
+TEST_F(ConflictImportTest, EveryKindOfLineEndImportsTheSame) {
+    FileRights[42] = "Y";
+    const std::string crlf = ReadHost(kGolden / "ImportNames.txt");
+    const auto withEnds = [&crlf](const std::string& end) {
+        std::string bytes;
+        for (const std::string& line : fs::TextLines(crlf)) bytes += line + end;
+        return bytes;
+    };
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        data = std::make_unique<testsupport::DataFolder>(dataPath);
+        const std::string folder = dataPath + "\\IN.2026\\";
+        for (const auto& found : fs::FindFiles(folder + "NAMES.*")) fs::DeleteFile(folder + found.name);
+        fs::DeleteFile(dataPath + "\\AUDIT.TXT");
+        fs::WriteFileAtomic(folder + "NAMES.R01", "earlier run\r\n");
+        fs::WriteFileAtomic(folder + "names.r02", "earlier run\r\n");
+        fs::WriteFileAtomic(folder + "NAMES.TXT", withEnds(end));
+        conflict::TConflictImport run(dataPath);
+        EXPECT_TRUE(run.ConvertBBClick(folder + "NAMES.TXT", "%0%1%2%3%4%5%", ToFile("AUDIT.TXT")));
+        EXPECT_EQ(run.LinesProcessed, 8);
+        testsupport::ExpectMatchesGolden(Entries(), kGolden / "ImportEntries.txt");
+        testsupport::ExpectMatchesGolden(ReadHost(machine.HostPath(run.RejectName)), kGolden / "ImportReject.txt");
+        testsupport::ExpectMatchesGolden(ReadHost(machine.HostPath(dataPath + "\\AUDIT.TXT")),
+                                         kGolden / "ImportAudit.txt");
+        ui->ClearShown();
+    }
+}
+
+// A file that is no single-byte text is refused with the reason before anything is
+// written: no entry, no reject file, no audit trail, no remembered input.
+TEST_F(ConflictImportTest, AFileThatIsNoSingleByteTextIsRefused) {
+    using namespace std::string_literals;
+    FileRights[42] = "Y";
+    const std::string input = dataPath + "\\IN.2026\\NAMES.TXT";
+    const std::string tail = "\r\rThe conflict import reads tab-delimited text in the Windows character set (ANSI). "
+                             "Save the file as such a text file and import it again.\r\rNothing has been imported.";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string says;
+    } cases[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "A\t\tSmith\r\n",
+         " begins with a byte-order mark: it is Unicode (UTF-8) text."},
+        {"UTF-16 with its mark", "\xFF\xFE" "A\0\t\0\t\0S\0\r\0\n\0"s, " is Unicode (UTF-16) text."},
+        {"UTF-16 without a mark", "A\0\t\0\t\0S\0\r\0\n\0"s,
+         " holds NUL bytes: it is Unicode (UTF-16) text or no text file at all."},
+        {"a NUL after good lines", "A\t\tSmith\r\nB\t\tJo\0nes\r\n"s,
+         " holds NUL bytes: it is Unicode (UTF-16) text or no text file at all."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::WriteFileAtomic(input, c.bytes);
+        conflict::TConflictImport run(dataPath);
+        EXPECT_FALSE(run.ConvertBBClick(input, "%0%1%2%", ToFile("AUDIT.TXT")));
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{"The file " + input + c.says + tail});
+        EXPECT_TRUE(data->Records("Conflict.lc").empty());
+        EXPECT_TRUE(fs::FindFiles(dataPath + "\\IN.2026\\NAMES.R*").empty());
+        EXPECT_FALSE(fs::FileExists(dataPath + "\\AUDIT.TXT"));
+        EXPECT_EQ(ReadHostValue("ConflictImpPaths"), "");
+        ui->ClearShown();
+    }
 }
 
 TEST(RejectNameTest, ExtensionOfTheFileNameOnly) {

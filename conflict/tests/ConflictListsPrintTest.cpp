@@ -10,6 +10,7 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/TextLines.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -119,7 +120,7 @@ TEST_F(ConflictListsPrintTest, EachOrderMatchesItsGolden) {
 TEST_F(ConflictListsPrintTest, ACaseGoingOnToANewPageIsHeadedThereAgain) {
     Fixture();
     const TListSelection s = Cases("ACME", "5", "ACME", "5");
-    const std::vector<std::string> lines = conflict::TextLines(PrintToFile(s));
+    const std::vector<std::string> lines = fs::TextLines(PrintToFile(s));
     std::vector<std::string> pageTops;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].find("   Page ") != std::string::npos) {

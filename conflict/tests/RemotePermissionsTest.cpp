@@ -31,6 +31,7 @@ TEST_F(RemotePermissionsTest, RemoteModeRunsOnlyForThisWorkstationWhenListed) {
         {"own listed", "AB\r\nCD\r\n", "AB", "AB", TRemoteCheck::Allowed},
         {"own listed, lower case", "ab\r\n", "Ab", "AB", TRemoteCheck::Allowed},
         {"own, one letter", "A \nB \n", "A", "A", TRemoteCheck::Allowed},
+        {"lines ended by a lone CR", "CD\rAB\r", "AB", "AB", TRemoteCheck::Allowed},
         {"no WSID on the line means this workstation", "AB\r\n", "", "AB", TRemoteCheck::Allowed},
         {"own not listed", "CD\r\n", "AB", "AB", TRemoteCheck::NotListed},
         {"empty file", "", "AB", "AB", TRemoteCheck::NotListed},
