@@ -4,6 +4,7 @@
 
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/TextLines.h"
 #include "platform/rtl/SysUtils.h"
 
 std::string OneClickListFile() { return DataPath + "\\BeskX." + Wsid.str(); }
@@ -29,14 +30,8 @@ OneClickList ReadOneClickList() {
         list.error = "I/O error reading " + file;
         return list;
     }
-    std::size_t at = 0;
-    while (at < bytes->size() && list.lines.size() < kMaxReports) {
-        std::size_t end = bytes->find('\n', at);
-        if (end == std::string::npos) end = bytes->size();
-        std::string line = bytes->substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        at = end + 1;
-        if (line.empty()) break;
+    for (const std::string& line : fs::TextLines(*bytes)) {
+        if (list.lines.size() >= kMaxReports || line.empty()) break;
         try {
             // The family is a number to the report writer.
             rtl::StrToInt(line.substr(0, 1));

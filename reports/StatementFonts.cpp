@@ -6,6 +6,7 @@
 
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/TextLines.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
 
@@ -92,15 +93,10 @@ std::string StatementFontFileText(const TStatementFonts& fonts) {
 }
 
 void ParseStatementFontFile(const std::string& text, TStatementFonts& fonts, bool sizeAndStyleAsTheyStand) {
-    std::size_t start = 0;
-    for (TStatementFontLine& line : fonts) {
-        if (start >= text.size()) break;
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string row = text.substr(start, end - start);
-        start = end + 1;
-        if (!row.empty() && row.back() == '\r') row.pop_back();
-
+    const std::vector<std::string> rows = fs::TextLines(text);
+    for (std::size_t i = 0; i < fonts.size() && i < rows.size(); ++i) {
+        TStatementFontLine& line = fonts[i];
+        const std::string& row = rows[i];
         std::array<std::string, 5> fields;
         std::size_t from = 0;
         for (std::size_t f = 0; f < fields.size(); ++f) {

@@ -202,6 +202,8 @@ TEST_F(Requests, TheOneClickListFromItsFile) {
         {"an empty line ends it", "2Docket\r\n4Revenue\r\n\r\n3Never read\r\n",
          {"Docket (BESK Docket Calendar)", "Revenue (BESK Revenue Allocation)", "<Refresh list>"}, {}},
         {"an empty file lists nothing", "", {}, {}},
+        {"lines ended by a lone CR", "2Docket\r4Revenue\r",
+         {"Docket (BESK Docket Calendar)", "Revenue (BESK Revenue Allocation)", "<Refresh list>"}, {}},
         {"a family that is no digit", "3Hours\n9Other\nxBad\n1After\n",
          {"Hours (BESK Transactions)", "Other", "<Refresh list>"}, {"'x' is not a valid integer value"}},
     };

@@ -12,6 +12,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/PathStr.h"
 #include "platform/fs/Paths.h"
+#include "platform/fs/TextLines.h"
 
 namespace win {
 
@@ -21,7 +22,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 struct Line {
     std::string text;  // without its line end
-    std::string eol;   // "\r\n", "\n", or "" for a last line without one
+    std::string eol;   // "\r\n", "\n", "\r", or "" for a last line without one
 };
 
 enum class Kind { Other, Section, Key };
@@ -85,16 +86,16 @@ Document Split(std::string_view bytes) {
     }
     bool eolSeen = false;
     while (!bytes.empty()) {
-        const size_t nl = bytes.find('\n');
+        // A line ends at CR LF, LF or a lone CR, as the system's other text files do.
+        const fs::TLineBreak br = fs::FindLineBreak(bytes);
         Line line;
-        if (nl == std::string_view::npos) {
+        if (br.at == std::string_view::npos) {
             line.text = std::string(bytes);
             bytes = {};
         } else {
-            const bool crlf = nl > 0 && bytes[nl - 1] == '\r';
-            line.text = std::string(bytes.substr(0, crlf ? nl - 1 : nl));
-            line.eol = crlf ? "\r\n" : "\n";
-            bytes.remove_prefix(nl + 1);
+            line.text = std::string(bytes.substr(0, br.at));
+            line.eol = std::string(bytes.substr(br.at, br.length));
+            bytes.remove_prefix(br.at + br.length);
             if (!eolSeen) {
                 doc.eol = line.eol;
                 eolSeen = true;

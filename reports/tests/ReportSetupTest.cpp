@@ -626,6 +626,12 @@ TEST_F(ReportSetupTest, ReadingAFontFile) {
     fonts.ShowStatementFontGB();
     EXPECT_EQ(fonts.Caption, "   Statement Fonts for WSID = AB  ");
 
+    // Lines ended by a lone CR read the same.
+    ASSERT_TRUE(fs::WriteFileAtomic(StatementFontFileName(), "01,Arial,10,B,0\r02,Georgia,14,I,3\r"));
+    ASSERT_TRUE(fonts.OpenFontFile());
+    EXPECT_EQ(fonts.Labels[0], "Arial 10 Bold");
+    EXPECT_EQ(fonts.Labels[1], "Georgia 14 Italic");
+
     ASSERT_TRUE(fs::WriteFileAtomic(StatementFontFileName(), "01,Arial,ten,B,0\r\n"));
     EXPECT_FALSE(fonts.OpenFontFile());
     EXPECT_EQ(ui->Texts(), Texts{"Incorrect format."});

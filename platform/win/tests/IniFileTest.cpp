@@ -150,7 +150,7 @@ TEST_F(IniFileTest, LineEndsAreKept) {
     EXPECT_EQ(ReadHost(fresh), "[Setup]\r\nConfigWSID=\r\nWSID=\r\n");
     EXPECT_EQ(ini.ReadString("Setup", "WSID", "WError"), "");
 
-    // A CRLF file stays CRLF, an LF one LF; a last line without its end gets one.
+    // A CRLF file stays CRLF, an LF one LF, a CR one CR; a last line without its end gets one.
     struct Case {
         const char* before;
         const char* after;
@@ -158,6 +158,7 @@ TEST_F(IniFileTest, LineEndsAreKept) {
     const Case cases[] = {
         {"[A]\r\nx=1\r\n", "[A]\r\nx=1\r\ny=2\r\n"},
         {"[A]\nx=1\n", "[A]\nx=1\ny=2\n"},
+        {"[A]\rx=1\r", "[A]\rx=1\ry=2\r"},  // lines ended by a lone CR
         {"[A]\r\nx=1", "[A]\r\nx=1\r\ny=2\r\n"},
         {"[A]", "[A]\r\ny=2\r\n"},
         {"; only a comment", "; only a comment\r\n[a]\r\ny=2\r\n"},  // a new section as spelled
