@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conflict/ConflictText.h"
+#include "tables/NarrativeExpansion.h"
 
 namespace {
 
@@ -100,9 +101,7 @@ TEST(IsThereAMatch, LetterRulesJudgeTheRealNeighbours) {
 }
 
 TEST(Expander, CodesInlineWithTheirBlanks) {
-    std::string client = "client";
-    client.resize(120, ' ');
-    const std::vector<std::string> list = {"ABC" + client};
+    const std::vector<std::string> list = {NarrativeEntry("ABC", "client")};
     const struct {
         std::string in, out;
     } cases[] = {
