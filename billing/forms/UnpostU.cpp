@@ -12,6 +12,7 @@
 #include "core/NotAvailable.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
+#include "core/forms/DateBox.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -43,9 +44,9 @@ TUnpostF::TUnpostF(billing::TUnpostSelection selection, billing::TUnpostPassFact
     IncludePARCB->setObjectName("IncludePARCB");
     IncludeTCB = new QCheckBox("Include Trusts", this);
     IncludeTCB->setObjectName("IncludeTCB");
-    StartDateDTP = new QDateEdit(this);
+    StartDateDTP = new forms::DateBox(this);
     StartDateDTP->setObjectName("StartDateDTP");
-    EndDateDTP = new QDateEdit(this);
+    EndDateDTP = new forms::DateBox(this);
     EndDateDTP->setObjectName("EndDateDTP");
     MatterST = new QLabel(this);
     MatterST->setObjectName("MatterST");

@@ -32,6 +32,7 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
+#include "core/forms/DateBox.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/WSNamesu.h"
 #include "platform/fs/Files.h"
@@ -225,9 +226,9 @@ void TConCkF::BuildForm() {
     dates->setObjectName("PanelTransDates");
     auto* dl = new QHBoxLayout(dates);
     CBTransDateRange = Box(dates, "CBTransDateRange", "Search descriptions from");
-    DescDateFrom = new QDateEdit(dates);
+    DescDateFrom = new forms::DateBox(dates);
     DescDateFrom->setObjectName("DescDateFrom");
-    DescDateTo = new QDateEdit(dates);
+    DescDateTo = new forms::DateBox(dates);
     DescDateTo->setObjectName("DescDateTo");
     for (QDateEdit* d : {DescDateFrom, DescDateTo}) {
         d->setMinimumDate(QDate(1980, 1, 1));

@@ -9,6 +9,7 @@
 
 #include "core/QvGlobals.h"
 #include "core/SysDateLogic.h"
+#include "core/forms/DateBox.h"
 #include "core/forms/FormKit.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
@@ -44,7 +45,7 @@ TSysDateF::TSysDateF(QWidget* owner) : QDialog(owner) {
     Panel1->setGeometry(kMargin, kMargin, kPanelWidth, kPanelHeight);
 
     LabelToday = MakeLabel(Panel1, "LabelToday", "Today's date is", QRect(16, 12, 120, 20));
-    SysDateDTP = new QDateEdit(Panel1);
+    SysDateDTP = new forms::DateBox(Panel1);
     SysDateDTP->setObjectName("SysDateDTP");
     SysDateDTP->setGeometry(16, 34, 130, 26);
     SysDateDTP->setCalendarPopup(true);
@@ -112,10 +113,7 @@ void TSysDateF::FormShow() {
     }
     // Whatever the System Options said, the picker shows the working date in hand: were it
     // left at its own default, OK would quietly replace a chosen date with today's.
-    const bool dayFirst = rtl::UpCase(rtl::FormatSettings.ShortDateFormat.empty()
-                                          ? 'm'
-                                          : rtl::FormatSettings.ShortDateFormat[0]) == 'D';
-    SysDateDTP->setDisplayFormat(dayFirst ? "dd/MM/yyyy" : "MM/dd/yyyy");
+    SysDateDTP->FollowDateFormat();
     ShowPickerDate(SysDate);
     Label1->setText(rtl::ToQString(DayName(SysDate)));
     ViewBatchesRequested = false;
@@ -159,6 +157,8 @@ void TSysDateF::ShowPickerDate(rtl::TDateTime date) {
 }
 
 bool TSysDateF::TakePickerDate() {
+    // OK pressed straight after typing: the typed date is the one chosen.
+    SysDateDTP->TakeTyped();
     const QDate picked = SysDateDTP->date();
     rtl::TDateTime date = 0;
     if (!picked.isValid() || !rtl::TryEncodeDate(picked.year(), picked.month(), picked.day(), date)) {

@@ -9,13 +9,13 @@
 
 #include "platform/rtl/DateUtils.h"
 
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace forms {
 class ClickLabel;
+class DateBox;
 }
 
 class TSysDateF : public QDialog {
@@ -24,7 +24,7 @@ public:
     explicit TSysDateF(QWidget* owner = nullptr);
 
     QWidget* Panel1;
-    QDateEdit* SysDateDTP;
+    forms::DateBox* SysDateDTP;
     QLabel* Label1;  // the day name
     QLabel* LabelToday;
     QLabel* LabelWSID;

@@ -12,6 +12,7 @@
 
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
+#include "core/forms/DateBox.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -62,7 +63,7 @@ public:
             if (auto* edit = qobject_cast<QLineEdit*>(editor)) reportforms::UpperCaseInput(edit);
             return editor;
         }
-        auto* dtp = new QDateEdit(parent);
+        auto* dtp = new forms::DateBox(parent);
         dtp->setObjectName(QStringLiteral("DTP%1").arg(picker));
         // The ending billing and starting transaction dates reach back into 1980.
         const int firstYear = picker == 2 || picker == 3 ? 1980 : 1981;

@@ -26,6 +26,7 @@
 #include "core/NotAvailable.h"
 #include "core/PrebillFiles.h"
 #include "core/QvGlobals.h"
+#include "core/forms/DateBox.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
 #include "platform/rtl/SysUtils.h"
@@ -237,7 +238,7 @@ void TReportF::Build() {
         if (e.upper) UpperCaseInput(edit);
     }
     for (const char* n : {"TransDateStartDTP", "TransDateEndDTP", "BillDateStDTP", "BillDateEndDTP"}) {
-        auto* d = new QDateEdit(p);
+        auto* d = new forms::DateBox(p);
         d->setCalendarPopup(true);
         d->setDateRange(QDate(1981, 1, 1), QDate(2079, 12, 31));
         AddWidget(n, d);

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "core/FileDates.h"
+#include "core/forms/DateBox.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
@@ -59,7 +60,7 @@ void TInActF::Build() {
     Label1 = new QLabel("History Cutoff Date", this);
     Label1->setObjectName("Label1");
     Label1->setGeometry(12, 12, 130, 22);
-    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1 = new forms::DateBox(this);
     DateTimePicker1->setObjectName("DateTimePicker1");
     DateTimePicker1->setGeometry(150, 10, 130, 26);
     DateTimePicker1->setCalendarPopup(true);

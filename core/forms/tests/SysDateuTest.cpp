@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
+#include <QLineEdit>
 
 #include <fstream>
 
@@ -11,6 +13,7 @@
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
+#include "core/forms/DateBox.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/SysDateu.h"
 #include "platform/fs/Files.h"
@@ -164,6 +167,32 @@ TEST_F(SysDateForm, YesterdayAnsweredYesIsTheWorkingDate) {
               }),
               ui::mrOk);
     EXPECT_EQ(SysDate, yesterday);
+}
+
+// The date typed as a user types it after a click in the box, then OK pressed with the
+// mouse: the working date is the typed one.
+TEST_F(SysDateForm, ADateTypedIntoTheBoxIsTheWorkingDateOk) {
+    MakeSysop('M');
+    for (const char* typed : {"11302026", "11/30/2026"}) {
+        SCOPED_TRACE(typed);
+        ui->ClearShown();
+        SysDate = rtl::Now();
+        TSysDateF form;
+        const ui::ModalResult result = Show(form, [&](TSysDateF& f) {
+            QLineEdit* text = f.SysDateDTP->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 30, text->height() / 2));
+            QTest::keyClicks(f.SysDateDTP, typed);
+            EXPECT_EQ(text->text(), "11/30/2026");
+            EXPECT_EQ(f.Label1->text(), "Monday");
+            ui->PushAnswer(ui::mrYes);
+            QTest::mouseClick(f.OKBB, Qt::LeftButton);
+        });
+        EXPECT_EQ(result, ui::mrOk);
+        EXPECT_EQ(SysDate, rtl::EncodeDate(2026, 11, 30));
+        ASSERT_EQ(ui->Shown().size(), 2u);
+        EXPECT_EQ(ui->Shown()[1].text, "You have changed the system date to \r\rMonday, 11/30/26. \r\r Is this the date you want?");
+    }
 }
 
 TEST_F(SysDateForm, AMissingSysopIsReportedAndThePickerStillShowsTheWorkingDate) {
