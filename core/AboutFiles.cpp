@@ -56,7 +56,7 @@ std::optional<rtl::TDateTime> NewestFileDate(const std::vector<SuiteFileDate>& d
     return newest;
 }
 
-std::string LastDownloadText(rtl::TDateTime newest) {
+std::string DownloadDateText(rtl::TDateTime date) {
     // The short form has a two-digit year; the download date is written with its real
     // year, whichever century the file comes from.
     std::string format = rtl::FormatSettings.ShortDateFormat;
@@ -69,8 +69,10 @@ std::string LastDownloadText(rtl::TDateTime newest) {
         while (end < format.size() && std::tolower(static_cast<unsigned char>(format[end])) == 'y') ++end;
         format.replace(y, end - y, "yyyy");
     }
-    return "Last Download " + rtl::FormatDateTime(format, newest);
+    return rtl::FormatDateTime(format, date);
 }
+
+std::string LastDownloadText(rtl::TDateTime newest) { return "Last Download " + DownloadDateText(newest); }
 
 rtl::TDateTime FileTimeToDateTime(std::time_t time) {
     std::tm local{};

@@ -28,7 +28,10 @@ struct SuiteFileDate {
 std::vector<SuiteFileDate> ReadSuiteFileDates(const std::string& programFolder);
 std::optional<rtl::TDateTime> NewestFileDate(const std::vector<SuiteFileDate>& dates);
 
-// "Last Download " and the date in the run's short date order with its four-digit year.
+// A program file's date as the suite tells the user of it: the run's short date order
+// with the date's four-digit year.
+std::string DownloadDateText(rtl::TDateTime date);
+// "Last Download " and that date.
 std::string LastDownloadText(rtl::TDateTime newest);
 
 // A file time as the local date and time it stands for.

@@ -81,6 +81,8 @@ void SetFileDateYearWindow() {
     rtl::FormatSettings.TwoDigitYearCenturyWindow = y - 1980;
 }
 
+void SetSysDateStr() { SysDateStr = DateToFileDate(SysDate, true); }
+
 std::string DateToFileDate(rtl::TDateTime date, bool quiet) {
     DateConvFailed = 1;
     // The year part has two digits: a year outside 1980-2079 has no file date, and

@@ -14,5 +14,9 @@ std::string FileDateToDisplayDate(const std::string& fileDate, bool quiet);
 std::string FileDateToShortDisplayDate(const std::string& fileDate, bool quiet);
 std::string DisplayDateToFileDate(const std::string& displayDate, bool quiet);
 
+// The working date as the suite's programs are given it on their command lines and in
+// their report-data records: SysDateStr := SysDate as a file date.
+void SetSysDateStr();
+
 // Two-digit years typed anywhere in the program fall in 1980-2079.
 void SetFileDateYearWindow();

@@ -757,6 +757,26 @@ void TQvlMainF::ButtonShortcut(QToolButton& button) {
     }
 }
 
+void TQvlMainF::OpenDefaultScreen() {
+    switch (DefaultOpenScreen) {
+    case 1:
+    case 2: {
+        // The transaction kind or the conflict window's page the button's shortcut names;
+        // without a shortcut, the button as a click finds it.
+        QToolButton& button = DefaultOpenScreen == 1 ? *TransactionSB : *ConflictsSB;
+        if (ReadHostValue(DefaultOpenScreen == 1 ? "SCTrans" : "SCConflicts").empty())
+            button.click();
+        else
+            ButtonShortcut(button);
+        return;
+    }
+    case 3: ClientSB->click(); return;
+    case 4: MatterSB->click(); return;
+    case 5: AccountStatSB->click(); return;
+    default: return;
+    }
+}
+
 void TQvlMainF::MenuShortcuts1Click() {
     const std::unique_ptr<TMenuSCF> form(new TMenuSCF(this));
     ui::ShowModal(*form);

@@ -108,23 +108,27 @@ void TQvlMainF::FormatSysDateF(TSysDateF& form) {
     form.LabelUnImportedclick->show();
 }
 
-void TQvlMainF::Changesystemdate1Click() {
+bool TQvlMainF::AskWorkingDate() {
     FormInitOk = false;
     auto* created = new TSysDateF(this);
     FormatSysDateF(*created);
     if (!FormInitOk) {
+        // The dialog stays with its owner until the program ends.
         DefaultCursor();
-        return;
+        return false;
     }
-    {
-        std::unique_ptr<TSysDateF> form(created);
-        // Whatever the dialog's end, the date passed to the suite's programs follows
-        // the working date.
-        struct TakeDate {
-            ~TakeDate() { SysDateStr = DateToFileDate(SysDate, true); }
-        } take;
-        ui::ShowModal(*form);
-    }
+    std::unique_ptr<TSysDateF> form(created);
+    // Whatever the dialog's end, the date passed to the suite's programs follows the
+    // working date.
+    struct TakeDate {
+        ~TakeDate() { SetSysDateStr(); }
+    } take;
+    ui::ShowModal(*form);
+    return true;
+}
+
+void TQvlMainF::Changesystemdate1Click() {
+    if (!AskWorkingDate()) return;
     if (AreOthersLoaded("NewDate"))
         Inform(Running("If you want the NEW date implemented in them,\rplease close and re-start them."));
     if (ViewBatchesRequested) {

@@ -13,9 +13,11 @@
 #include <QToolButton>
 
 #include <exception>
+#include <optional>
 
 #include "conflict/RemotePermissions.h"
 #include "core/BtrFiles.h"
+#include "core/FileDates.h"
 #include "core/PrebillFiles.h"
 #include "core/QvGlobals.h"
 #include "core/RegDMu.h"
@@ -36,6 +38,7 @@
 #include "mainwin/MainState.h"
 #include "mainwin/SiblingStart.h"
 #include "mainwin/StartupChecks.h"
+#include "mainwin/UpdateReminder.h"
 #include "mainwin/WsidStartup.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
@@ -307,6 +310,8 @@ void TQvlMainF::FormCreate() {
     Trace("D", "After DecodeDate  Now=" + rtl::DateToStr(rtl::Date()));
     FeeRebuildDone = false;
     rtl::FormatSettings.TwoDigitYearCenturyWindow = TodayYear - 1980;
+    // Today's date until the user confirms one: an unattended run works on it as it is.
+    SetSysDateStr();
 
     Trace("D", "Before RegReader");
     if (!RegReader("QVLMAIN")) return Ends();
@@ -761,15 +766,34 @@ void TQvlMainF::AppOnIdle() {
 }
 
 void TQvlMainF::Main() {
+    deferredStartRun_ = true;
     SetCaption(MainWindowCaption());
-    // The update reminder, the working date, the fee-file rebuild, the dashboard, the
-    // unattended Post and Unpost, the calendar items and the default opening screen
-    // follow here with their own parts of the deferred start-up.
+    // A command-line run has no user to remind or to ask for a date: it works on today's.
+    if (!HasSecondParam()) {
+        if (const std::optional<std::string> reminder = UpdateReminderText(PgmPath, rtl::Now()))
+            Information(*reminder);
+        GotoQuorvantcom1->setEnabled(true);
+        ResizeScreen1->setEnabled(true);
+        // The saved window size is applied with the "Resize screen" items.
+        if (!SysDateChosen) {
+            SysDate = rtl::Now();
+            HighLightOff();
+            if (!AskWorkingDate()) return;
+            SysDateChosen = true;
+            if (ShowDateTime == "Y") Panel6->setText(Q("   " + rtl::DateToStr(SysDate)));
+            if (ViewBatchesRequested) {
+                Displaybatchinformation1->trigger();
+                ViewBatchesRequested = false;
+            }
+        }
+        // The one-time rebuild of the fee files follows here with data maintenance.
+    }
     // The window's layout.
     Panel1->show();
     for (QFrame* s : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6}) s->show();
     DashboardCB->show();
     LayOut();
+    // The dashboard is set up here with the dashboard panel.
     if (InConflictMode()) {
         DashboardCB->setEnabled(false);
         Dashboard1->setEnabled(false);
@@ -781,6 +805,8 @@ void TQvlMainF::Main() {
         if (InConflictMode()) return RemoteConflictCheck();
         return UnattendedRun();
     }
+    // The calendar-items report comes here with its window.
+    if (!InConflictMode()) OpenDefaultScreen();
 }
 
 void TQvlMainF::UnattendedRun() {

@@ -174,6 +174,9 @@ public:
     void FormShow();
     // The first idle moment after the first showing runs the deferred start-up.
     void AppOnIdle();
+    // The deferred start-up: the update reminder and the working date (without a second
+    // parameter), the window's layout, the command-line mode asked for, and otherwise
+    // the user's default opening screen.
     void Main();
     // The second parameter "CONFLICT": the conflict check of this workstation, when the
     // permission list allows it, then the end of the program.
@@ -196,6 +199,10 @@ public:
     void SettingsClick();
     // Also a right click on the working date.
     void Changesystemdate1Click();
+    // The working-date dialog with this workstation's labels, shown modally; afterwards
+    // the date passed to the suite's programs follows the working date. False, with
+    // nothing shown, when the dialog cannot be made.
+    bool AskWorkingDate();
     // The working-date dialog's workstation labels: the WSID and its name.
     void FormatSysDateF(TSysDateF& form);
     // Also a right click on the WSID.
@@ -210,6 +217,8 @@ public:
     void Deletetemporaryfiles1Click();
     // The items of "Set default opening screen...".
     void DefaultScreenNone1Click(QAction& item);
+    // The screen chosen there, opened at the end of an interactive start.
+    void OpenDefaultScreen();
     void Krvinterrupt1Click();
     void GotoQuorvantcom1Click();
     void QuorvantHelp1Click();
@@ -256,6 +265,8 @@ public:
     // creation asked the program to end: a copy on its way out is nobody to yield to).
     bus::Window* AppWindow() const { return appWindow_.get(); }
     bool DeferredStartArmed() const { return startArmed_; }
+    // The first idle moment has run the deferred start-up.
+    bool DeferredStartDone() const { return deferredStartRun_; }
     bool FormClosed() const { return closed_; }
 
 signals:
@@ -289,6 +300,7 @@ private:
 
     std::unique_ptr<bus::Window> appWindow_;
     bool startArmed_ = false;
+    bool deferredStartRun_ = false;
     bool cmdRunPending_ = true;  // a command-line mode runs once
     bool destroyed_ = false;
     bool closed_ = false;

@@ -26,7 +26,7 @@ class ExitTest : public MainwinTest {
 protected:
     // A workstation started to its main window with user AB logged in.
     void StartLoggedIn(std::vector<std::string> params = {}) {
-        MainwinTest::StartLoggedIn(std::move(params));
+        StartToMainMenu(std::nullopt, std::move(params));
         ui_->ClearShown();
     }
     // Another workstation's sign-in entry, which no exit of this one touches.

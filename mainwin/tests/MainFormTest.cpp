@@ -176,6 +176,7 @@ TEST_F(MainForm, TheFirstIdleMomentRunsTheDeferredStartUpOnce) {
     EXPECT_TRUE(f.DeferredStartArmed());
     EXPECT_TRUE(DeferredStartPending);
     EXPECT_FALSE(f.Panel1->isVisible()) << "the information panel comes with the deferred start-up";
+    AnswerWorkingDate();
     ASSERT_TRUE(ui::WaitFor([&] { return f.Panel1->isVisible(); }, 5));
     EXPECT_FALSE(DeferredStartPending);
     for (QFrame* s : {f.Shape1, f.Shape2, f.Shape3, f.Shape4, f.Shape5, f.Shape6}) EXPECT_TRUE(s->isVisible());
@@ -235,9 +236,9 @@ TEST_F(MainForm, AMissingHelpFileIsSaidAndTheStartGoesOn) {
 TEST_F(MainForm, TheDelayedReportProgramStartsWhenItIsSet) {
     ws_.Host("DelayedReport", "Y");
     ws_.Program("TOLVEY", "exit 0");
-    StartLoggedIn();
+    StartToMainMenu();
     ASSERT_TRUE(ui::WaitFor([&] { return ws_.ProgramRan("TOLVEY"); }, 5));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"QvlSecF"});
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"QvlSecF", "SysDateF"}));
 }
 
 TEST_F(MainForm, ADelayedReportProgramThatIsMissingIsSaid) {

@@ -5,8 +5,11 @@
 // list run in this process through the scripted seam.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +22,9 @@
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "core/WsidIni.h"
+#include "core/forms/DateBox.h"
 #include "core/forms/QVLSECU.h"
+#include "core/forms/SysDateu.h"
 #include "mainwin/MainState.h"
 #include "mainwin/QvlMainEntry.h"
 #include "mainwin/qvlmainu.h"
@@ -239,6 +244,19 @@ inline std::function<ui::ModalResult(QDialog&)> LogIn(const std::string& initial
         return Closed(form);
     };
 }
+// A drive for the working-date dialog as a user answers it: the date typed into its box
+// in the workstation's order, OK clicked. With no date, OK on the date it shows.
+inline std::function<ui::ModalResult(QDialog&)> ConfirmWorkingDate(std::optional<QDate> date = std::nullopt) {
+    return [date](QDialog& form) {
+        auto* dialog = dynamic_cast<TSysDateF*>(&form);
+        EXPECT_NE(dialog, nullptr) << "the working-date dialog was expected, not " << form.objectName().toStdString();
+        if (!dialog) return ui::mrCancel;
+        if (date) QTest::keyClicks(dialog->SysDateDTP, date->toString(forms::DayFirstDates() ? "ddMMyyyy" : "MMddyyyy"));
+        QTest::mouseClick(dialog->OKBB, Qt::LeftButton);
+        return Closed(form);
+    };
+}
+
 // The login left with Exit.
 inline ui::ModalResult ExitLogin(QDialog& form) {
     auto* login = dynamic_cast<TQvlSecF*>(&form);
@@ -277,6 +295,24 @@ protected:
         Start(std::move(params));
         ASSERT_FALSE(ui::Terminated());
         ASSERT_NE(QvlMainF, nullptr);
+    }
+    // The working-date dialog of the deferred start-up answered with the date (today's
+    // when none is given); a date other than today's is confirmed with Yes.
+    void AnswerWorkingDate(std::optional<QDate> date = std::nullopt) {
+        ui_->PushModal(ConfirmWorkingDate(date));
+        if (date && *date != QDate::currentDate()) ui_->PushAnswer(ui::mrYes);  // "Is this the date you want?"
+    }
+    // The event loop until the first idle moment has run the deferred start-up.
+    void RunDeferredStartUp() {
+        ASSERT_NE(QvlMainF, nullptr);
+        ASSERT_TRUE(ui::WaitFor([] { return QvlMainF->DeferredStartDone(); }, 5));
+    }
+    // A complete workstation started as its user starts it: the login, then the deferred
+    // start-up with the working date answered.
+    void StartToMainMenu(std::optional<QDate> date = std::nullopt, std::vector<std::string> params = {}) {
+        StartLoggedIn(std::move(params));
+        AnswerWorkingDate(date);
+        RunDeferredStartUp();
     }
     // The program's end: every instance freed, as at the end of the process.
     void End() { program_.reset(); }

@@ -20,6 +20,9 @@
 namespace mainwintest {
 namespace {
 
+// The working date the tests start on, as the suite's programs are given it.
+constexpr const char* kWorkingDate = "450314";
+
 // What an item is expected to do. rights: "FS2 FR52-63 SF4 RR31" (FirstScreen, File,
 // SpecFunc and Report rights; a range means each of them); empty for none. target:
 //   "prog FILE ARG ..."  the stand-in FILE of the program folder gets ARG ... ($D the
@@ -257,7 +260,7 @@ protected:
         std::vector<std::string> args;
         for (std::size_t i = 2; i < words.size(); ++i) {
             std::string w = words[i];
-            const std::pair<const char*, std::string> values[] = {{"$D", SysDateStr},   {"$P", PgmPathLibra},
+            const std::pair<const char*, std::string> values[] = {{"$D", kWorkingDate},   {"$P", PgmPathLibra},
                                                                   {"$T", ProgramTitle}, {"$W", Wsid.str()},
                                                                   {"$M", MainParam1},   {"$I", WsidIniName}};
             for (const auto& [key, value] : values)
@@ -272,11 +275,11 @@ const char* kPrograms[] = {"Entrovo", "Patronet", "Dossiel", "Kestral", "Besks",
                            "Vorlink", "Swapall",  "KRV",     "Portavo", "Orvinne", "Dossmark"};
 
 TEST_F(MenuItems_, EachItemsRightAndTarget) {
-    StartLoggedIn();
+    // The working date as the user answered it at the start: the programs get it.
+    StartLoggedIn(QDate(2025, 3, 14));
     ASSERT_EQ(ModuleFlags[ModSecurity], 1);
     // The ledger's control file that transaction entry and the global changes need.
     ws_.Data().Insert("Gl.lc", "GL2", {{{"Key", "    B"}}, {{"Key", "    C"}}});
-    SysDateStr = "450314";
     const std::vector<Choice> choices = Choices();
     ASSERT_GT(choices.size(), 200u);
 

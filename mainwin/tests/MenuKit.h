@@ -56,8 +56,10 @@ inline void Press(QWidget& w, QEvent::Type type, Qt::MouseButton button) {
 
 class MainMenus : public MainwinTest {
 protected:
-    void StartLoggedIn() {
-        MainwinTest::StartLoggedIn();
+    // The main window as its user reaches it, working on the date given (today's when
+    // none is).
+    void StartLoggedIn(std::optional<QDate> date = std::nullopt) {
+        StartToMainMenu(date);
         ui_->ClearShown();
     }
     TQvlMainF& F() { return *QvlMainF; }
@@ -75,6 +77,14 @@ protected:
                              F().FileUtilPU})
             Leaves(*popup, items);
         return items;
+    }
+    // The first item of them all with this caption, chosen.
+    void Choose(const std::string& caption) {
+        QAction* item = nullptr;
+        for (QAction* a : AllItems())
+            if (!item && Plain(a->text()) == caption) item = a;
+        ASSERT_NE(item, nullptr) << caption;
+        item->trigger();
     }
     // The stand-in program under the file's name, recording how it was started.
     void StandIn(const stdfs::path& file, const std::string& script = "") {

@@ -30,14 +30,12 @@
 namespace mainwintest {
 namespace {
 
+// The working date answered at the start, as the suite's programs are given it.
 constexpr const char* kDate = "450314";
 
 class Requests : public MainMenus {
 protected:
-    void SetUp() override {
-        StartLoggedIn();
-        SysDateStr = kDate;
-    }
+    void SetUp() override { StartLoggedIn(QDate(2025, 3, 14)); }
     // A sibling program that names the completions and sends one request.
     stdfs::path Sibling(const std::string& name, const std::string& request, const std::string& text) {
         const stdfs::path file = ws_.ProgramHost() / name;

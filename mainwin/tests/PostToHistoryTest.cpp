@@ -13,6 +13,7 @@
 
 #include "billing/forms/Postu.h"
 #include "billing/tests/PostKit.h"
+#include "core/FileDates.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
 #include "mainwin/tests/MenuKit.h"
@@ -53,12 +54,15 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    void Choose(const std::string& caption) {
-        QAction* item = nullptr;
-        for (QAction* a : AllItems())
-            if (!item && Plain(a->text()) == caption) item = a;
-        ASSERT_NE(item, nullptr) << caption;
-        item->trigger();
+    // The files as they were, but for the cases a posting visited: their last update is
+    // the working date.
+    static std::vector<std::vector<std::string>> Updated(std::vector<std::vector<std::string>> files,
+                                                         const std::vector<std::string>& cases) {
+        for (std::string& line : files.back())
+            for (const std::string& c : cases)
+                if (line.rfind("ACME   |" + std::string(7 - c.size(), ' ') + c + "|", 0) == 0)
+                    line.replace(line.find('|', 16) + 1, 6, SysDateStr);
+        return files;
     }
     std::vector<std::vector<std::string>> Files() {
         std::vector<std::vector<std::string>> files;
@@ -120,9 +124,10 @@ TEST_F(PostToHistory, TheMenuItemPostsAPaidInvoiceAndLeavesTheUnpaidOneWithItsAu
     EXPECT_NE(trail.find("101"), std::string::npos);
 }
 
-// Unposting what was posted puts the files and the case totals back as they were.
+// Unposting what was posted puts the files and the case totals back as they were; the
+// cases keep the date of their last update.
 TEST_F(PostToHistory, UnpostFromTheMenuPutsThePostedInvoiceBackAsItWas) {
-    StartLoggedIn();
+    StartLoggedIn(QDate(2026, 1, 15));
     Fixture();
     const auto before = Files();
     ui_->PushModal(RunOverTheYear);
@@ -140,7 +145,8 @@ TEST_F(PostToHistory, UnpostFromTheMenuPutsThePostedInvoiceBackAsItWas) {
     ui_->PushModal([](QDialog& d) { return Closed(d); });  // its pass over invoice 101
     ui_->PushModal([](QDialog& d) { return Closed(d); });  // and over 102, posted unpaid
     Choose("Unpost History");
-    EXPECT_EQ(Files(), before);
+    ASSERT_EQ(SysDateStr, "460115");
+    EXPECT_EQ(Files(), Updated(before, {"1", "2"}));
     const std::vector<std::string> shown = Texts();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "The Unpost procedure completed successfully.");
@@ -150,7 +156,8 @@ TEST_F(PostToHistory, UnpostFromTheMenuPutsThePostedInvoiceBackAsItWas) {
 }
 
 // The unattended Unpost, "U" in column 15 of the parameter, after an unattended Post of
-// the same invoice: the files are as they were, and each run ends the program.
+// the same invoice: the files are as they were but for the posted case's last update,
+// today, the working date of a run without a user; and each run ends the program.
 TEST_F(PostToHistory, AnUnattendedUnpostPutsBackTheInvoiceAnUnattendedPostPosted) {
     ws_.Complete();
     ws_.Data().CopyTemplate("Print.clo", "PrintAB.lc");
@@ -181,7 +188,8 @@ TEST_F(PostToHistory, AnUnattendedUnpostPutsBackTheInvoiceAnUnattendedPostPosted
     EXPECT_TRUE(CmdUnpostRun);
     EXPECT_FALSE(CmdUnpostSilent);
     EXPECT_TRUE(ui::Terminated());
-    EXPECT_EQ(Files(), before);
+    ASSERT_EQ(SysDateStr, DateToFileDate(rtl::Date(), true));
+    EXPECT_EQ(Files(), Updated(before, {"1"}));
     const std::vector<std::string> shown = Texts();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[1], "You are about to UNPOST FROM HISTORY using the following parameters.\r\rInvoice number "

@@ -110,7 +110,7 @@ int MainWindowsOnTheBus() {
 class TwoStarts : public MainwinTest {
 protected:
     void StartFirstCopy() {
-        StartLoggedIn();
+        StartToMainMenu();
         ASSERT_NE(QvlMainF->AppWindow(), nullptr);
         QvlMainF->showMinimized();
         ui::ProcessMessages();
