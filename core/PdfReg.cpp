@@ -1,6 +1,5 @@
 #include "core/PdfReg.h"
 
-#include <cstdlib>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -19,13 +18,6 @@ const std::string PdfRootClassKey = "\\CLSID\\" + PdfClassId;
 
 namespace {
 
-// The result codes of the Windows registry calls, which the diagnostic text reports.
-constexpr int kErrorSuccess = 0;
-constexpr int kErrorFileNotFound = 2;
-constexpr int kErrorAccessDenied = 5;
-constexpr int kErrorInvalidData = 13;
-constexpr int kErrorMoreData = 234;
-
 // The query reads into a buffer of 512 bytes with its terminating zero.
 constexpr std::size_t kQueryBufferChars = 511;
 
@@ -42,10 +34,6 @@ std::string ShortComponent(const std::string& component) {
     return name.substr(0, 6) + "~1" + ext;
 }
 
-void ShowQueryFailure(const std::string& diagnostic) {
-    ui::MessageDlg("An error was encountered: \r\r" + diagnostic, ui::mtError, {ui::mbOK});
-}
-
 struct RegistrationStep {
     win::RootKey root;
     std::string subKey;  // below the class key; empty for the class key itself
@@ -55,11 +43,6 @@ struct RegistrationStep {
 };
 
 }  // namespace
-
-bool Is64BitWindows() {
-    const char* wow = std::getenv("PROCESSOR_ARCHITEW6432");
-    return wow && !rtl::Trim(wow).empty();
-}
 
 std::string GetShortDllPath(const std::string& folder) {
     const std::string dllTail = "\\" + PdfDllName;
@@ -82,40 +65,16 @@ std::string GetShortDllPath(const std::string& folder) {
 }
 
 bool QueryPdfRegValue(const std::string& key, const std::string& valueName, std::string& text) {
-    std::string diagnostic = Is64BitWindows() ? "64 bit Windows" : "32 bit Windows";
     win::Registry reg(win::RootKey::HKEY_LOCAL_MACHINE);
-
-    int openCode = kErrorSuccess;
-    if (!win::Registry::RegistryAvailable())
-        openCode = kErrorAccessDenied;
-    else if (!reg.OpenKeyReadOnly(key))
-        openCode = kErrorFileNotFound;
-    diagnostic += "\rOpenKey returned " + std::to_string(openCode);
-    if (openCode != kErrorSuccess) {
-        diagnostic += "\rUnsuccessful OpenKey:  LastError is " + std::to_string(openCode);
-        ShowQueryFailure(diagnostic);
-        return false;
-    }
-
+    if (!win::Registry::RegistryAvailable() || !reg.OpenKeyReadOnly(key)) return false;
     const win::ReadResult read = reg.ReadString(valueName);
+    if (!read.ok()) return false;
     std::string value = read.value;
     // The value is read as the C string it would be in the buffer.
     if (const std::size_t zero = value.find('\0'); zero != std::string::npos) value.erase(zero);
-    int queryCode = kErrorSuccess;
-    if (read.status == win::ReadResult::Status::Missing)
-        queryCode = kErrorFileNotFound;
-    else if (read.status == win::ReadResult::Status::Error)
-        queryCode = kErrorInvalidData;
-    else if (value.size() > kQueryBufferChars)
-        queryCode = kErrorMoreData;  // a path cut to the buffer would name another file
-    diagnostic += "\rQuery Key returned " + std::to_string(queryCode);
-    if (queryCode != kErrorSuccess) {
-        diagnostic += "\rUnsuccessful query:  LastError is " + std::to_string(queryCode);
-        ShowQueryFailure(diagnostic);
-        return false;
-    }
+    // A path cut to the buffer would name another file.
+    if (value.size() > kQueryBufferChars) return false;
     text = rtl::Trim(value);
-    diagnostic += "\rSuccessful Query\rDll location is " + text;
     return true;
 }
 

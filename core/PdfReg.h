@@ -14,9 +14,6 @@ extern const std::string PdfDllName;    // PDFREPXP.DLL
 extern const std::string PdfClassKey;        // \Software\CLASSES\CLSID\{...}
 extern const std::string PdfRootClassKey;    // \CLSID\{...}
 
-// A 32-bit program on 64-bit Windows: PROCESSOR_ARCHITEW6432 is set and not blank.
-bool Is64BitWindows();
-
 // The folder (with or without its trailing backslash) in short 8.3-style form followed
 // by "\PDFREPXP.DLL": a folder name of more than 8 characters, or with a blank or a dot,
 // loses its blanks, keeps its extension (from its first dot) aside, is cut to 6
@@ -25,7 +22,9 @@ bool Is64BitWindows();
 std::string GetShortDllPath(const std::string& folder);
 
 // One string of a key under HKEY_LOCAL_MACHINE (an empty name for the key's default
-// value). A failure shows the diagnostic text in an error box and returns false.
+// value). False, without a word, when the key or the value is not there or cannot be
+// read: a component not registered yet is the first PDF choice's usual case, and its
+// registration follows; the caller says what the user can do when that fails.
 bool QueryPdfRegValue(const std::string& key, const std::string& valueName, std::string& text);
 
 // The registered location: the default value of the class key's InprocServer32.

@@ -280,21 +280,18 @@ std::string WebSiteAddress() {
 }
 
 std::string GetBrowserPath() {
+    // A workstation that names no browser of its own opens web pages through its
+    // desktop: nothing here is worth a word to the user.
     std::string browser;
-    if (!win::Registry::RegistryAvailable()) {
-        ui::MessageDlg("Unable to open the registry at this time.", ui::mtInformation, {ui::mbOK});
-    } else {
+    if (win::Registry::RegistryAvailable()) {
         win::Registry reg(win::RootKey::HKEY_CLASSES_ROOT);
-        win::ReadResult r;
-        const bool opened = reg.OpenKeyReadOnly("\\http\\shell\\open\\command");
-        if (opened) r = reg.ReadString("");
-        if (!opened || (r.status == win::ReadResult::Status::Error)) {
-            ui::MessageDlg("Not able to read the '' value from the registry at this time.", ui::mtInformation,
-                           {ui::mbOK});
-        } else {
-            browser = r.value;
-            const std::size_t exe = rtl::UpperCase(browser).find(".EXE");
-            browser = exe != std::string::npos ? browser.substr(0, exe + 4) : browser.substr(0, 3);
+        if (reg.OpenKeyReadOnly("\\http\\shell\\open\\command")) {
+            const win::ReadResult r = reg.ReadString("");
+            if (r.ok()) {
+                browser = r.value;
+                const std::size_t exe = rtl::UpperCase(browser).find(".EXE");
+                browser = exe != std::string::npos ? browser.substr(0, exe + 4) : browser.substr(0, 3);
+            }
         }
     }
     if (!browser.empty() && browser[0] == '"') browser.erase(0, 1);

@@ -89,8 +89,7 @@ void ListHDataNames() {
     std::optional<std::vector<std::string>> names;
     if (win::Registry::RegistryAvailable() && reg.OpenKeyReadOnly(HDataKey)) names = reg.GetValueNames();
     if (!names) {
-        Inform("Unable to open registry key  \\Software\\Tamsel\\Quorvant\\Host\\H_Data   at this time." +
-               ContactSuffix);
+        Inform("Unable to read the list of data folders from the registry at this time." + ContactSuffix);
         return;
     }
     HDataNames = std::move(*names);
@@ -109,7 +108,6 @@ std::string GetLibraPathFmt(const std::string& folder) {
 }
 
 bool RegReader(const std::string& programName) {
-    const std::string hostKeyText = "\\Software\\Tamsel\\Quorvant\\Host";
     bool result = true;
     SettingsIncomplete = false;
     Trace("D", "In RegReader");
@@ -157,7 +155,8 @@ bool RegReader(const std::string& programName) {
                 hostRead = true;
             }
         } catch (const StepError&) {
-            Fail("Error in reading the registry.\r\r" + hostKeyText + ContactSuffix);
+            Fail("Error in reading the registry.\r\rThe Quorvant settings of this workstation could not be read." +
+                 ContactSuffix);
             result = false;
         }
 
@@ -172,7 +171,7 @@ bool RegReader(const std::string& programName) {
             }
             if (rtl::Trim(DataPath).empty()) SettingsIncomplete = true;
         } catch (const StepError&) {
-            Fail("Error in reading the registry.\r\r\\software\\Tamsel\\QUORVANT\\Host\\H_Data" + ContactSuffix);
+            Fail("Error in reading the registry.\r\rThe list of data folders could not be read." + ContactSuffix);
             result = false;
         }
 
@@ -193,7 +192,8 @@ bool RegReader(const std::string& programName) {
                 result = true;
             }
         } catch (const StepError&) {
-            Fail("Error in reading or writing the registry.\r\r\\Software\\Titan\\Btrieve\\Aliases\\QVWIN" +
+            Fail("Error in reading or writing the registry.\r\rThe settings of the data folder's database could not be "
+                 "read or written." +
                  ContactSuffix);
             result = false;
         }
@@ -219,7 +219,9 @@ bool RegReader(const std::string& programName) {
                         Write(reg, kSiblingDefaults[i].first, kSiblingDefaults[i].second);
             }
         } catch (const StepError&) {
-            Fail("Error in writing to the registry.\r\r" + hostKeyText + ContactSuffix);
+            Fail("Error in writing to the registry.\r\rThe Quorvant settings of this workstation could not be "
+                 "written." +
+                 ContactSuffix);
             result = false;
         }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "core/PdfReg.h"
 #include "platform/win/Registry.h"
@@ -36,40 +36,6 @@ TEST(PdfShortPath, EachLongOrDottedFolderIsShortened) {
         expected += "\\Leveln~1";
     }
     EXPECT_EQ(GetShortDllPath(deep + "\\"), expected + "\\PDFREPXP.DLL");
-}
-
-class ProcessorArchitecture {
-public:
-    explicit ProcessorArchitecture(const char* value) {
-        if (const char* old = std::getenv(kName)) previous_ = old;
-        if (value)
-            ::setenv(kName, value, 1);
-        else
-            ::unsetenv(kName);
-    }
-    ~ProcessorArchitecture() {
-        if (previous_)
-            ::setenv(kName, previous_->c_str(), 1);
-        else
-            ::unsetenv(kName);
-    }
-
-private:
-    static constexpr const char* kName = "PROCESSOR_ARCHITEW6432";
-    std::optional<std::string> previous_;
-};
-
-TEST(PdfRegistration, SixtyFourBitWindowsByTheWow64Variable) {
-    {
-        ProcessorArchitecture arch("AMD64");
-        EXPECT_TRUE(Is64BitWindows());
-    }
-    {
-        ProcessorArchitecture arch("  ");
-        EXPECT_FALSE(Is64BitWindows());
-    }
-    ProcessorArchitecture arch(nullptr);
-    EXPECT_FALSE(Is64BitWindows());
 }
 
 class PdfRegistry : public ::testing::Test {
@@ -110,28 +76,33 @@ protected:
 
     testsupport::TempMachine machine;
     testsupport::ScriptedUi ui;
-    ProcessorArchitecture arch{nullptr};
 };
 
-TEST_F(PdfRegistry, AMissingRegistrationIsReportedWithTheDiagnostic) {
-    std::string location = "unchanged";
-    EXPECT_FALSE(GetPdfDllLocation(location));
-    EXPECT_EQ(location, "unchanged");
-    ASSERT_EQ(ui->Shown().size(), 1u);
-    EXPECT_EQ(ui->Shown()[0].type, ui::mtError);
-    EXPECT_EQ(ui->Shown()[0].text,
-              "An error was encountered: \r\r32 bit Windows\rOpenKey returned 2\r"
-              "Unsuccessful OpenKey:  LastError is 2");
-
-    // The key without its default value, on 64-bit Windows.
-    ProcessorArchitecture wow("AMD64");
-    ASSERT_TRUE(win::Registry().CreateKey(PdfClassKey + "\\InprocServer32"));
-    ui->ClearShown();
-    EXPECT_FALSE(GetPdfDllLocation(location));
-    ASSERT_EQ(ui->Texts().size(), 1u);
-    EXPECT_EQ(ui->Texts()[0],
-              "An error was encountered: \r\r64 bit Windows\rOpenKey returned 0\rQuery Key returned 2\r"
-              "Unsuccessful query:  LastError is 2");
+// Not registered yet is what the first PDF choice finds: the registration follows, and
+// nothing of the registry's inside is shown on the way.
+TEST_F(PdfRegistry, ARegistrationNotThereOrUnreadableIsNotFoundWithoutAWord) {
+    const std::string server = PdfClassKey + "\\InprocServer32";
+    const std::function<void()> states[] = {
+        [] {},
+        // The key without its default value.
+        [&] { ASSERT_TRUE(win::Registry().CreateKey(server)); },
+        // A value as long as no path the buffer holds.
+        [&] {
+            win::Registry reg;
+            ASSERT_TRUE(reg.OpenKey(server, true));
+            ASSERT_TRUE(reg.WriteString("", "C:\\" + std::string(600, 'Q') + "\\PDFREPXP.DLL"));
+        },
+        // A value that cannot be read.
+        [&] { Damage(RootKey::HKEY_LOCAL_MACHINE, server); },
+    };
+    for (std::size_t i = 0; i < std::size(states); ++i) {
+        SCOPED_TRACE(i);
+        states[i]();
+        std::string location = "unchanged";
+        EXPECT_FALSE(GetPdfDllLocation(location));
+        EXPECT_EQ(location, "unchanged");
+        EXPECT_TRUE(ui->Shown().empty());
+    }
 }
 
 TEST_F(PdfRegistry, RegistrationWritesEveryKeyAndIsFoundAfterwards) {

@@ -145,9 +145,10 @@ TEST(PrinterList, LoadedOnceAndNamesCutBeforeOn) {
 TEST(Browser, TheOpenCommandCutAfterTheProgramOrTheFixedPath) {
     testsupport::TempMachine machine;
     testsupport::ScriptedUi ui;
+    // No browser named: the fixed path, which a workstation here does not have, and no word
+    // about the registry.
     EXPECT_EQ(GetBrowserPath(), "C:\\PROGRA~1\\INTERN~1\\iexplore.exe");
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Not able to read the '' value from the registry at this time."});
-    ui->ClearShown();
+    EXPECT_TRUE(ui->Shown().empty());
 
     win::Registry reg(win::RootKey::HKEY_CLASSES_ROOT);
     ASSERT_TRUE(reg.OpenKey("\\http\\shell\\open\\command", true));

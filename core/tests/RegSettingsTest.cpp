@@ -138,7 +138,8 @@ TEST_F(RegSettings, DamagedHostKeyEndsTheStartUpButAGoodAliasRescuesIt) {
     // Reading the Host key fails, but the alias is read and corrected afterwards.
     EXPECT_TRUE(RegReader("QVLMAIN"));
     ASSERT_FALSE(ui->Shown().empty());
-    EXPECT_EQ(ui->Shown()[0].text, "Error in reading the registry.\r\r\\Software\\Tamsel\\Quorvant\\Host" + kContact);
+    EXPECT_EQ(ui->Shown()[0].text, "Error in reading the registry.\r\rThe Quorvant settings of this workstation could not be read." +
+                                            kContact);
     EXPECT_EQ(ui->Shown()[0].type, ui::mtError);
 
     // With the alias damaged as well, the program is told to end.
@@ -147,7 +148,9 @@ TEST_F(RegSettings, DamagedHostKeyEndsTheStartUpButAGoodAliasRescuesIt) {
     ui->ClearShown();
     EXPECT_FALSE(RegReader("QVLMAIN"));
     EXPECT_EQ(ui->Texts().back(),
-              "Error in reading or writing the registry.\r\r\\Software\\Titan\\Btrieve\\Aliases\\QVWIN" + kContact);
+              "Error in reading or writing the registry.\r\rThe settings of the data folder's database could not be read "
+              "or written." +
+                  kContact);
 }
 
 TEST_F(RegSettings, HostValueReadAndWrite) {
@@ -173,8 +176,8 @@ TEST_F(RegSettings, HostValueReadAndWrite) {
 
 TEST_F(RegSettings, DataFolderNames) {
     ListHDataNames();
-    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Unable to open registry key  \\Software\\Tamsel\\Quorvant\\Host"
-                                                    "\\H_Data   at this time." + kContact});
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Unable to read the list of data folders from the registry at this time." +
+                                                    kContact});
     InstallDataFolder("C:\\QVDATA", "Main");
     Put(HDataKey, "H_1", "D:\\OTHER");
     ListHDataNames();

@@ -258,8 +258,8 @@ const StartCase kCases[] = {
      {}, [](ui::ScriptedSeam&) {},
      [](Workstation&) {
          // The data module cannot connect its database either.
-         return std::vector<std::string>{"Unknown database: QVWIN", "Error in reading or writing the registry.\r\r\\Software\\Titan\\Btrieve\\"
-                                         "Aliases\\QVWIN" +
+         return std::vector<std::string>{"Unknown database: QVWIN", "Error in reading or writing the registry.\r\rThe settings of the data "
+                                         "folder's database could not be read or written." +
                                          ContactSuffix};
      },
      true, NotSignedIn},
