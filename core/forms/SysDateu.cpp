@@ -12,7 +12,6 @@
 #include "core/forms/DateBox.h"
 #include "core/forms/FormKit.h"
 #include "platform/rtl/DateUtils.h"
-#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include <ctime>
+#include <ostream>
 
 #include "conflict/forms/ConflictU.h"
 #include "core/AboutFiles.h"
@@ -21,9 +22,15 @@
 #include "mainwin/tests/MenuKit.h"
 #include "platform/fs/Files.h"
 #include "platform/ui/Application.h"
+#include "reports/ReportData.h"
 #include "reports/RunReport.h"
+#include "reports/StackFiles.h"
+#include "reports/forms/ListDialogs.h"
 #include "reports/forms/Reportu.h"
+#include "reports/tests/ListFileKit.h"
 #include "reports/tests/PrintingChoicesKit.h"
+#include "tables/forms/EmpReportU.h"
+#include "tables/forms/EmpTabu.h"
 
 namespace mainwintest {
 namespace {
@@ -66,14 +73,14 @@ protected:
 TEST_F(DeferredStart, TheWorkingDateTypedAtTheStartReachesTheSuitesProgramsAndTheReportPrograms) {
     const stdfs::path clients = StandInFor("Patronet");
     const stdfs::path missingTime = StandInFor("Lacunet");
-    StartLoggedIn(QDate(2026, 12, 27));
+    StartLoggedIn(QDate(2026, 11, 30));
     EXPECT_TRUE(SysDateChosen);
-    EXPECT_EQ(SysDateStr, "461227");
-    EXPECT_EQ(rtl::FromQString(F().Panel6->text()), "   12/27/26");
+    EXPECT_EQ(SysDateStr, "461130");
+    EXPECT_EQ(rtl::FromQString(F().Panel6->text()), "   11/30/26");
 
     F().ClientSB->click();
     ASSERT_TRUE(ui::WaitFor([&] { return Ended(clients); }, 5));
-    EXPECT_EQ(Args(clients), std::vector<std::string>{"461227"});
+    EXPECT_EQ(Args(clients), std::vector<std::string>{"461130"});
 
     // A report: the report-data record is written, and its program is given the name
     // made of the working date, the record's time name and the workstation.
@@ -83,7 +90,7 @@ TEST_F(DeferredStart, TheWorkingDateTypedAtTheStartReachesTheSuitesProgramsAndTh
     Choose("Missing Time");
     ASSERT_TRUE(ui::WaitFor([&] { return Ended(missingTime); }, 5));
     ASSERT_EQ(ReportTimeName.size(), 4u);
-    EXPECT_EQ(Args(missingTime), std::vector<std::string>{"461227RD" + ReportTimeName + "AB"});
+    EXPECT_EQ(Args(missingTime), std::vector<std::string>{"461130RD" + ReportTimeName + "AB"});
     EXPECT_TRUE(fs::FileExists(kData + "\\RD" + ReportTimeName + "AB.00"));
     EXPECT_EQ(Texts(), (std::vector<std::string>{"ReportF", "PrntDefF"}));
 }
@@ -91,7 +98,7 @@ TEST_F(DeferredStart, TheWorkingDateTypedAtTheStartReachesTheSuitesProgramsAndTh
 // The report the main program lays out itself finds its report-data record by the name
 // the working date begins.
 TEST_F(DeferredStart, CaseAddressesFindsItsReportDataAfterANormalStart) {
-    StartLoggedIn(QDate(2026, 12, 27));
+    StartLoggedIn(QDate(2026, 11, 30));
     ws_.Data().Clients({{{"Client Code", "ADAMS"}, {"Client Last Name", "Adams"}, {"City", "Boston"}}});
     ws_.Data().Cases({{{"Client Code", "ADAMS"}, {"Case Suffix", "      1"}, {"Case Status 1", "O"}}});
     ASSERT_TRUE(fs::ForceDirectories("C:\\REPORTS"));
@@ -102,6 +109,83 @@ TEST_F(DeferredStart, CaseAddressesFindsItsReportDataAfterANormalStart) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"ReportF", "PrntDefF"}));
     const std::string printed = fs::ReadFileBytes("C:\\REPORTS\\ADDR.TXT").value_or("<no file>");
     EXPECT_NE(printed.find("Adams"), std::string::npos) << printed;
+}
+
+// A stack printed from the stacker: each stacked report's program is given the name the
+// working date begins.
+TEST_F(DeferredStart, AStackPrintedAfterANormalStartCarriesTheWorkingDate) {
+    const stdfs::path aging = StandInFor("Quillan");
+    StartLoggedIn(QDate(2026, 11, 30));
+    const std::string stack = kData + "\\MONTHLY";
+    ASSERT_TRUE(reports::CreateStackFile(stack + ".X99"));
+    reports::TReportDataRec rec;
+    rec[reports::rdReportCode] = "AB";
+    rec[reports::rdRangeOrList] = "R";
+    rec[reports::rdFileNumberPP] = "255";
+    rec[reports::rdPrintFileName] = kPrinter;
+    ASSERT_TRUE(reports::PostOrEditNewRptStack(stack + ".X99", rec, reports::EntryNumber(1), false));
+
+    ui_->PushModal([](QDialog& d) {
+        auto& f = dynamic_cast<TReportF&>(d);
+        static_cast<QPushButton*>(f.Control("RunReportSB"))->click();
+        f.WaitForStack();
+        return ui::mrCancel;
+    });
+    ui_->PushFileName(stack + ".X99");
+    ui_->PushAnswer(ui::mrOk);  // "Print the stack ...?"
+    Choose("Report Stacker");
+    const auto runs = Runs(aging);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].args.size(), 2u);
+    EXPECT_EQ(runs[0].args[1].substr(0, 12), "461130ABSTCK");
+}
+
+// A new entry of a report list takes its dates from the working date.
+TEST_F(DeferredStart, AReportListEntryMadeAfterANormalStartTakesTheWorkingDate) {
+    StartLoggedIn(QDate(2026, 11, 30));
+    ws_.Data().Clients({{{"Client Code", "C0001"}, {"Client Last Name", "Able"}}});
+    ws_.Data().Cases({{{"Client Code", "C0001"}, {"Case Suffix", "      1"}}});
+    ui_->PushModal([this](QDialog& d) {
+        auto& f = dynamic_cast<TReportF&>(d);
+        ui_->PushFileName(kData + "\\newone");
+        ui_->PushModal([](QDialog& type) {
+            dynamic_cast<TListTypeF&>(type).ListTypeRG->Button(0)->click();
+            return ui::mrOk;
+        });
+        static_cast<QPushButton*>(f.Control("ListFormatSB"))->click();
+        f.TypeInListCell(0, "C0001");
+        EXPECT_TRUE(f.GoToListColumn(1));
+        f.TypeInListCell(1, "1");
+        f.ListNavigatorClick(TReportF::ListNavBtn::Post);
+        return ui::mrCancel;
+    });
+    Choose("Statements");
+    EXPECT_EQ(listkit::FileEntries(ws_.Data(), "NEWONE.LIC"),
+              std::vector<std::string>{listkit::Entry("C0001        1", "010101461130010101461130")});
+}
+
+// The employee list, which the program prints itself, is dated with the working date.
+TEST_F(DeferredStart, AnEmployeeListPrintedAfterANormalStartIsDatedWithTheWorkingDate) {
+    StartLoggedIn(QDate(2026, 11, 30));
+    ws_.Data().Employees({{{"Employee Code", "E1"}, {"Employee First Name", "Ann"}, {"Employee Last Name", "Smith"},
+                           {"String Hire Date", "300105"}}});
+    ASSERT_TRUE(fs::ForceDirectories("C:\\REPORTS"));
+    ui_->PushModal([this](QDialog& d) {
+        auto& table = dynamic_cast<TEmpTableF&>(d);
+        ui_->PushModal([](QDialog& r) {
+            auto& report = dynamic_cast<TEmpReportF&>(r);
+            report.ReportChoiceRGClick(0);
+            EXPECT_TRUE(report.RunReportSBClick());
+            return Closed(r);
+        });
+        ui_->PushModal(printkit::Answer(prntdef::DestFile, "EMPL.TXT", "C:\\REPORTS"));
+        table.ReportItems[0]->trigger();
+        return ui::mrCancel;
+    });
+    Choose("Employees and Rates");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"EmpTableF", "EmpReportF", "PrntDefF"}));
+    const std::string printed = fs::ReadFileBytes("C:\\REPORTS\\EMPL.TXT").value_or("<no file>");
+    EXPECT_EQ(printed.rfind("Printed on 11/30/26", 0), 0u) << printed;
 }
 
 // The dialog's change command later in the run: the programs started afterwards get the
@@ -199,10 +283,10 @@ TEST_F(DeferredStart, TheDefaultScreenChosenInOneRunOpensAtTheNextStart) {
 
     ui_->PushModal(LogIn("AB"));
     Start();
-    AnswerWorkingDate(QDate(2026, 12, 27));
+    AnswerWorkingDate(QDate(2026, 11, 30));
     RunDeferredStartUp();
     ASSERT_TRUE(ui::WaitFor([&] { return Ended(clients); }, 5));
-    EXPECT_EQ(Args(clients), std::vector<std::string>{"461227"});
+    EXPECT_EQ(Args(clients), std::vector<std::string>{"461130"});
     EXPECT_TRUE(QvlMainF->DefaultScreen[3]->isChecked());
 }
 
@@ -212,6 +296,10 @@ struct ScreenCase {
     const char* program;        // the program that starts, if any
     std::vector<std::string> args;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << "DefaultOpen " << c.defaultOpen << ", shortcut \"" << c.shortcutValue << "\"";
+}
 
 class DefaultScreens : public DeferredStart, public ::testing::WithParamInterface<ScreenCase> {};
 
@@ -223,7 +311,7 @@ TEST_P(DefaultScreens, OpenTheirProgramAtTheStart) {
     ws_.Data().Insert("Gl.lc", "GL2", {{{"Key", "    B"}}, {{"Key", "    C"}}});
     const stdfs::path program = ws_.ProgramHost() / (c.program ? c.program : "none");
     if (c.program) StandIn(program, kEnds);
-    StartLoggedIn(QDate(2026, 12, 27));
+    StartLoggedIn(QDate(2026, 11, 30));
     if (c.program) {
         ASSERT_TRUE(ui::WaitFor([&] { return Ended(program); }, 5));
         EXPECT_EQ(Args(program), c.args);
@@ -233,11 +321,11 @@ TEST_P(DefaultScreens, OpenTheirProgramAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DefaultScreens,
-    ::testing::Values(ScreenCase{"3", "", "Patronet", {"461227"}}, ScreenCase{"4", "", "Dossiel", {"461227"}},
-                      ScreenCase{"5", "", "Kestral", {"461227"}},
+    ::testing::Values(ScreenCase{"3", "", "Patronet", {"461130"}}, ScreenCase{"4", "", "Dossiel", {"461130"}},
+                      ScreenCase{"5", "", "Kestral", {"461130"}},
                       // The transaction kind the button's shortcut names: "3" is Payment.
-                      ScreenCase{"1", "3", "Entrovo", {"461227", "4"}},
-                      ScreenCase{"1", "0", "Entrovo", {"461227", "1"}},
+                      ScreenCase{"1", "3", "Entrovo", {"461130", "4"}},
+                      ScreenCase{"1", "0", "Entrovo", {"461130", "1"}},
                       // A shortcut that names no kind opens nothing.
                       ScreenCase{"1", "x", nullptr, {}}, ScreenCase{"0", "", nullptr, {}},
                       ScreenCase{"9", "", nullptr, {}}),
