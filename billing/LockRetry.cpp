@@ -1,5 +1,6 @@
 #include "billing/LockRetry.h"
 
+#include "platform/btrieve/Btrieve.h"
 #include "platform/titan/Clock.h"
 #include "platform/ui/Seam.h"
 
@@ -40,6 +41,7 @@ titan::TDataAction TLockRetry::EditError(const titan::TTable& table, const titan
     }
     if (error.IsLock() && now < *deadline_) return titan::daRetry;
     ui_.SetBusy(false);
+    if (ChangedElsewhere(error)) return titan::daFail;
     if (error.Status() != 84) {
         ui_.ShowModifyError(ModifyErrorText(table, error));
         return titan::daFail;
@@ -59,6 +61,20 @@ void TLockRetry::Attach(titan::TTable& table) {
     table.OnEditError = handler;
     table.OnPostError = handler;
     table.OnDeleteError = handler;
+}
+
+bool ChangedElsewhere(const titan::EDatabaseError& error) {
+    return error.Status() == btrieve::StatusInvalidRecordAddress || error.Status() == btrieve::StatusConflict;
+}
+
+bool LockAfresh(titan::TTable& table) {
+    try {
+        table.Edit();
+    } catch (const titan::EDatabaseError& e) {
+        if (ChangedElsewhere(e)) return false;
+        throw;
+    }
+    return true;
 }
 
 std::string LockQuestion(const std::string& what, const std::string& file, const std::string& cancelSentence,

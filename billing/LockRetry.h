@@ -11,6 +11,10 @@
 //   - a record lock (status 84) after the deadline asks the question, Retry and
 //     Cancel: Retry grants another RetryMs, Cancel ends the operation with the silent
 //     abort, which the step reports as its failure;
+//   - a record another station removed or replaced while this one waited for it
+//     (ChangedElsewhere) is no fault: the operation fails without a word, and the
+//     step, which reads its records afresh under their locks (LockAfresh), goes on
+//     without it;
 //   - anything else is shown and then stands: a retry cannot cure a duplicate key or
 //     a full disk, so such errors are not retried at all, and a file lock that
 //     outlasts the period is shown the same way rather than asked about.
@@ -77,6 +81,16 @@ private:
     std::string question_;
     std::optional<std::uint64_t> deadline_;
 };
+
+// The record is no longer what this station read: another station removed it (43) or
+// changed it (80) in the meantime, typically while this one waited for its lock.
+bool ChangedElsewhere(const titan::EDatabaseError& error);
+
+// Takes the lock of the table's current record and reads the record again under it, so
+// that the caller goes on with what the file holds now: another station may have marked
+// or moved it since it was read. False, the table still on the gap where the record
+// stood, when another station has removed it. Other failures raise as Edit raises them.
+bool LockAfresh(titan::TTable& table);
 
 // The frame every lock question of the billing cycle shares: what the program is
 // attempting, on which file, and what Cancel means.

@@ -438,20 +438,40 @@ void TPostEngine::Write(const std::string& what, const std::function<void()>& op
     operation();
 }
 
-void TPostEngine::MoveRecord(TTable& from, TTable& to, const std::string& bytes, const std::string& deleteQuestion,
-                             MoveStage& stage, const std::function<void()>& afterPost) {
+bool TPostEngine::MoveRecord(TTable& from, TTable& to, const TMoveQuestions& questions, MoveStage& stage,
+                             const std::function<std::optional<std::string>(const std::string&)>& take,
+                             const std::function<void(const std::string&)>& afterPost) {
+    // The record is held from before it is copied until it is gone, and what moves is
+    // what the file holds under the lock: one that another station moved or changed
+    // while this one waited is never moved or counted a second time.
+    Arm(questions.remove);
+    stage = MoveStage::Delete;
+    if (!LockAfresh(from)) {
+        from.Next();
+        stage = MoveStage::None;
+        return false;
+    }
+    const std::optional<std::string> bytes = take(RecordOf(from));
+    if (!bytes) {
+        CancelEdit(from);
+        from.Next();
+        stage = MoveStage::None;
+        return false;
+    }
     // Into history first, out of the current file after: whatever fails between the
     // two, the unit rolls both back, so the record is never lost nor counted twice.
+    Arm(questions.append);
     stage = MoveStage::Append;
     to.Append();
-    StoreRecord(to, bytes);
+    StoreRecord(to, *bytes);
     stage = MoveStage::Post;
     Write("history " + to.Name, [&to] { to.Post(); });
-    afterPost();
-    Arm(deleteQuestion);
+    afterPost(*bytes);
+    Arm(questions.remove);
     stage = MoveStage::Delete;
     Write("delete " + from.Name, [&from] { from.Delete(); });
     stage = MoveStage::None;
+    return true;
 }
 
 void TPostEngine::Arm(const std::string& question) { retry_.SetRetryValues(TLockRetry::DefaultRetryMs, question); }
@@ -579,7 +599,8 @@ bool TPostEngine::CheckPHBFlag() {
         }
         const auto b = std::find_if(records.begin(), records.end(), [](const TBillRec& r) { return r.Type() == 'B'; });
         const char status = b == records.end() ? ' ' : b->Status();
-        const char corrected = CorrectedStatus(status, IsPaidInFull(records));
+        const bool paid = IsPaidInFull(records);
+        const char corrected = CorrectedStatus(status, paid);
         if (corrected == status) return true;
         if (!BillByInvTB.FindKey({CurInvoice, "B"})) {
             AuditMessage = head + " because " + "the billing transaction for this invoice in " + p_.DataFolder +
@@ -588,14 +609,23 @@ bool TPostEngine::CheckPHBFlag() {
         }
         Arm(InvoiceQuestion("access a transaction for invoice # " + rtl::Trim(CurInvoice) + " in file ", "\\Bill.lf.", false));
         try {
-            BillByInvTB.Edit();
+            // Gone while this station waited for it: another station has posted the
+            // invoice, and there is nothing left to do here.
+            if (!LockAfresh(BillByInvTB)) return false;
         } catch (const std::exception& e) {
             ui_.SetBusy(false);
             AuditMessage = head + " because " + "File " + p_.DataFolder + "\\Bill.lf cannot be put in edit mode." + e.what();
             return false;
         }
+        // The correction starts from the status the file holds now.
+        const char fresh = TBillRec(RecordOf(BillByInvTB)).Status();
+        const char correctedNow = CorrectedStatus(fresh, paid);
+        if (correctedNow == fresh) {
+            CancelEdit(BillByInvTB);
+            return true;
+        }
         try {
-            BillByInvTB.FieldByName("Status").SetAsString(std::string(1, corrected));
+            BillByInvTB.FieldByName("Status").SetAsString(std::string(1, correctedNow));
             Write("status", [this] { BillByInvTB.Post(); });
         } catch (const std::exception& e) {
             CancelEdit(BillByInvTB);
@@ -622,10 +652,38 @@ bool TPostEngine::InvoiceHub() {
         const TBillRec billing(RecordOf(BillByInvTB));
         const char billingMark = billing.Status() == ' ' ? 'H' : billing.Status() == 'H' ? 'H' : 'B';
 
+        // A record to mark: blank or marked paid, and for one other than the billing record
+        // dated no later than the payment cut-off.
+        const auto markable = [this](const TBillRec& bill) {
+            const char status = bill.Status();
+            return (status == ' ' || status == 'P') && GroupOf(bill.Type()) &&
+                   (bill.Type() == 'B' || bill.Text(BillFields().transactionDate) <= PaymentCutoffDate);
+        };
         BillByInvTB.FindNearest({CurInvoice});
         while (!StopRequested && !BillByInvTB.Eof() && FieldBytes(BillByInvTB, "Invoice Number") == CurInvoice) {
-            const TBillRec bill(RecordOf(BillByInvTB));
-            const std::optional<BillGroup> group = GroupOf(bill.Type());
+            TBillRec bill(RecordOf(BillByInvTB));
+            bool locked = false;
+            if (markable(bill)) {
+                // Another station may have marked or moved the record since it was read:
+                // it counts as the file holds it under its lock, and one done there is
+                // left as done.
+                Arm(question);
+                try {
+                    if (!LockAfresh(BillByInvTB)) {
+                        BillByInvTB.Next();
+                        ui_.ProcessMessages();
+                        continue;
+                    }
+                } catch (const std::exception& e) {
+                    ui_.SetBusy(false);
+                    AuditMessage = "Unable to post Invoice # " + CurInvoice + ". " + "File " + p_.DataFolder +
+                                   "\\Bill.lf cannot be put in edit mode. " + e.what();
+                    return false;
+                }
+                bill = TBillRec(RecordOf(BillByInvTB));
+                locked = bill.Text(BillFields().invoiceNumber) == CurInvoice && markable(bill);
+                if (!locked) CancelEdit(BillByInvTB);
+            }
             const char status = bill.Status();
             const bool isBilling = bill.Type() == 'B';
             if (status != ' ' && status != 'P' && status != 'B') {
@@ -645,21 +703,12 @@ bool TPostEngine::InvoiceHub() {
                     MoveBillsFlag = 'N';
                 }
             }
-            if ((status != ' ' && status != 'P') || !group) {
+            if (!locked) {
                 BillByInvTB.Next();
                 ui_.ProcessMessages();
                 continue;
             }
             AddToUnit(bill);
-            Arm(question);
-            try {
-                BillByInvTB.Edit();
-            } catch (const std::exception& e) {
-                ui_.SetBusy(false);
-                AuditMessage = "Unable to post Invoice # " + CurInvoice + ". " + "File " + p_.DataFolder +
-                               "\\Bill.lf cannot be put in edit mode. " + e.what();
-                return false;
-            }
             try {
                 BillByInvTB.FieldByName("Status").SetAsString(std::string(1, PostedStatus(bill, isBilling, billingMark, false)));
                 Arm(question);
@@ -699,20 +748,24 @@ bool TPostEngine::WriteFeeCost() {
     const std::string question = InvoiceQuestion("access transactions for invoice # " + rtl::Trim(CurInvoice) + " in file ", "\\Fee.lf.", false);
     const std::string head = "Unable to post Invoice # " + CurInvoice;
     MoveStage stage = MoveStage::None;
+    // Trust moves with its case, not its invoice; and only the invoice's own case's
+    // transactions move with it (the file's header record never does).
+    const auto moves = [this](const TFeeRec& fee) {
+        const FeeLayout& l = FeeFields();
+        return fee.Text(l.invoiceNumber) == CurInvoice && fee.Text(l.type) != "T" &&
+               rtl::Trim(fee.Text(l.clientCode)) == TrimClient() && rtl::Trim(fee.Text(l.caseSuffix)) == TrimCase();
+    };
     try {
         if (!FeeByInvTB.FindKey({CurInvoice})) return true;
         while (!FeeByInvTB.Eof() && FieldBytes(FeeByInvTB, "Invoice Number") == CurInvoice) {
-            const TFeeRec fee(RecordOf(FeeByInvTB));
-            const FeeLayout& l = FeeFields();
-            // Trust moves with its case, not its invoice; and only the invoice's own
-            // case's transactions move with it (the file's header record never does).
-            if (fee.Text(l.type) == "T" || rtl::Trim(fee.Text(l.clientCode)) != TrimClient() ||
-                rtl::Trim(fee.Text(l.caseSuffix)) != TrimCase()) {
+            if (!moves(TFeeRec(RecordOf(FeeByInvTB)))) {
                 FeeByInvTB.Next();
                 continue;
             }
-            MoveRecord(FeeByInvTB, HFeeTB, fee.Bytes(), question, stage, [&] { AddToUnit(fee); });
-            InvoiceMarked = true;
+            const auto take = [&](const std::string& fresh) { return moves(TFeeRec(fresh)) ? std::optional(fresh) : std::nullopt; };
+            if (MoveRecord(FeeByInvTB, HFeeTB, {question, question}, stage, take,
+                           [&](const std::string& moved) { AddToUnit(TFeeRec(moved)); }))
+                InvoiceMarked = true;
         }
     } catch (const std::exception& e) {
         CancelEdit(HFeeTB);
@@ -739,13 +792,14 @@ bool TPostEngine::WriteHist() {
     const std::string head = "Unable to post transactions for invoice " + invoice;
     MoveStage stage = MoveStage::None;
     try {
+        const TMoveQuestions questions{InvoiceQuestion("write transactions for invoice " + invoice + " to file ", "\\Hbill.lf.", true),
+                                       InvoiceQuestion("delete transactions for invoice " + invoice + " from file ", "\\Bill.lf.", true)};
+        const auto take = [this](const std::string& fresh) {
+            return TBillRec(fresh).Text(BillFields().invoiceNumber) == CurInvoice ? std::optional(fresh) : std::nullopt;
+        };
         BillByInvTB.FindNearest({CurInvoice});
-        while (!BillByInvTB.Eof() && FieldBytes(BillByInvTB, "Invoice Number") == CurInvoice) {
-            Arm(InvoiceQuestion("write transactions for invoice " + invoice + " to file ", "\\Hbill.lf.", true));
-            MoveRecord(BillByInvTB, HBillTB, RecordOf(BillByInvTB),
-                       InvoiceQuestion("delete transactions for invoice " + invoice + " from file ", "\\Bill.lf.", true), stage,
-                       [] {});
-        }
+        while (!BillByInvTB.Eof() && FieldBytes(BillByInvTB, "Invoice Number") == CurInvoice)
+            MoveRecord(BillByInvTB, HBillTB, questions, stage, take, [](const std::string&) {});
     } catch (const std::exception& e) {
         CancelEdit(HBillTB);
         if (stage == MoveStage::Delete)
@@ -849,21 +903,26 @@ bool TPostEngine::DoTrust() {
     const std::string cancel = "Selecting 'CANCEL' means that trust transactions will not be posted for this case.";
     const std::string later = "You may attempt to post them at a later time.";
     try {
+        const TMoveQuestions questions{
+            LockQuestion("write trust transactions for case " + matter + " to file ", p_.DataFolder + "\\HFee.lf.", cancel, later),
+            LockQuestion("delete trust transactions for case " + matter + " from file ", p_.DataFolder + "\\Fee.lf.", cancel, later)};
+        const auto moves = [this](const TFeeRec& fee) {
+            const FeeLayout& l = FeeFields();
+            const std::string date = fee.Text(l.transactionDate);
+            return rtl::Trim(fee.Text(l.clientCode)) == TrimClient() && rtl::Trim(fee.Text(l.caseSuffix)) == TrimCase() &&
+                   fee.Text(l.type) == "T" && date >= p_.PostBillDateBeg && date <= p_.PostTranDateEnd;
+        };
+        const auto take = [&](const std::string& fresh) { return moves(TFeeRec(fresh)) ? std::optional(fresh) : std::nullopt; };
         FeeByCaseTB.FindNearest({CurClient, CurCase, "T"});
         while (!FeeByCaseTB.Eof() && rtl::Trim(FeeByCaseTB.FieldByName("Client Code").AsBytes()) == TrimClient() &&
                rtl::Trim(FeeByCaseTB.FieldByName("Case Suffix").AsBytes()) == TrimCase() &&
                FieldBytes(FeeByCaseTB, "Type") == "T") {
-            const TFeeRec fee(RecordOf(FeeByCaseTB));
-            const std::string date = fee.Text(FeeFields().transactionDate);
-            if (date < p_.PostBillDateBeg || date > p_.PostTranDateEnd) {
+            if (!moves(TFeeRec(RecordOf(FeeByCaseTB)))) {
                 FeeByCaseTB.Next();
                 continue;
             }
-            Arm(LockQuestion("write trust transactions for case " + matter + " to file ", p_.DataFolder + "\\HFee.lf.", cancel, later));
             MoveStage stage = MoveStage::None;
-            MoveRecord(FeeByCaseTB, HFeeTB, fee.Bytes(),
-                       LockQuestion("delete trust transactions for case " + matter + " from file ", p_.DataFolder + "\\Fee.lf.", cancel, later),
-                       stage, [&] { AddToUnit(fee); });
+            MoveRecord(FeeByCaseTB, HFeeTB, questions, stage, take, [&](const std::string& moved) { AddToUnit(TFeeRec(moved)); });
         }
     } catch (const std::exception&) {
         CancelEdit(HFeeTB);
@@ -877,27 +936,36 @@ bool TPostEngine::DoUnalRet() {
     const std::string matter = TrimClient() + "-" + TrimCase();
     const std::string later = "You may attempt to post them at a later time.";
     try {
+        const TMoveQuestions questions{
+            LockQuestion("write trust and/or unallocated retainer transfer transactions for case " + matter + " to file ",
+                         p_.DataFolder + "\\Hbill.lf.",
+                         "Selecting 'CANCEL' means that trust and/or unallocated retainer transfer transactions will not be posted for this case.",
+                         later),
+            LockQuestion("delete unallocated retainer transfer transactions for case " + matter + " from file ",
+                         p_.DataFolder + "\\Bill.lf.",
+                         "Selecting 'CANCEL' means that trust and/or unallocated retainer transfer transactions will not be posted for this case .",
+                         later)};
+        const auto moves = [this](const TBillRec& bill) {
+            const BillLayout& l = BillFields();
+            return rtl::Trim(bill.Text(l.clientCode)) == TrimClient() && rtl::Trim(bill.Text(l.caseSuffix)) == TrimCase() &&
+                   bill.Text(l.transactionDate) <= p_.PostTranDateEnd && IsUnallocatedRetainer(bill);
+        };
+        const auto take = [&](const std::string& fresh) -> std::optional<std::string> {
+            TBillRec bill(fresh);
+            if (!moves(bill)) return std::nullopt;
+            bill.SetStatus('H');
+            return bill.Bytes();
+        };
         BillByCaseTB.FindNearest({CurClient, CurCase, "R"});
         while (!BillByCaseTB.Eof() && rtl::Trim(BillByCaseTB.FieldByName("Client Code").AsBytes()) == TrimClient() &&
                rtl::Trim(BillByCaseTB.FieldByName("Case Suffix").AsBytes()) == TrimCase() &&
                FieldBytes(BillByCaseTB, "Transaction Date") <= p_.PostTranDateEnd) {
-            TBillRec bill(RecordOf(BillByCaseTB));
-            if (!IsUnallocatedRetainer(bill)) {
+            if (!moves(TBillRec(RecordOf(BillByCaseTB)))) {
                 BillByCaseTB.Next();
                 continue;
             }
-            bill.SetStatus('H');
-            Arm(LockQuestion("write trust and/or unallocated retainer transfer transactions for case " + matter + " to file ",
-                             p_.DataFolder + "\\Hbill.lf.",
-                             "Selecting 'CANCEL' means that trust and/or unallocated retainer transfer transactions will not be posted for this case.",
-                             later));
             MoveStage stage = MoveStage::None;
-            MoveRecord(BillByCaseTB, HBillTB, bill.Bytes(),
-                       LockQuestion("delete unallocated retainer transfer transactions for case " + matter + " from file ",
-                                    p_.DataFolder + "\\Bill.lf.",
-                                    "Selecting 'CANCEL' means that trust and/or unallocated retainer transfer transactions will not be posted for this case .",
-                                    later),
-                       stage, [&] { AddToUnit(bill); });
+            MoveRecord(BillByCaseTB, HBillTB, questions, stage, take, [&](const std::string& moved) { AddToUnit(TBillRec(moved)); });
         }
     } catch (const std::exception&) {
         CancelEdit(HBillTB);

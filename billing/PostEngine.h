@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,8 +141,16 @@ private:
     void Rollback();
     void Write(const std::string& what, const std::function<void()>& operation);
     enum class MoveStage { None, Append, Post, Delete };
-    void MoveRecord(titan::TTable& from, titan::TTable& to, const std::string& bytes, const std::string& deleteQuestion,
-                    MoveStage& stage, const std::function<void()>& afterPost);
+    // The lock questions of a move: of the record's new file, and of the file it leaves.
+    struct TMoveQuestions {
+        std::string append, remove;
+    };
+    // Moves the current record of from into to, as take makes it from the record read
+    // afresh under its lock; take gives nothing for a record that is no longer to move.
+    // False when nothing moved (nor was counted): the table is then on the next record.
+    bool MoveRecord(titan::TTable& from, titan::TTable& to, const TMoveQuestions& questions, MoveStage& stage,
+                    const std::function<std::optional<std::string>(const std::string& fresh)>& take,
+                    const std::function<void(const std::string& moved)>& afterPost);
     void Arm(const std::string& question);
     void AddToUnit(const TFeeRec& fee);
     void AddToUnit(const TBillRec& bill);

@@ -155,6 +155,16 @@ bool TUnpostEngine::SameCase(TTable& t) const {
     return Trimmed(t, "Client Code") == rtl::Trim(run_->UnpostClient) && Trimmed(t, "Case Suffix") == rtl::Trim(run_->UnpostMatter);
 }
 
+bool TUnpostEngine::SameCase(const TFeeRec& fee) const {
+    return rtl::Trim(fee.Text(FeeFields().clientCode)) == rtl::Trim(run_->UnpostClient) &&
+           rtl::Trim(fee.Text(FeeFields().caseSuffix)) == rtl::Trim(run_->UnpostMatter);
+}
+
+bool TUnpostEngine::SameCase(const TBillRec& bill) const {
+    return rtl::Trim(bill.Text(BillFields().clientCode)) == rtl::Trim(run_->UnpostClient) &&
+           rtl::Trim(bill.Text(BillFields().caseSuffix)) == rtl::Trim(run_->UnpostMatter);
+}
+
 std::string TUnpostEngine::InvoiceQuestion(const std::string& file) const {
     const std::string i = rtl::Trim(invKey_);
     return LockQuestion("access a transaction for invoice #  " + i + "  in file ", dm_.DataFolder() + file,
@@ -222,25 +232,40 @@ void TUnpostEngine::Change(const std::string& what, const std::string& failureTe
     }
 }
 
-// Into the current file first, out of history after: whatever fails between the two,
-// the unit rolls both back, so a record is never lost nor counted twice.
-void TUnpostEngine::MoveBack(TTable& from, TTable& to, const std::string& bytes, const TMoveTexts& texts,
-                             const std::function<void()>& afterPost) {
+bool TUnpostEngine::MoveBack(TTable& from, TTable& to, const TMoveTexts& texts,
+                             const std::function<std::optional<std::string>(const std::string&)>& take,
+                             const std::function<void(const std::string&)>& afterPost) {
     try {
+        // The history record is held from before it is copied until it is gone, and what
+        // comes back is what the file holds under the lock: one that another station
+        // brought back while this one waited is neither moved nor counted again.
+        Arm(texts.fromQuestion);
+        bool held = false;
+        Change("", texts.deleteFailure, [&] { held = LockAfresh(from); });
+        const std::optional<std::string> bytes = held ? take(RecordOf(from)) : std::nullopt;
+        if (!bytes) {
+            CancelEdit(from);
+            from.Next();
+            return false;
+        }
+        // Into the current file first, out of history after: whatever fails between the
+        // two, the unit rolls both back, so a record is never lost nor counted twice.
         Arm(texts.toQuestion);
         Change("", texts.appendFailure, [&] {
             to.Append();
-            StoreRecord(to, bytes);
+            StoreRecord(to, *bytes);
         });
         Arm(texts.toQuestion);
         Change("post " + to.Name, texts.postFailure, [&] { to.Post(); });
-        afterPost();
+        afterPost(*bytes);
         Arm(texts.fromQuestion);
         Change("delete " + from.Name, texts.deleteFailure, [&] { from.Delete(); });
     } catch (const EChangeFailed&) {
         CancelEdit(to);
+        CancelEdit(from);
         throw;
     }
+    return true;
 }
 
 // ---- the pass ----------------------------------------------------------------------------------------
@@ -477,32 +502,45 @@ void TUnpostEngine::RestoreBillsInPlace(const std::string& key) {
     const std::string trimmed = rtl::Trim(key);
     TTable& t = dm_.Bill3TB;
     try {
-        t.FindNearest({key});
-        while (!t.Eof() && Trimmed(t, "Invoice Number") == trimmed) {
-            const TBillRec bill(RecordOf(t));
+        const auto unposts = [&](const TBillRec& bill) {
+            if (rtl::Trim(bill.Text(BillFields().invoiceNumber)) != trimmed) return false;
             const char type = bill.Type();
             const std::string status(1, bill.Status());
             const std::string date = bill.Text(BillFields().transactionDate);
-            bool passOver = type != 'B' && status != "H";
-            if (!passOver && !run.UnpostInclBFC)
-                passOver = type == 'B' || (run.UnpostKind == 2 && (date < run.UnpostBegDate || date > run.UnpostEndDate));
-            else if (!passOver)
-                passOver = type == 'B' && status != "H" && status != "B";
-            if (!passOver) {
-                AddToPAR(bill);
-                const std::string restored = GetNuBph(status);
-                if (rtl::Trim(restored) != rtl::Trim(status)) {
-                    Arm(InvoiceQuestion("\\Bill.lf."));
-                    Change("", "Unable to unpost transactions because can't put file " + f + "\\Bill.lf into edit mode. ",
-                           [&] { t.Edit(); });
-                    Change("post Bill3TB", "Unable to unpost transaction to bill.lf file because can't write to file " + f + "\\Bill.lf. ",
-                           [&] {
-                               t.FieldByName("Status").SetAsString(restored);
-                               Arm(InvoiceQuestion("\\Bill.lf."));
-                               t.Post();
-                           });
-                }
+            if (type != 'B' && status != "H") return false;
+            if (!run.UnpostInclBFC)
+                return type != 'B' && !(run.UnpostKind == 2 && (date < run.UnpostBegDate || date > run.UnpostEndDate));
+            return type != 'B' || status == "H" || status == "B";
+        };
+        t.FindNearest({key});
+        while (!t.Eof() && Trimmed(t, "Invoice Number") == trimmed) {
+            if (!unposts(TBillRec(RecordOf(t)))) {
+                t.Next();
+                CheckInterrupt();
+                continue;
             }
+            // Another station may have unposted the record since it was read: it counts
+            // as the file holds it under its lock, and one done there is left as done.
+            Arm(InvoiceQuestion("\\Bill.lf."));
+            bool held = false;
+            Change("", "Unable to unpost transactions because can't put file " + f + "\\Bill.lf into edit mode. ",
+                   [&] { held = LockAfresh(t); });
+            const TBillRec bill(held ? RecordOf(t) : std::string());
+            if (!held || !unposts(bill)) {
+                CancelEdit(t);
+                t.Next();
+                CheckInterrupt();
+                continue;
+            }
+            AddToPAR(bill);
+            // Every record unposted here changes: B and H are the statuses that come back.
+            const std::string restored = GetNuBph(std::string(1, bill.Status()));
+            Change("post Bill3TB", "Unable to unpost transaction to bill.lf file because can't write to file " + f + "\\Bill.lf. ",
+                   [&] {
+                       t.FieldByName("Status").SetAsString(restored);
+                       Arm(InvoiceQuestion("\\Bill.lf."));
+                       t.Post();
+                   });
             t.Next();
             CheckInterrupt();
         }
@@ -521,22 +559,28 @@ void TUnpostEngine::MoveBillsBack(const std::string& key) {
     const std::string trimmed = rtl::Trim(key);
     TTable& from = dm_.HBill3TB;
     try {
+        const auto counts = [&](const TBillRec& bill) {
+            const std::string date = bill.Text(BillFields().transactionDate);
+            return run.UnpostInclBFC ||
+                   !(bill.Type() == 'B' || (run.UnpostKind == 2 && (date < run.UnpostBegDate || date > run.UnpostEndDate)));
+        };
+        const TMoveTexts texts{InvoiceQuestion("\\Bill.lf."), InvoiceQuestion("\\HBill.lf."),
+                               "Unable to unpost transactions because can't put the file " + f + "\\Bill.lf into append mode. ",
+                               "Unable to unpost transactions because can't write to file " + f + "\\Bill.lf. ",
+                               "Unable to continue unposting because can't delete record from " + f + "\\HBill.lf. (E)"};
+        const auto take = [&](const std::string& fresh) -> std::optional<std::string> {
+            TBillRec bill(fresh);
+            if (rtl::Trim(bill.Text(BillFields().invoiceNumber)) != trimmed) return std::nullopt;
+            if (counts(bill)) bill.SetText(BillFields().status, GetNuBph(std::string(1, bill.Status())));
+            return bill.Bytes();
+        };
+        const auto count = [&](const std::string& moved) {
+            const TBillRec bill(moved);
+            if (counts(bill)) AddToPAR(bill);
+        };
         from.FindNearest({key});
         while (!from.Eof() && Trimmed(from, "Invoice Number") == trimmed) {
-            TBillRec bill(RecordOf(from));
-            const std::string date = bill.Text(BillFields().transactionDate);
-            const bool counts = run.UnpostInclBFC || !(bill.Type() == 'B' || (run.UnpostKind == 2 &&
-                                                                             (date < run.UnpostBegDate || date > run.UnpostEndDate)));
-            if (counts) {
-                AddToPAR(bill);
-                bill.SetText(BillFields().status, GetNuBph(std::string(1, bill.Status())));
-            }
-            MoveBack(from, dm_.Bill1TB, bill.Bytes(),
-                     {InvoiceQuestion("\\Bill.lf."), InvoiceQuestion("\\HBill.lf."),
-                      "Unable to unpost transactions because can't put the file " + f + "\\Bill.lf into append mode. ",
-                      "Unable to unpost transactions because can't write to file " + f + "\\Bill.lf. ",
-                      "Unable to continue unposting because can't delete record from " + f + "\\HBill.lf. (E)"},
-                     [] {});
+            MoveBack(from, dm_.Bill1TB, texts, take, count);
             CheckInterrupt();
         }
     } catch (const EChangeFailed&) {
@@ -556,19 +600,22 @@ void TUnpostEngine::MoveFeesBack(const std::string& key) {
     try {
         Arm(InvoiceQuestion("\\HFee.lf."));
         from.SetIndexName("4");
+        const auto comesBack = [&](const TFeeRec& fee) {
+            const FeeLayout& l = FeeFields();
+            return rtl::Trim(fee.Text(l.invoiceNumber)) == trimmed && fee.Text(l.type) != "T" && SameCase(fee);
+        };
+        const TMoveTexts texts{InvoiceQuestion("\\Fee.lf."), InvoiceQuestion("\\HFee.lf."),
+                               "Unable to continue unposting because can't  append to file " + f + "\\Fee.lf.",
+                               "Unable to continue unposting because can't write record to file " + f + "\\Fee.LF. (E)",
+                               "Unable to continue unposting because can't delete record from " + f + "\\HFee.lf."};
+        const auto take = [&](const std::string& fresh) { return comesBack(TFeeRec(fresh)) ? std::optional(fresh) : std::nullopt; };
         from.FindNearest({key});
         while (!from.Eof() && Trimmed(from, "Invoice Number") == trimmed) {
-            const TFeeRec fee(RecordOf(from));
-            if (fee.Text(FeeFields().type) == "T" || !SameCase(from)) {
+            if (!comesBack(TFeeRec(RecordOf(from)))) {
                 from.Next();
                 continue;
             }
-            MoveBack(from, dm_.FeeTB, fee.Bytes(),
-                     {InvoiceQuestion("\\Fee.lf."), InvoiceQuestion("\\HFee.lf."),
-                      "Unable to continue unposting because can't  append to file " + f + "\\Fee.lf.",
-                      "Unable to continue unposting because can't write record to file " + f + "\\Fee.LF. (E)",
-                      "Unable to continue unposting because can't delete record from " + f + "\\HFee.lf."},
-                     [&] { AddToFC(fee); });
+            MoveBack(from, dm_.FeeTB, texts, take, [&](const std::string& moved) { AddToFC(TFeeRec(moved)); });
             CheckInterrupt();
         }
     } catch (const EChangeFailed&) {
@@ -711,18 +758,31 @@ void TUnpostEngine::RunRetainerStep() {
     RunCaseStep(&TUnpostEngine::DoUnAlRt, [this] { run_->UnpostUnalRet = 0; });
 }
 
+// The trust transaction under HFeeTB's cursor back to Fee.lf, counted as it came back.
 bool TUnpostEngine::WriteAndDeleteFee() {
+    TUnpostRun& run = *run_;
     const std::string& f = dm_.DataFolder();
-    TTable& from = dm_.HFeeTB;
-    const TFeeRec fee(RecordOf(from));
     const std::string feeQuestion = MatterQuestion("access a transaction for matter ", "\\Fee.lf.", "transactions for matter ");
+    const auto take = [&](const std::string& fresh) -> std::optional<std::string> {
+        const TFeeRec fee(fresh);
+        const std::string date = fee.Text(FeeFields().transactionDate);
+        if (fee.Text(FeeFields().type) != "T" || !SameCase(fee) || date < run.UnpostTrustBegDate || date > run.UnpostTrustEndDate)
+            return std::nullopt;
+        return fresh;
+    };
+    const auto count = [&](const std::string& moved) {
+        const TFeeRec fee(moved);
+        const Hundredths actual = fee.Scaled(FeeFields().actualAmount);
+        if (KindOf(fee) == FeeKind::TrustDebit) run.UnpostTrustDebit += actual;
+        else run.UnpostTrustCredit += actual;
+    };
     try {
-        MoveBack(from, dm_.FeeTB, fee.Bytes(),
+        MoveBack(dm_.HFeeTB, dm_.FeeTB,
                  {feeQuestion, MatterQuestion("access a transaction for matter ", "\\HFee.lf.", "transactions for matter "),
                   "Unable to continue unposting because can't append to file " + f + "\\Fee.lf. ",
                   "Unable to continue unposting because can't write record to file " + f + "\\Fee.lf. " + "\r",
                   "Unable to continue unposting because can't delete record from file " + f + "\\HFee.lf. " + "\r"},
-                 [] {});
+                 take, count);
     } catch (const EChangeFailed& e) {
         StepFailure = e.what();
         failed_ = true;
@@ -749,12 +809,8 @@ bool TUnpostEngine::DoTrust() {
         t.SetIndexName("1");
         t.FindNearest({client, suffix, "T", run.UnpostTrustBegDate});
         while (!t.Eof() && SameCase(t) && t.FieldByName("Type").AsBytes() == "T") {
-            const TFeeRec fee(RecordOf(t));
-            const std::string date = fee.Text(FeeFields().transactionDate);
+            const std::string date = t.FieldByName("Transaction Date").AsBytes();
             if (date < run.UnpostTrustBegDate || date > run.UnpostTrustEndDate) break;
-            const Hundredths actual = fee.Scaled(FeeFields().actualAmount);
-            if (KindOf(fee) == FeeKind::TrustDebit) run.UnpostTrustDebit += actual;
-            else run.UnpostTrustCredit += actual;
             if (!WriteAndDeleteFee()) break;
             CheckInterrupt();
         }
@@ -788,24 +844,33 @@ bool TUnpostEngine::DoUnAlRt() {
     try {
         from.SetIndexName("1");
         from.FindNearest({client, suffix, "R", run.UnpostBegDate});
+        const TMoveTexts texts{
+            question,
+            MatterQuestion("unpost an unallocated transaction for matter ", "\\HBill.lf.", "unallocated retainer transactions for matter "),
+            "Unable to unpost unallocated retainer transaction because can't put file " + f + "\\Bill.lf into append mode. ",
+            "Unable to unpost unallocated retainer transaction because can't write to file " + f + "\\Bill.lf. ",
+            "Unable to continue unposting because can't delete record from file " + f + "\\HBill.lf. "};
+        const auto comesBack = [&](const TBillRec& bill) {
+            const std::string date = bill.Text(BillFields().transactionDate);
+            return SameCase(bill) && date >= run.UnpostBegDate && date <= run.UnpostEndDate && IsUnallocatedRetainer(bill);
+        };
+        const auto take = [&](const std::string& fresh) -> std::optional<std::string> {
+            TBillRec bill(fresh);
+            if (!comesBack(bill)) return std::nullopt;
+            bill.SetStatus(' ');
+            return bill.Bytes();
+        };
         while (!from.Eof() && SameCase(from) && from.FieldByName("Type").AsBytes() == "R") {
-            TBillRec bill(RecordOf(from));
+            const TBillRec bill(RecordOf(from));
             const std::string date = bill.Text(BillFields().transactionDate);
             if (date < run.UnpostBegDate || date > run.UnpostEndDate) break;
-            if (!IsUnallocatedRetainer(bill)) {
+            if (!comesBack(bill)) {
                 from.Next();
                 continue;
             }
-            bill.SetStatus(' ');
             try {
-                MoveBack(from, dm_.Bill1TB, bill.Bytes(),
-                         {question,
-                          MatterQuestion("unpost an unallocated transaction for matter ", "\\HBill.lf.",
-                                         "unallocated retainer transactions for matter "),
-                          "Unable to unpost unallocated retainer transaction because can't put file " + f + "\\Bill.lf into append mode. ",
-                          "Unable to unpost unallocated retainer transaction because can't write to file " + f + "\\Bill.lf. ",
-                          "Unable to continue unposting because can't delete record from file " + f + "\\HBill.lf. "},
-                         [&] { run.UnpostUnalRet += bill.Amount(Column::Retainer); });
+                MoveBack(from, dm_.Bill1TB, texts, take,
+                         [&](const std::string& moved) { run.UnpostUnalRet += TBillRec(moved).Amount(Column::Retainer); });
             } catch (const EChangeFailed& e) {
                 StepFailure = e.what();
                 failed_ = true;

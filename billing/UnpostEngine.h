@@ -18,6 +18,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -163,12 +164,18 @@ private:
     struct TMoveTexts {
         std::string toQuestion, fromQuestion, appendFailure, postFailure, deleteFailure;
     };
-    void MoveBack(titan::TTable& from, titan::TTable& to, const std::string& bytes, const TMoveTexts& texts,
-                  const std::function<void()>& afterPost);
+    // Moves the current record of from into to, as take makes it from the record read
+    // afresh under its lock; take gives nothing for a record no longer to come back.
+    // False when nothing moved (nor was counted): the table is then on the next record.
+    bool MoveBack(titan::TTable& from, titan::TTable& to, const TMoveTexts& texts,
+                  const std::function<std::optional<std::string>(const std::string& fresh)>& take,
+                  const std::function<void(const std::string& moved)>& afterPost);
     void Change(const std::string& what, const std::string& failureText, const std::function<void()>& operation);
     void Arm(const std::string& question) { dm_.SetRetryValues(TLockRetry::DefaultRetryMs, question); }
     void CheckInterrupt();
     bool SameCase(titan::TTable& t) const;
+    bool SameCase(const TFeeRec& fee) const;
+    bool SameCase(const TBillRec& bill) const;
     std::string InvoiceQuestion(const std::string& file) const;
     std::string MatterQuestion(const std::string& what, const std::string& file, const std::string& cancelWhat) const;
     std::string Matter() const;

@@ -110,6 +110,10 @@ TEST_F(LockRetry, OnlyARecordLockAsks) {
         {85, 6000, titan::daFail, true},    // but is not asked about
         {5, 0, titan::daFail, true},        // a duplicate key cannot be cured by waiting
         {0, 0, titan::daFail, true},
+        // A record another station removed or changed while this one waited is no fault:
+        // the step that reads afresh under the lock goes on without it.
+        {43, 0, titan::daFail, false},
+        {80, 6000, titan::daFail, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.status);
@@ -118,6 +122,7 @@ TEST_F(LockRetry, OnlyARecordLockAsks) {
         clock_->Advance(k.after);
         EXPECT_EQ(Meet(k.status), k.action);
         EXPECT_TRUE(ui_.asked.empty());
+        EXPECT_EQ(ui_.busy, k.action == titan::daRetry);
         if (k.shown) EXPECT_EQ(ui_.shown, std::vector<std::string>{"BillByInvTB: Btrieve Status " + std::to_string(k.status) + ": x"});
         else EXPECT_TRUE(ui_.shown.empty());
     }

@@ -3,11 +3,6 @@
 // totals agree with what moved, and a later run posts the rest.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <map>
 #include <random>
@@ -15,8 +10,7 @@
 
 #include "billing/PostEngine.h"
 #include "billing/tests/PostKit.h"
-
-extern char** environ;
+#include "billing/tests/StationKit.h"
 
 namespace {
 
@@ -34,14 +28,9 @@ TEST(PostStation, DISABLED_Run) {
     const char* station = std::getenv("QV_POST_STATION");
     if (!dataFolder || !station) GTEST_SKIP();
     titan::SetTableResourceProvider(resources::FindTableResource);
-    billing::TPostParams p;
-    p.PostMode = "R";
+    billing::TPostParams p = RangeParams(dataFolder);
     p.PostBegClientCase = std::string(station) + "      " + Rj("", 7);
     p.PostEndClientCase = std::string(station) + "9     " + Rj("9999999", 7);
-    p.PostBillDateBeg = "450101";
-    p.PostBillDateEnd = p.PostTranDateEnd = "451231";
-    p.DataFolder = dataFolder;
-    p.WorkingDate = kWorkingDate;
     TestUi ui;  // a lock that outlasts its silent period is answered Cancel
     billing::TPostEngine engine(p, ui);
     engine.Run();
@@ -65,20 +54,10 @@ protected:
         data->Bills(bills);
         data->Fees(fees);
     }
-    pid_t Station(char station) {
-        const std::string self = "/proc/self/exe";
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back("QV_POST_STATION_DATA=" + dataPath);
-        env.push_back(std::string("QV_POST_STATION=") + station);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string a0 = self, a1 = "--gtest_filter=PostStation.DISABLED_Run", a2 = "--gtest_also_run_disabled_tests";
-        char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-        return pid;
+    std::unique_ptr<stationkit::Station> Station(char station) {
+        return std::make_unique<stationkit::Station>(
+            "PostStation.DISABLED_Run",
+            std::map<std::string, std::string>{{"QV_POST_STATION_DATA", dataPath}, {"QV_POST_STATION", std::string(1, station)}});
     }
     // Every invoice wholly in the current files or wholly in history, and the case
     // totals exactly what moved. Returns the invoices posted.
@@ -131,16 +110,14 @@ TEST_F(PostKill, EveryUnitIsWholeWhenStationsAreKilledMidRun) {
         FinalizeBtrFiles();
         data = std::make_unique<testsupport::DataFolder>(dataPath);
         Fixture();
-        const pid_t a = Station('A'), n = Station('N');
+        const auto a = Station('A'), n = Station('N');
         // Where the kill falls decides only how much was posted, never what is checked.
         std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 450));
-        ::kill(a, SIGKILL);
+        a->Kill();
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
-        ::kill(n, SIGKILL);
-        for (pid_t pid : {a, n}) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-        }
+        n->Kill();
+        a->Wait();
+        n->Wait();
         const int before = CheckWholeUnits();
         if (std::getenv("QV_POST_KILL_TRACE")) std::fprintf(stderr, "round %d: %d posted before the kill\n", round, before);
         // A later run posts everything that was left.

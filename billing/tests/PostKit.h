@@ -56,6 +56,18 @@ inline Row Fee(const std::string& client, const std::string& suffix, const std::
             {"Billable Hours", billableHours}, {"Invoice Number", invoice.empty() ? "" : Rj(invoice, 8)}};
 }
 
+// A range run over every case, with billing and transaction dates over the fixtures' year.
+inline billing::TPostParams RangeParams(const std::string& dataFolder) {
+    billing::TPostParams p;
+    p.PostMode = "R";
+    p.PostBillDateBeg = "450101";
+    p.PostBillDateEnd = "451231";
+    p.PostTranDateEnd = "451231";
+    p.DataFolder = dataFolder;
+    p.WorkingDate = kWorkingDate;
+    return p;
+}
+
 class TestUi : public billing::TPostUi {
 public:
     std::vector<std::string> errors, information, questions;
@@ -134,16 +146,7 @@ protected:
         titan::SetClock(nullptr);
     }
 
-    billing::TPostParams Range() const {
-        billing::TPostParams p;
-        p.PostMode = "R";
-        p.PostBillDateBeg = "450101";
-        p.PostBillDateEnd = "451231";
-        p.PostTranDateEnd = "451231";
-        p.DataFolder = dataPath;
-        p.WorkingDate = kWorkingDate;
-        return p;
-    }
+    billing::TPostParams Range() const { return RangeParams(dataPath); }
 
     // Printing Choices answers with a text file of 66-line pages for the audit trail.
     void AuditToFile() const {
@@ -169,6 +172,13 @@ protected:
 
     // The files as lines of their meaningful fields, sorted.
     std::vector<std::string> Lines(const std::string& file) const { return FileLines(*data, file); }
+
+    // The five files a post writes, each as its lines.
+    std::vector<std::vector<std::string>> AllLines() const {
+        std::vector<std::vector<std::string>> out;
+        for (const char* f : {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"}) out.push_back(Lines(f));
+        return out;
+    }
 
     // The five files a post writes, as raw bytes in record order.
     std::vector<std::vector<std::string>> Snapshot() const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "billing/tests/PostKit.h"
+#include "billing/tests/UnpostKit.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -12,37 +13,9 @@ namespace {
 using namespace postkit;
 using billing::TUnpostEngine;
 using billing::TUnpostRun;
+using unpostkit::UnpostUi;
 
 using Expected = std::vector<std::string>;
-
-class UnpostUi : public billing::TUnpostUi {
-public:
-    std::vector<std::string> errors, messages, checks, locks;
-    bool unpostAnyway = false;
-    bool returnToUnposting = true;
-    int escapeQuestions = 0;
-    std::function<void()> onMessages;
-    bool AskRetry(const std::string& q) override {
-        locks.push_back(q);
-        return false;
-    }
-    void ShowModifyError(const std::string& text) override { errors.push_back(text); }
-    void SetBusy(bool) override {}
-    void ProcessMessages() override {
-        if (onMessages) onMessages();
-    }
-    bool AskUnpostAnyway(const std::string& q) override {
-        checks.push_back(q);
-        return unpostAnyway;
-    }
-    bool AskReturnToUnposting(const std::string& q) override {
-        EXPECT_EQ(q, billing::UnpostEscapeQuestion);
-        ++escapeQuestions;
-        return returnToUnposting;
-    }
-    void ShowError(const std::string& text) override { errors.push_back(text); }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-};
 
 // One invoice pass as a case range hands it over ("-1": the case alone).
 TUnpostRun Pass(const std::string& invoice, const std::string& client, const std::string& suffix, int kind = 1) {
@@ -105,15 +78,8 @@ void RoundTripFixture(const testsupport::DataFolder& d) {
     });
 }
 
-const char* const kFiles[] = {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"};
-
 class UnpostEngine : public PostTest {
 protected:
-    std::vector<std::vector<std::string>> AllLines() const {
-        std::vector<std::vector<std::string>> out;
-        for (const char* f : kFiles) out.push_back(Lines(f));
-        return out;
-    }
     void Post() {
         TestUi ui;
         billing::TPostEngine engine(Range(), ui);

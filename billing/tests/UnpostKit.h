@@ -1,11 +1,14 @@
 #pragma once
 // What the unpost tests share beyond the posting fixture: a runner that records the
-// parameters of every pass (and fills results as a test asks), and a UI that records
-// what the walk showed.
+// parameters of every pass (and fills results as a test asks), and UIs that record what
+// a pass and the walk showed.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "billing/UnpostEngine.h"
 #include "billing/UnpostRun.h"
 #include "billing/UnpostWalk.h"
 #include "platform/rtl/SysUtils.h"
@@ -46,6 +49,36 @@ public:
         seen.push_back(run);
         if (fill) fill(run);
     }
+};
+
+// What a pass showed and asked; every lock question is answered Cancel.
+class UnpostUi : public billing::TUnpostUi {
+public:
+    std::vector<std::string> errors, messages, checks, locks;
+    bool unpostAnyway = false;
+    bool returnToUnposting = true;
+    int escapeQuestions = 0;
+    std::function<void()> onMessages;
+    bool AskRetry(const std::string& q) override {
+        locks.push_back(q);
+        return false;
+    }
+    void ShowModifyError(const std::string& text) override { errors.push_back(text); }
+    void SetBusy(bool) override {}
+    void ProcessMessages() override {
+        if (onMessages) onMessages();
+    }
+    bool AskUnpostAnyway(const std::string& q) override {
+        checks.push_back(q);
+        return unpostAnyway;
+    }
+    bool AskReturnToUnposting(const std::string& q) override {
+        EXPECT_EQ(q, billing::UnpostEscapeQuestion);
+        ++escapeQuestions;
+        return returnToUnposting;
+    }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
 };
 
 class RecordingWalkUi : public billing::TUnpostWalkUi {
