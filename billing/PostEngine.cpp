@@ -653,10 +653,11 @@ bool TPostEngine::InvoiceHub() {
         const char billingMark = billing.Status() == ' ' ? 'H' : billing.Status() == 'H' ? 'H' : 'B';
 
         // A record to mark: blank or marked paid, and for one other than the billing record
-        // dated no later than the payment cut-off.
+        // dated no later than the payment cut-off. Its type does not matter: a record
+        // outside "BPAR" is marked with its invoice and counts in no total.
         const auto markable = [this](const TBillRec& bill) {
             const char status = bill.Status();
-            return (status == ' ' || status == 'P') && GroupOf(bill.Type()) &&
+            return (status == ' ' || status == 'P') &&
                    (bill.Type() == 'B' || bill.Text(BillFields().transactionDate) <= PaymentCutoffDate);
         };
         BillByInvTB.FindNearest({CurInvoice});

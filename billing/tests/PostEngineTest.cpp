@@ -256,6 +256,27 @@ TEST_F(PostEngine, AnAdjustmentTakesItsOwnBillingRecordsMark) {
     EXPECT_EQ(Lines("Bill.lf"), (Expected{"ACME   |      1|B|450201|H|     400|70.00|0.00|0.00|0.00|0.00|0.00"}));
 }
 
+// A record of a type outside "BPAR" is marked with its invoice like any other and
+// counts in no total; it moves with its invoice when the invoice is paid.
+TEST_F(PostEngine, ARecordOfAnotherTypeIsMarkedWithItsInvoice) {
+    data->Cases({Case("ACME", "1")});
+    data->Bills({Bill("ACME", "1", "B", "450201", " ", "100.00", "701"),
+                 Bill("ACME", "1", "P", "450210", " ", "-100.00", "701"),
+                 Bill("ACME", "1", "X", "450211", " ", "7.00", "701"),
+                 Bill("ACME", "1", "B", "450202", " ", "50.00", "702"),  // unpaid: its records stay current
+                 Bill("ACME", "1", "X", "450212", " ", "3.00", "702")});
+    TestUi ui;
+    TPostEngine engine(Range(), ui);
+    ASSERT_TRUE(engine.Run());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(Lines("Hbill.lf"), (Expected{"ACME   |      1|B|450201|B|     701|100.00|0.00|0.00|0.00|0.00|0.00",
+                                           "ACME   |      1|P|450210|H|     701|-100.00|0.00|0.00|0.00|0.00|0.00",
+                                           "ACME   |      1|X|450211|H|     701|7.00|0.00|0.00|0.00|0.00|0.00"}));
+    EXPECT_EQ(Lines("Bill.lf"), (Expected{"ACME   |      1|B|450202|H|     702|50.00|0.00|0.00|0.00|0.00|0.00",
+                                          "ACME   |      1|X|450212|H|     702|3.00|0.00|0.00|0.00|0.00|0.00"}));
+    EXPECT_EQ(Lines("Ycase.lf"), (Expected{"ACME   |      1| |450315|      |B0=15000|P0=-10000"}));
+}
+
 // The case step's amounts start from nothing: a retainer amount gathered by an invoice
 // that then failed never reaches the case with the trust step.
 TEST_F(PostEngine, AFailedInvoiceLeavesNothingForTheCaseStep) {
