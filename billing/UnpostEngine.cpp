@@ -472,7 +472,8 @@ bool TUnpostEngine::CheckFeesAgainstBilling(const std::string& key, const std::a
                     run.UnpostMatter = RightIn(rtl::Trim(fee.Text(FeeFields().caseSuffix)), 7);
                 }
                 first = false;
-                if (SameCase(t)) AddToFC(fee);
+                // Every fee and cost billed on the invoice counts, whichever case it was entered for.
+                AddToFC(fee);
                 t.Next();
             }
         } catch (const std::exception& e) {

@@ -225,6 +225,29 @@ TEST_F(UnpostEngine, AnUnequalInvoiceIsUnpostedOnlyWhenTheUserSaysSo) {
     }
 }
 
+// The check counts every fee and cost billed on the invoice, also one entered for
+// another case (which posting left in the current file): the billing is then met and
+// nothing is asked.
+TEST_F(UnpostEngine, TheCheckCountsEveryTransactionOfTheInvoice) {
+    data->Clients({{{"Client Code", "ACME"}}});
+    Row c = CaseAt("ACME", "1");
+    c["CTD fee billings"] = "100.00";
+    c["CTD act fees"] = "60.00";
+    data->Cases({c, CaseAt("ACME", "2")});
+    data->Bills({Bill("ACME", "1", "B", "450201", "H", "100.00", "801")});
+    data->HistoryFees({Fee("ACME", "1", "F", " ", "450115", "60.00", "60.00", "801")});
+    data->Fees({Fee("ACME", "2", "F", " ", "450116", "40.00", "40.00", "801")});
+    UnpostUi ui;
+    TUnpostRun run = Pass("801", "ACME", "1");
+    RunPass(run, ui);
+    EXPECT_TRUE(ui.checks.empty()) << ui.checks.front();
+    EXPECT_EQ(run.UnpostInvStatus[0], "2");
+    EXPECT_EQ(run.UnpostResult, "");
+    EXPECT_EQ(Lines("Fee.lf"), (Expected{"ACME   |      1|F| |450115|     801|60.00|60.00|0.00|0.00",
+                                         "ACME   |      2|F| |450116|     801|40.00|40.00|0.00|0.00"}));
+    EXPECT_EQ(Lines("Ycase.lf"), (Expected{"ACME   |      1| |450315|      ", "ACME   |      2| |450315|      "}));
+}
+
 // Which boxes are ticked decides what counts; every billing record of the invoice moves
 // back with "Payments, Adjustments and Retainer transfers", and the billing record
 // keeps its status without "Billings, Fees and Costs".
