@@ -135,6 +135,16 @@ std::string GetNuBph(const std::string& status) {
     return status;
 }
 
+std::optional<TInvoiceRecord> FindInvoiceRecord(TTable& current, TTable& history, const std::string& key) {
+    for (TTable* t : {&current, &history})
+        if (t->FindKey({key, "B"})) return TInvoiceRecord{TBillRec(RecordOf(*t)), true};
+    for (TTable* t : {&current, &history}) {
+        t->FindNearest({key});
+        if (!t->Eof() && Trimmed(*t, "Invoice Number") == rtl::Trim(key)) return TInvoiceRecord{TBillRec(RecordOf(*t)), false};
+    }
+    return std::nullopt;
+}
+
 std::string TwoDecimals(Hundredths value) {
     const bool negative = value < 0;
     const std::uint64_t v = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -430,26 +440,19 @@ bool TUnpostEngine::InvoiceBilling(const std::string& key, std::array<Hundredths
         run.UnpostMatter = RightIn(rtl::Trim(b.Text(BillFields().caseSuffix)), 7);
     };
     billed = {};
+    std::optional<TInvoiceRecord> found;
     try {
-        for (TTable* t : {&dm_.Bill3TB, &dm_.HBill3TB}) {
-            if (!t->FindKey({key, "B"})) continue;
-            const TBillRec b(RecordOf(*t));
-            billed = {b.Amount(Column::Fees), b.Amount(Column::DirectCosts), b.Amount(Column::IndirectCosts)};
-            take(b);
-            return true;
-        }
-        for (TTable* t : {&dm_.Bill3TB, &dm_.HBill3TB}) {
-            t->FindNearest({key});
-            if (!t->Eof() && Trimmed(*t, "Invoice Number") == rtl::Trim(key)) {
-                take(TBillRec(RecordOf(*t)));
-                break;
-            }
-        }
+        found = FindInvoiceRecord(dm_.Bill3TB, dm_.HBill3TB, key);
     } catch (const std::exception& e) {
         throw EPassAbort("Unable to read the Bill.lf file (attempting to process invoice " + rtl::Trim(key) + ")." + "\r\r" +
                          e.what() + ContactSuffix);
     }
-    return false;
+    if (!found) return false;
+    take(found->record);
+    if (!found->billing) return false;
+    const TBillRec& b = found->record;
+    billed = {b.Amount(Column::Fees), b.Amount(Column::DirectCosts), b.Amount(Column::IndirectCosts)};
+    return true;
 }
 
 bool TUnpostEngine::CheckFeesAgainstBilling(const std::string& key, const std::array<Hundredths, 3>& billed, bool haveBilling) {

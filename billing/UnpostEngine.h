@@ -102,6 +102,16 @@ private:
 // The status a billing record gets back: B becomes P, H a blank, anything else stays.
 std::string GetNuBph(const std::string& status);
 
+// The record an invoice's case is taken from: its billing record (type B) in the
+// current file or else in history, or failing that any record of the invoice there.
+// Nothing when neither file holds a record of the invoice. key: the invoice as the
+// Invoice Number field holds it; both tables on index 3.
+struct TInvoiceRecord {
+    TBillRec record;
+    bool billing = false;  // the invoice's billing record itself
+};
+std::optional<TInvoiceRecord> FindInvoiceRecord(titan::TTable& current, titan::TTable& history, const std::string& key);
+
 // Hundredths as "0.00": no thousands separator, "." for the decimals.
 std::string TwoDecimals(Hundredths value);
 

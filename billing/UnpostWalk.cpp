@@ -6,6 +6,7 @@
 #include "billing/PostEngine.h"
 #include "billing/TableBytes.h"
 #include "billing/UnpostAudit.h"
+#include "billing/UnpostEngine.h"
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
@@ -197,24 +198,25 @@ void TUnpostWalk::InvoiceListWalk() {
         if (std::find(seen.begin(), seen.end(), invoice) != seen.end()) continue;
         seen.push_back(invoice);
         std::string client, suffix;
-        if (!InvoiceCase(invoice, client, suffix)) continue;
+        if (!InvoiceCase(invoice, client, suffix)) {
+            ui_.ShowInformation("The invoice " + rtl::Trim(invoice) + " has no billing records.  It will be bypassed.");
+            continue;
+        }
         SetParameters2(invoice, client, suffix);
         ui_.ProcessMessages();
     }
 }
 
-// The case of a posted invoice, from its billing record: in the current file while it
-// is marked posted, else in history.
+// The case of a listed invoice, as its pass takes it, from the invoice's records in the
+// current file or in history. Their statuses do not matter: whatever of the invoice is
+// posted comes back in its pass, and the pass brings back its case's unallocated
+// transfers too.
 bool TUnpostWalk::InvoiceCase(const std::string& invoice, std::string& client, std::string& suffix) {
-    for (TTable* t : {&Bill3TB, &HBill3TB}) {
-        if (!t->FindKey({invoice, "B"})) continue;
-        const std::string status = FieldText(*t, "Status");
-        if (t == &Bill3TB && status != "B" && status != "H") continue;
-        client = FieldText(*t, "Client Code");
-        suffix = FieldText(*t, "Case Suffix");
-        return true;
-    }
-    return false;
+    const std::optional<TInvoiceRecord> found = FindInvoiceRecord(Bill3TB, HBill3TB, invoice);
+    if (!found) return false;
+    client = found->record.Text(BillFields().clientCode);
+    suffix = found->record.Text(BillFields().caseSuffix);
+    return true;
 }
 
 void TUnpostWalk::RangeWalk() {

@@ -136,12 +136,18 @@ TEST_F(UnpostWalk, ACaseListInAnyLetterCaseWalksItsCasesAndBypassesAClientWithou
     EXPECT_EQ(runner.seen.back().UnpostEndDate, "999999");
 }
 
-TEST_F(UnpostWalk, AnInvoiceListTakesEachInvoiceOnceWithTheCaseOfItsBillingRecord) {
-    billing::TUnpostSelection s = ListOf("UNPOST.LII", {"101", "101", "", "200", "999", "104", "103"});
+TEST_F(UnpostWalk, AnInvoiceListGivesEachInvoiceOnePassWithTheCaseOfItsBillingRecord) {
+    data->HistoryBills({Bill("BETA", "1", "P", "450301", "H", "-20.00", "106")});  // its billing record is gone
+    billing::TUnpostSelection s = ListOf("UNPOST.LII", {"101", "101", "", "200", "999", "104", "103", "106"});
     s.IncludeTrust = true;
-    // Blank entries are refused, duplicates run once, and an invoice not posted
-    // (999 has no billing record, 104 is only marked paid) gets no pass.
-    EXPECT_EQ(Walk(s), (std::vector<std::string>{"1 1 101 ACME-1 BPT", "1 1 200 ACME-2 BPT", "1 1 103 ACME-1 BPT"}));
+    // Blank entries are refused and duplicates run once. Every invoice with records in
+    // the billing files has its pass, whatever their status (104 is only marked paid):
+    // the pass also brings back its case's unallocated transfers. One without any is
+    // passed over, and the run says so.
+    EXPECT_EQ(Walk(s), (std::vector<std::string>{"1 1 101 ACME-1 BPT", "1 1 200 ACME-2 BPT", "1 1 104 ACME-1 BPT",
+                                                 "1 1 103 ACME-1 BPT", "1 1 106 BETA-1 BPT"}));
+    EXPECT_EQ(ui.information, std::vector<std::string>{"The invoice 999 has no billing records.  It will be bypassed."});
+    EXPECT_TRUE(ui.errors.empty());
     for (const billing::TUnpostRun& r : runner.seen) EXPECT_EQ(rtl::Trim(r.UnpostInvNum[0]).size(), 3u);
     // The pickers are empty: no trust activity falls in the range.
     EXPECT_EQ(runner.seen[0].UnpostTrustBegDate, "");
