@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <tuple>
 
 #include "billing/tests/PostKit.h"
 #include "platform/btrieve/Btrieve.h"
@@ -137,78 +139,89 @@ std::vector<std::string> InvoiceLines(std::vector<std::string> lines) {
     return lines;
 }
 
+// Each shard fails every kFailureShards-th write, so that the cases, one run of the
+// engine each, spread over the cores.
+constexpr int kFailureShards = 8;
+
+class PostEngineFailingWrite : public PostTest, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
 // A failure at any one write of a run leaves every file as it was before the unit of
 // that write, counts nothing of the unit, and the next run posts the rest: the two
 // runs end exactly where one run without a failure ends.
-TEST_F(PostEngine, AFailureAtAnyWriteUndoesItsWholeUnit) {
-    for (const bool lockingDisabled : {false, true}) {
-        SCOPED_TRACE(lockingDisabled ? "transaction locking disabled" : "transaction locking on");
-        billing::TPostParams params = Range();
-        params.TransLockDisabled = lockingDisabled;
+TEST_P(PostEngineFailingWrite, UndoesItsWholeUnit) {
+    const auto [lockingDisabled, shard] = GetParam();
+    billing::TPostParams params = Range();
+    params.TransLockDisabled = lockingDisabled;
 
+    data = std::make_unique<testsupport::DataFolder>(dataPath);
+    PostingFixture(*data);
+    std::vector<std::vector<std::string>> clean;
+    billing::TPostTotals cleanTotals;
+    std::vector<std::string> cleanLines;
+    int writes = 0;
+    {
+        TestUi ui;
+        TPostEngine engine(params, ui);
+        engine.BeforeWrite = [&](const std::string&) { ++writes; };
+        ASSERT_TRUE(engine.Run());
+        cleanTotals = engine.RunTotals;
+        cleanLines = InvoiceLines(engine.AuditLines);
+    }
+    for (const char* f : {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"}) clean.push_back(Lines(f));
+    ASSERT_GT(writes, 30);
+
+    for (int k = 1 + shard; k <= writes; k += kFailureShards) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
         data = std::make_unique<testsupport::DataFolder>(dataPath);
         PostingFixture(*data);
-        std::vector<std::vector<std::string>> clean;
-        billing::TPostTotals cleanTotals;
-        std::vector<std::string> cleanLines;
-        int writes = 0;
+        std::vector<std::vector<std::string>> beforeUnit;
+        bool failed = false, checked = false;
+        int calls = 0;
+        billing::TPostTotals firstTotals;
+        std::vector<std::string> lines;
         {
             TestUi ui;
             TPostEngine engine(params, ui);
-            engine.BeforeWrite = [&](const std::string& w) { ++writes; if (getenv("POSTDBG")) fprintf(stderr, "%d %s\n", writes, w.c_str()); };
+            engine.BeforeWrite = [&](const std::string& what) {
+                ++calls;
+                if (failed && !checked) {
+                    EXPECT_EQ(Snapshot(), beforeUnit);
+                    checked = true;
+                }
+                if (what == "begin" || what == "status") beforeUnit = Snapshot();
+                if (calls == k) {
+                    failed = true;
+                    throw titan::EDatabaseError("Btrieve Status 18: injected", 18);
+                }
+            };
             ASSERT_TRUE(engine.Run());
-            cleanTotals = engine.RunTotals;
-            cleanLines = InvoiceLines(engine.AuditLines);
+            firstTotals = engine.RunTotals;
+            lines = engine.AuditLines;
         }
-        for (const char* f : {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"}) clean.push_back(Lines(f));
-        ASSERT_GT(writes, 30);
-
-        for (int k = 1; k <= writes; ++k) {
-            SCOPED_TRACE("failing write " + std::to_string(k));
-            data = std::make_unique<testsupport::DataFolder>(dataPath);
-            PostingFixture(*data);
-            std::vector<std::vector<std::string>> beforeUnit;
-            bool failed = false, checked = false;
-            int calls = 0;
-            billing::TPostTotals firstTotals;
-            std::vector<std::string> lines;
-            {
-                TestUi ui;
-                TPostEngine engine(params, ui);
-                engine.BeforeWrite = [&](const std::string& what) {
-                    ++calls;
-                    if (failed && !checked) {
-                        EXPECT_EQ(Snapshot(), beforeUnit);
-                        checked = true;
-                    }
-                    if (what == "begin" || what == "status") beforeUnit = Snapshot();
-                    if (calls == k) {
-                        failed = true;
-                        throw titan::EDatabaseError("Btrieve Status 18: injected", 18);
-                    }
-                };
-                ASSERT_TRUE(engine.Run());
-                firstTotals = engine.RunTotals;
-                lines = engine.AuditLines;
-            }
-            ASSERT_TRUE(failed);
-            if (!checked) {
-                EXPECT_EQ(Snapshot(), beforeUnit);
-            }
-            {
-                TestUi ui;
-                TPostEngine engine(params, ui);
-                ASSERT_TRUE(engine.Run());
-                EXPECT_EQ(Sum(firstTotals, engine.RunTotals), cleanTotals);
-                lines.insert(lines.end(), engine.AuditLines.begin(), engine.AuditLines.end());
-            }
-            EXPECT_EQ(InvoiceLines(lines), cleanLines);
-            std::vector<std::vector<std::string>> after;
-            for (const char* f : {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"}) after.push_back(Lines(f));
-            EXPECT_EQ(after, clean);
+        ASSERT_TRUE(failed);
+        if (!checked) {
+            EXPECT_EQ(Snapshot(), beforeUnit);
         }
+        {
+            TestUi ui;
+            TPostEngine engine(params, ui);
+            ASSERT_TRUE(engine.Run());
+            EXPECT_EQ(Sum(firstTotals, engine.RunTotals), cleanTotals);
+            lines.insert(lines.end(), engine.AuditLines.begin(), engine.AuditLines.end());
+        }
+        EXPECT_EQ(InvoiceLines(lines), cleanLines);
+        std::vector<std::vector<std::string>> after;
+        for (const char* f : {"Bill.lf", "Hbill.lf", "Fee.lf", "Hfee.lf", "Ycase.lf"}) after.push_back(Lines(f));
+        EXPECT_EQ(after, clean);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AtAnyWrite, PostEngineFailingWrite,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, kFailureShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "LockingDisabled" : "LockingOn") +
+                                    "_Shard" + std::to_string(std::get<1>(info.param));
+                         });
 
 // A blank invoice number is no key: neither a billing record nor a list row without
 // one selects the unbilled transactions, the header of Fee.lf or the transfers.

@@ -103,30 +103,33 @@ protected:
     }
 };
 
-TEST_F(PostKill, EveryUnitIsWholeWhenStationsAreKilledMidRun) {
-    std::mt19937 random(20261227);
-    for (int round = 0; round < 6; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        FinalizeBtrFiles();
-        data = std::make_unique<testsupport::DataFolder>(dataPath);
-        Fixture();
-        const auto a = Station('A'), n = Station('N');
-        // Where the kill falls decides only how much was posted, never what is checked.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 450));
-        a->Kill();
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
-        n->Kill();
-        a->Wait();
-        n->Wait();
-        const int before = CheckWholeUnits();
-        if (std::getenv("QV_POST_KILL_TRACE")) std::fprintf(stderr, "round %d: %d posted before the kill\n", round, before);
-        // A later run posts everything that was left.
-        TestUi ui;
-        billing::TPostEngine engine(Range(), ui);
-        ASSERT_TRUE(engine.Run());
-        EXPECT_TRUE(ui.errors.empty());
-        EXPECT_EQ(CheckWholeUnits(), 2 * kCasesPerStation * kInvoicesPerCase);
-    }
+// Each round is a case of its own, with a kill pattern of its own, so that the rounds
+// run side by side.
+class PostKillRound : public PostKill, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PostKillRound, EveryUnitIsWholeWhenStationsAreKilledMidRun) {
+    const int round = GetParam();
+    std::mt19937 random(20261227 + static_cast<unsigned>(round));
+    data = std::make_unique<testsupport::DataFolder>(dataPath);
+    Fixture();
+    const auto a = Station('A'), n = Station('N');
+    // Where the kill falls decides only how much was posted, never what is checked.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 450));
+    a->Kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
+    n->Kill();
+    a->Wait();
+    n->Wait();
+    const int before = CheckWholeUnits();
+    if (std::getenv("QV_POST_KILL_TRACE")) std::fprintf(stderr, "round %d: %d posted before the kill\n", round, before);
+    // A later run posts everything that was left.
+    TestUi ui;
+    billing::TPostEngine engine(Range(), ui);
+    ASSERT_TRUE(engine.Run());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(CheckWholeUnits(), 2 * kCasesPerStation * kInvoicesPerCase);
 }
+
+INSTANTIATE_TEST_SUITE_P(SixRounds, PostKillRound, ::testing::Range(0, 6));
 
 }  // namespace

@@ -130,10 +130,16 @@ TEST_F(UnpostEngine, PostingThenUnpostingGivesTheFilesAndTotalsBack) {
     EXPECT_TRUE(run101.UnpostMoreToCome);
 }
 
+// Each shard fails every kFailureShards-th write, so that the cases spread over the cores.
+constexpr int kFailureShards = 4;
+
+class UnpostEngineFailingWrite : public UnpostEngine, public ::testing::WithParamInterface<int> {};
+
 // A failure at any write of a pass undoes that write's unit whole: a failed invoice
 // leaves the files as before the pass, is marked "1" and ends the run; a failed case
 // step leaves them as after the invoice. Passing again then finishes the work exactly.
-TEST_F(UnpostEngine, AFailureAtAnyWriteUndoesItsUnit) {
+TEST_P(UnpostEngineFailingWrite, UndoesItsUnit) {
+    const int shard = GetParam();
     RoundTripFixture(*data);
     Post();
     std::vector<std::vector<std::string>> clean;
@@ -148,7 +154,7 @@ TEST_F(UnpostEngine, AFailureAtAnyWriteUndoesItsUnit) {
         clean = AllLines();
     }
     ASSERT_GT(writes, 12);
-    for (int k = 1; k <= writes; ++k) {
+    for (int k = 1 + shard; k <= writes; k += kFailureShards) {
         SCOPED_TRACE("failing write " + std::to_string(k));
         data = std::make_unique<testsupport::DataFolder>(dataPath);
         RoundTripFixture(*data);
@@ -191,6 +197,8 @@ TEST_F(UnpostEngine, AFailureAtAnyWriteUndoesItsUnit) {
         EXPECT_EQ(AllLines(), clean);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(AtAnyWrite, UnpostEngineFailingWrite, ::testing::Range(0, kFailureShards));
 
 // The check of the fee and cost transactions against the billing: No leaves the
 // invoice posted and marked "0", Yes unposts it.
