@@ -365,9 +365,9 @@ TReportLists::TChoice TReportLists::ChooseList() {
     const auto accepted = [this](char type) { return !Use.typeAccepted || Use.typeAccepted(type); };
     for (;;) {
         const std::optional<std::string> chosen =
-            ui::OpenFileName("Choose a report list", DataPath + "\\",
-                             "Report lists  *.li*|*.li*|Client/Matter lists  *.lic|*.lic|Suffix lists  *.lis|*.lis|"
-                             "Alternate ID lists  *.lia|*.lia|Invoice number lists  *.lii|*.lii");
+            ui::OpenOrNewFileName("Choose a report list", DataPath + "\\",
+                                  "Report lists  *.li*|*.li*|Client/Matter lists  *.lic|*.lic|Suffix lists  *.lis|"
+                                  "*.lis|Alternate ID lists  *.lia|*.lia|Invoice number lists  *.lii|*.lii");
         if (!chosen) {
             ClearList();
             return TChoice::Cancelled;

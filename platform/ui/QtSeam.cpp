@@ -260,6 +260,13 @@ std::optional<std::string> QtSeam::DoFileDialog(FileDialog kind, const std::stri
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             dialog.setFileMode(QFileDialog::ExistingFile);
             break;
+        case FileDialog::OpenOrNew:
+            // An open dialog that takes a typed name of a file not there yet. Some
+            // desktops' own open dialogs refuse such a name, so this one is Qt's.
+            dialog.setAcceptMode(QFileDialog::AcceptOpen);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            break;
         case FileDialog::Save:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);

@@ -101,11 +101,12 @@ bool ScriptedSeam::DoInputQuery(const std::string& caption, const std::string& p
 
 std::optional<std::string> ScriptedSeam::DoFileDialog(FileDialog kind, const std::string& caption,
                                                       const std::string& initialFolder, const std::string& filter) {
-    const ShownKind shownKind = kind == FileDialog::Open   ? ShownKind::OpenFileName
-                                : kind == FileDialog::Save ? ShownKind::SaveFileName
-                                                           : ShownKind::SelectFolder;
+    const ShownKind shownKind = kind == FileDialog::Open || kind == FileDialog::OpenOrNew ? ShownKind::OpenFileName
+                                : kind == FileDialog::Save                           ? ShownKind::SaveFileName
+                                                                                     : ShownKind::SelectFolder;
     ShownText shown{shownKind, initialFolder, caption};
     shown.filter = filter;
+    shown.mayNameNewFile = kind == FileDialog::OpenOrNew;
     shown_.push_back(std::move(shown));
     std::optional<FileName> step = Take<FileName>();
     if (!step) return std::nullopt;

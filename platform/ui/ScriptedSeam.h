@@ -37,6 +37,7 @@ struct ShownText {
     MsgDlgButtons buttons;       // MessageDlg only
     unsigned flags = 0;          // MessageBox only
     std::string filter;          // OpenFileName, SaveFileName only
+    bool mayNameNewFile = false;  // OpenFileName: the dialog also takes a name that does not exist
     bool answered = true;        // false: a question the script had no answer for
 };
 

@@ -124,6 +124,12 @@ std::optional<std::string> Seam::OpenFileName(const std::string& caption, const 
     return DoFileDialog(FileDialog::Open, caption, initialFolder, filter);
 }
 
+std::optional<std::string> Seam::OpenOrNewFileName(const std::string& caption, const std::string& initialFolder,
+                                                   const std::string& filter) {
+    if (Terminated()) return std::nullopt;
+    return DoFileDialog(FileDialog::OpenOrNew, caption, initialFolder, filter);
+}
+
 std::optional<std::string> Seam::SaveFileName(const std::string& caption, const std::string& initialFolder,
                                               const std::string& filter) {
     if (Terminated()) return std::nullopt;
@@ -166,6 +172,11 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 std::optional<std::string> OpenFileName(const std::string& caption, const std::string& initialFolder,
                                         const std::string& filter) {
     return CurrentSeam().OpenFileName(caption, initialFolder, filter);
+}
+
+std::optional<std::string> OpenOrNewFileName(const std::string& caption, const std::string& initialFolder,
+                                             const std::string& filter) {
+    return CurrentSeam().OpenOrNewFileName(caption, initialFolder, filter);
 }
 
 std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialFolder,

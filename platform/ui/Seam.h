@@ -126,6 +126,10 @@ public:
     // Paths in and out are Windows paths. The filter is "Description|*.ext;*.ex2|...".
     std::optional<std::string> OpenFileName(const std::string& caption, const std::string& initialFolder,
                                             const std::string& filter);
+    // An open dialog that also takes the name of a file that does not exist yet, typed
+    // by the user; the caller decides what a new name means (creating the file, asking).
+    std::optional<std::string> OpenOrNewFileName(const std::string& caption, const std::string& initialFolder,
+                                                 const std::string& filter);
     std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialFolder,
                                             const std::string& filter);
     std::optional<std::string> SelectFolder(const std::string& caption, const std::string& initialFolder);
@@ -137,7 +141,7 @@ protected:
     virtual int DoMessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
     virtual ModalResult DoShowModal(QDialog& form) = 0;
     virtual bool DoInputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
-    enum class FileDialog { Open, Save, Folder };
+    enum class FileDialog { Open, OpenOrNew, Save, Folder };
     virtual std::optional<std::string> DoFileDialog(FileDialog kind, const std::string& caption,
                                                     const std::string& initialFolder, const std::string& filter) = 0;
 };
@@ -155,6 +159,8 @@ ModalResult ShowModal(QDialog& form);
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
 std::optional<std::string> OpenFileName(const std::string& caption, const std::string& initialFolder,
                                         const std::string& filter);
+std::optional<std::string> OpenOrNewFileName(const std::string& caption, const std::string& initialFolder,
+                                             const std::string& filter);
 std::optional<std::string> SaveFileName(const std::string& caption, const std::string& initialFolder,
                                         const std::string& filter);
 std::optional<std::string> SelectFolder(const std::string& caption, const std::string& initialFolder);

@@ -301,7 +301,7 @@ void TReportF::RunStacker() {
     for (;;) {
         Screen.ArrangeSpeedButtons(3);
         Sync();
-        const std::optional<std::string> chosen = ui::OpenFileName(
+        const std::optional<std::string> chosen = ui::OpenOrNewFileName(
             "Choose an existing stack or create a new one", DataPath + "\\", "Report stacks|*.X99");
         if (!chosen) {
             RptChoiceGB->hide();

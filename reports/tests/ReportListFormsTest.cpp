@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
@@ -25,6 +26,7 @@
 #include "reports/tests/ListFileKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/ModalSteps.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -84,6 +86,9 @@ protected:
     static void ChooseList(TReportF& f, testsupport::ScriptedUi& ui, const std::string& path) {
         ui->PushFileName(path);
         Click(f, "ListFormatSB");
+        // The list dialog also takes the name of a list to be made.
+        for (const ui::ShownText& s : ui->Shown())
+            EXPECT_TRUE(s.kind != ui::ShownKind::OpenFileName || s.mayNameNewFile) << s.caption;
     }
 
     testsupport::TempMachine machine;
@@ -165,6 +170,31 @@ TEST_F(ReportListFormTest, ANewListIsCreatedFromTheScreenAndItsEntriesReachTheFi
     EXPECT_EQ(Messages(), Texts{"This record is a duplicate of another item in the list. Do you want to delete this "
                                  "duplicate item?"});
     EXPECT_EQ(f.ListCellText(0, 0), "C0001");
+}
+
+// The name of a list not made yet, typed into the list dialog as a user does, makes the
+// list from its template and opens it for its first entry.
+TEST_F(ReportListFormTest, ANewListNameTypedIntoTheListDialogMakesTheList) {
+    ReportNum = 3;
+    TReportF f;
+    f.show();
+    ASSERT_EQ(f.Screen.ButtonBarMode, 9);
+    {
+        testsupport::ModalSteps steps;
+        steps.Then(testsupport::TypeFileName("aging.lic"));
+        QTest::mouseClick(static_cast<QPushButton*>(f.Control("ListFormatSB")), Qt::LeftButton);
+        EXPECT_EQ(steps.StepsLeft(), 0u);
+        EXPECT_TRUE(steps.Unexpected().empty());
+    }
+    EXPECT_TRUE(fs::FileExists(Path("AGING.LIC")));
+    EXPECT_EQ(f.ListSide()->Lists.CurrentListName, Path("AGING.LIC"));
+    EXPECT_EQ(f.Screen.ButtonBarMode, 6);
+    EXPECT_FALSE(f.RepListDBG->isHidden());
+    EXPECT_EQ(f.ListRowCount(), 1) << "an empty entry waits for the user";
+    EXPECT_TRUE(Messages().empty());
+    f.ListNavigatorClick(Nav::Cancel);
+    ui->PushAnswer(ui::mrNo);  // the empty list is kept
+    f.reject();
 }
 
 TEST_F(ReportListFormTest, TheClientLookUpFillsTheEntryWithTheClientChosen) {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -43,6 +44,7 @@
 #include "reports/tests/PrintingChoicesKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/ModalSteps.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -136,6 +138,8 @@ protected:
         ui->PushFileName(stack);
         ASSERT_TRUE(f.FormShow());
         ASSERT_EQ(StackPath, rtl::UpperCase(stack));
+        // The stack dialog also takes the name of a stack to be made.
+        EXPECT_TRUE(ui->Shown().front().mayNameNewFile);
         ui->ClearShown();
     }
     // Printing Choices answered with the screen, or with a file of the data folder.
@@ -158,6 +162,36 @@ protected:
     std::unique_ptr<testsupport::DataFolder> data;
     stdfs::path folder;
 };
+
+// The user types the name of a stack not made yet into the stack dialog, as it offers:
+// asked first, the stack is made and the stacker opens on it, empty.
+TEST_F(StackScreenTest, ANewStackNameTypedIntoTheStackDialogMakesTheStack) {
+    TReportF f;
+    QString question;
+    {
+        testsupport::ModalSteps steps;
+        steps.Then(testsupport::TypeFileName("NEWSTACK"));
+        steps.Then([&question](QWidget& box) {
+            question = static_cast<QMessageBox&>(box).text();
+            if (auto* yes = box.findChild<QPushButton*>("Yes"))
+                QTest::mouseClick(yes, Qt::LeftButton);
+            else
+                static_cast<QDialog&>(box).reject();
+        });
+        f.show();  // opened on the stacker: the stack dialog comes first
+        EXPECT_EQ(steps.StepsLeft(), 0u);
+        EXPECT_TRUE(steps.Unexpected().empty());
+    }
+    EXPECT_EQ(question.toStdString(), DataPath + "\\NEWSTACK.X99\nThis file does not exist.\nDo you want to create it?");
+    EXPECT_TRUE(fs::FileExists(DataPath + "\\NEWSTACK.X99"));
+    EXPECT_EQ(StackPath, DataPath + "\\NEWSTACK");
+    EXPECT_EQ(f.windowTitle().toStdString(), "   Report Stacker " + DataPath + "\\NEWSTACK");
+    EXPECT_FALSE(f.ReportsInStackGB->isHidden());
+    EXPECT_FALSE(f.RptChoiceGB->isHidden());
+    EXPECT_EQ(f.StackEntryCount(), 0);
+    EXPECT_TRUE(Stack(StackPath).empty());
+    f.reject();
+}
 
 TEST_F(StackScreenTest, SavingAModifiedRangeEntryRewritesItInPlaceWithItsCopies) {
     const std::string stack = DataPath + "\\MONTHLY";

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <fstream>
+#include <optional>
 
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
@@ -166,6 +167,39 @@ TEST_F(QtSeamTest, FileDialogTakesAndGivesWindowsPaths) {
     });
     EXPECT_EQ(OpenFileName("Import", data, "Text files|*.txt"), data + "\\Import.txt");
     EXPECT_EQ(directory, QString::fromStdString(machine.HostPath(data).string()));
+}
+
+// A dialog that may name a new file takes a name typed into it, of a file that is there
+// or not; the open dialog only one that is there.
+TEST_F(QtSeamTest, AnOpenDialogThatMayNameANewFileTakesATypedName) {
+    testsupport::TempMachine machine;
+    const std::string data = machine.DataFolder();
+    std::ofstream(machine.HostPath(data) / "MONTHLY.X99") << "x";
+    struct Case {
+        const char* typed;
+        std::optional<std::string> chosen;
+    };
+    const Case cases[] = {{"NEWSTACK", data + "\\NEWSTACK"}, {"MONTHLY.X99", data + "\\MONTHLY.X99"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool native = true;
+        WhenShown<QFileDialog>([&](QFileDialog& d) {
+            native = !d.testOption(QFileDialog::DontUseNativeDialog);
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // A box the dialog might raise instead of taking the name is closed, so that
+            // a refusal ends the test rather than waiting on it.
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->reject();
+            });
+            QTest::keyClicks(name, QString::fromLatin1(c.typed));
+            QTest::keyClick(name, Qt::Key_Return);
+            if (d.isVisible()) d.reject();
+        });
+        EXPECT_EQ(OpenOrNewFileName("Choose an existing stack or create a new one", data, "Report stacks|*.X99"),
+                  c.chosen);
+        EXPECT_FALSE(native) << "the desktop's own open dialog may refuse a new name";
+    }
 }
 
 // A splash screen stays on top of everything; whatever the seam shows while it is up
