@@ -178,7 +178,7 @@ void TStackWorker::Join() {
 
 bool TStackWorker::Start(TStackRunInputs inputs) {
     if (alive_.load()) return false;
-    Join();  // the thread of the run before has ended: alive_ is cleared last
+    Join();  // never a thread dropped unjoined
     halt_ = false;
     alive_ = true;
     thread_ = std::thread([this, in = std::move(inputs)]() mutable { Run(std::move(in)); });
@@ -272,9 +272,18 @@ void TStackWorker::Run(TStackRunInputs in) {
             process.Close();
         }
     }
-    Post([](TStackRunView& v) { v.Finished(); });
-    // Last: until here the thread still counts as running.
-    alive_ = false;
+    // The end is the view's to declare: the run stops counting as running on the view's
+    // thread, just before the view hears of it, so that whatever the view then shows
+    // (the stacker's buttons, a second run) finds the run over. Until then Run, Exit
+    // and closing stay refused.
+    QMetaObject::invokeMethod(
+        context_,
+        [this] {
+            Join();  // the thread has nothing left but its return
+            alive_ = false;
+            view_.Finished();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace reports

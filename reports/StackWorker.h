@@ -5,9 +5,10 @@
 // shows (row selection, progress, the output-file question, a failed start) goes to the
 // view on the user-interface thread, and it waits for the answer there.
 //
-// The run has its own halt request, and it counts as running until its thread has
-// ended: a halted worker still inside its wait keeps Run, Exit and closing refused.
-// Destroying the worker halts it and joins its thread.
+// The run has its own halt request, and it counts as running until its end has reached
+// the view's thread, its own thread over: a halted worker still inside its wait keeps
+// Run, Exit and closing refused, and the view told of the end finds the run over.
+// Destroying the worker halts it and joins its thread; the view then hears nothing more.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -72,7 +73,8 @@ public:
     // A Yes/No question; true for Yes.
     virtual bool Ask(const std::string& text) = 0;
     virtual void Inform(const std::string& text) = 0;
-    // The run is over: hide the Halt button and the progress labels.
+    // The run is over (Running() is false by now): hide the Halt button and the progress
+    // labels.
     virtual void Finished() = 0;
 };
 
@@ -88,7 +90,7 @@ public:
     bool Start(TStackRunInputs inputs);
     // Asks the run to stop: the program running keeps running, no further one starts.
     void Halt();
-    // True from Start until the worker's thread has ended.
+    // True from Start until the view is told that the run is over.
     bool Running() const { return alive_.load(); }
     // Waits for the thread to end (used on destruction and by tests).
     void Join();

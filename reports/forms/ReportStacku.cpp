@@ -3,6 +3,7 @@
 // stack on the stack worker with its progress and Halt.
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -99,6 +100,7 @@ public:
                            static_cast<QWidget*>(form_.Label2)})
             w->hide();
         form_.Sync();
+        emit form_.StackFinished();
     }
 
 private:
@@ -225,8 +227,10 @@ void TReportF::ConnectStacker() {
 bool TReportF::StackRunning() const { return stackWorker_ && stackWorker_->Running(); }
 
 void TReportF::WaitForStack() {
-    while (StackRunning()) ui::Pause(5);
-    ui::ProcessMessages();
+    if (!StackRunning()) return;
+    QEventLoop loop;
+    connect(this, &TReportF::StackFinished, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void TReportF::SyncStacker() {

@@ -121,13 +121,17 @@ public:
     // The Help menu: "Quorvant Help" and "About".
     void QuorvantHelp1Click();
     void About1Click();
-    // True from the start of a stack run until the worker's thread has ended.
+    // True from the start of a stack run until its end has been shown.
     bool StackRunning() const;
-    // Waits for a running stack to end (tests).
+    // Runs the event loop until a running stack's end has been shown (tests).
     void WaitForStack();
     int StackEntryCount() const { return static_cast<int>(stackRows_.size()); }
     int StackSelectedRow() const { return stackRow_; }
     const std::vector<reports::TStackRow>& StackRows() const { return stackRows_; }
+
+signals:
+    // A stack run is over and its end shown: the stacker takes the user's edits again.
+    void StackFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,8 +7,10 @@
 
 #include <QPushButton>
 #include <QSpinBox>
+#include <QEventLoop>
 #include <QTableWidget>
 
+#include <sched.h>
 #include <signal.h>
 #include <filesystem>
 #include <fstream>
@@ -55,13 +57,54 @@ public:
         return ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes;
     }
     void Inform(const std::string& text) override { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
-    void Finished() override { ++finished; }
+    void Finished() override {
+        ++finished;
+        if (onFinished) onFinished();
+    }
 
     std::vector<int> rows;
     Texts progress, dots;
     int finished = 0;
     std::function<void(const std::string&)> onProgress;
     std::function<void()> onAsk;
+    std::function<void()> onFinished;
+};
+
+// The event loop runs until the view has heard of the end of this many runs.
+void AwaitFinished(RecordingView& view, int runs) {
+    QEventLoop loop;
+    view.onFinished = [&] {
+        if (view.finished >= runs) loop.quit();
+    };
+    if (view.finished < runs) loop.exec();
+    view.onFinished = nullptr;
+}
+
+// The process on one core for a while: the worker and the view's thread take turns on
+// it, as on a loaded machine, so that the order of their steps is put to the test.
+class OneCore {
+public:
+    OneCore() {
+        CPU_ZERO(&all_);
+        if (::sched_getaffinity(0, sizeof all_, &all_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all_)) {
+                CPU_SET(cpu, &one);
+                break;
+            }
+        pinned_ = ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore() {
+        if (pinned_) ::sched_setaffinity(0, sizeof all_, &all_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    cpu_set_t all_;
+    bool pinned_ = false;
 };
 
 class StackWorkerTest : public ::testing::Test {
@@ -116,9 +159,9 @@ protected:
         in.pollMs = 5;
         return in;
     }
-    // Runs the event loop until the worker has ended and told the view.
+    // Runs the event loop until the worker has told the view of its end.
     void RunToEnd(TStackWorker& worker, RecordingView& view) {
-        for (int i = 0; i < 60000 && (worker.Running() || view.finished == 0); ++i) ui::Pause(5);
+        AwaitFinished(view, 1);
         ASSERT_FALSE(worker.Running());
         ASSERT_EQ(view.finished, 1);
     }
@@ -306,6 +349,34 @@ TEST_F(StackWorkerTest, ASecondRunIsRefusedUntilTheWorkersThreadHasEnded) {
     EXPECT_EQ(Runs("Quillan").size(), 1u);
 }
 
+// Whatever the view does when it hears of the end (the stacker enables its buttons, the
+// user runs again) must find the run over, however the two threads take their turns.
+TEST_F(StackWorkerTest, TheViewHearsOfTheEndOnlyOnceTheRunIsOver) {
+    const OneCore oneCore;
+    RecordingView view;
+    TStackWorker worker(view);
+    int runningAtTheEnd = 0;
+    int restarted = 0;
+    constexpr int kRuns = 200;
+    for (int run = 0; run < kRuns; ++run) {
+        ASSERT_TRUE(worker.Start(Inputs({Row("AB", "01", "0")})));
+        bool again = false;
+        QEventLoop loop;
+        view.onFinished = [&] {
+            if (worker.Running()) ++runningAtTheEnd;
+            again = worker.Start(Inputs({}));
+            loop.quit();
+        };
+        loop.exec();
+        if (!again) continue;
+        ++restarted;
+        AwaitFinished(view, view.finished + 1);  // the empty run started at the end
+    }
+    EXPECT_EQ(runningAtTheEnd, 0);
+    EXPECT_EQ(restarted, kRuns);
+    EXPECT_TRUE(Runs("Quillan").empty());
+}
+
 TEST_F(StackWorkerTest, DestroyingTheWorkerDuringARunJoinsItsThread) {
     ASSERT_TRUE(standin::Install(folder, "Lacunet", "stay"));
     RecordingView view;
@@ -389,7 +460,7 @@ TEST_F(StackFormTest, WhileAStackPrintsRunExitAndEditingAreRefusedUntilTheWorker
     EXPECT_TRUE(f.isVisible() || !f.result());
     ui->PushAnswer(ui::mrYes);  // "Are you sure ...?"
     f.BtnHaltStackClick();
-    f.WaitForStack();
+    f.WaitForStack();  // until the stacker has shown the end
     EXPECT_FALSE(f.StackRunning());
     EXPECT_TRUE(f.BtnHaltStack->isHidden());
     EXPECT_TRUE(f.Control("ModifyRptInStackSB")->isEnabled());
