@@ -288,9 +288,7 @@ void TReportScreen::MiStatementsClick(int tag) {
                            ui::mbYesNo) == ui::mrNo)
             return;
         PrintDest = 0;
-        StackMode = 0;
-        ClearRange();
-        ClearList();
+        ClearStack();
     } else {
         PrintDest = 0;
         ClearRange();
@@ -613,11 +611,13 @@ void TReportScreen::FormClose() {
 }
 
 void TReportScreen::ClearStack() {
+    if (ClearStackControls) ClearStackControls();
     Item("StackRptDestP").visible = false;
     StackMode = 0;
     ClearRange();
     ClearList();
     Item("ReportStacker1").enabled = true;
+    Item("SortByL").visible = false;
     for (const char* i : kListEditItems) Item(i).enabled = false;
 }
 
@@ -709,12 +709,17 @@ void TReportScreen::RunReportSBClick() {
         return;
     }
     const bool unposting = ReportNum == 17 && UnpostMode;
+    // Read before the run, which clears the switch: posting is handed over without a
+    // report-data file unless the legacy engine is to interrupt it.
+    const bool posting = CurRptNum == 41 && KrvInterruptSwitch.empty();
     const bool ran = RunSingle();
     if (ReportNum == 23 || (ran && unposting)) {
         if (CloseScreen) CloseScreen();
         return;
     }
     if (!ran) return;
+    // A report handed to its program leaves nothing of its parameters on the screen.
+    if (!posting) ClearStack();
     // The idle state: the next run starts from a fresh Range or List choice.
     Item("RangeOrListRG").itemIndex = -1;
     ListModeFlag = -1;

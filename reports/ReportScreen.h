@@ -110,6 +110,10 @@ public:
     std::function<bool()> RunSingle;
     // Closes the screen (after a reconciliation run or an unpost).
     std::function<void()> CloseScreen;
+    // The stacker's part of ClearStack, which only the form holds: its stack grid and
+    // report tree go, and a grid whose order or copies changed reaches the stack file
+    // first. Called while StackMode still says whether the stacker was open.
+    std::function<void()> ClearStackControls;
 
     TReportListSide& Lists() { return *lists_; }
 

@@ -270,6 +270,12 @@ bool TReportF::StackRunRefusesClose() {
     return true;
 }
 
+void TReportF::ClearStackControls() {
+    if (StackMode == 1 && !StackPath.empty()) reports::SyncStackFileWithGrid(StackPath, stackRows_);
+    ReportsInStackGB->hide();
+    RptChoiceGB->hide();
+}
+
 // ---- Entering the stacker and choosing a stack --------------------------------------------------
 
 void TReportF::MiReportStackerClick() {

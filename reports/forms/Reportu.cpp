@@ -503,6 +503,7 @@ void TReportF::FormCreate() {
     };
     Screen.RunSingle = [this] { return RunSingleReport(); };
     Screen.CloseScreen = [this] { reject(); };
+    Screen.ClearStackControls = [this] { ClearStackControls(); };
     Screen.FormCreate();
     Sync();
 }
@@ -528,9 +529,6 @@ void TReportF::showEvent(QShowEvent* event) {
 
 void TReportF::done(int result) {
     if (StackRunRefusesClose()) return;
-    // Leaving the stacker keeps the grid's order and copies.
-    if (!closed_ && StackMode == 1 && !StackPath.empty())
-        ui::Guarded([this] { reports::SyncStackFileWithGrid(StackPath, stackRows_); });
     if (!closed_) {
         closed_ = true;
         ui::Guarded([this] { Screen.FormClose(); });

@@ -165,6 +165,9 @@ private:
     void PlaceStackControls();
     void PutStackInAddMode();
     void AfterModifyRptInStack();
+    // Leaving the stacker (another report, closing): the grid's order and copies into the
+    // stack file, then the stacker's groups hidden.
+    void ClearStackControls();
     // Exit and closing while a stack runs: refused with the message; true when refused.
     bool StackRunRefusesClose();
     // The report-data fields of the entry being modified, into the parameter controls.

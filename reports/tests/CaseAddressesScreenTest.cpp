@@ -33,6 +33,7 @@
 #include "reports/tests/CaseAddrKit.h"
 #include "reports/tests/ListFileKit.h"
 #include "reports/tests/PrintingChoicesKit.h"
+#include "reports/tests/ScreenFormKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/Golden.h"
@@ -57,43 +58,20 @@ Row Matter(const std::string& client, const std::string& suffix, const std::stri
     return {{"Client Code", client}, {"Case Suffix", Rj(suffix, 7)}, {"Case Status 1", status}, {"Fee BCC", bcc}};
 }
 
-class CaseAddressesScreenTest : public ::testing::Test {
+class CaseAddressesScreenTest : public screenkit::ScreenFormTest {
 protected:
     void SetUp() override {
-        testsupport::QtApp();
-        ResetGlobals();
-        ResetReportScreenGlobals();
-        ResetPrintingChoices();
+        ScreenFormTest::SetUp();
         rtl::ResetFormatSettings();
-        ASSERT_TRUE(win::Registry().CreateKey(HostKey));
-        DataPath = BtrDataPath = machine.DataFolder();
-        folder = machine.ProgramFolder();
-        fs::SetProgramFolderForTest(folder);
-        PgmPath = fs::ProgramFolder();
-        Wsid = "AB";
-        SysDate = rtl::EncodeDate(2025, 6, 30);
-        SysDateStr = DateToFileDate(SysDate, true);
+        WorkingDate(rtl::EncodeDate(2025, 6, 30));
         rtl::SetClockForTest(rtl::EncodeDate(2025, 6, 30) + rtl::EncodeTime(14, 20, 0, 0));
-        titan::SetTableResourceProvider(resources::FindTableResource);
-        data = std::make_unique<testsupport::DataFolder>(DataPath);
-        for (const char* t : {"RepDat.clo", "Print.clo", "RptList.clo"})
-            stdfs::copy_file(stdfs::path(data->TemplateFolder()) / t, folder / t);
-        // Printing Choices on this workstation: every report to the one printer, until the
-        // user chooses a file.
-        printkit::EveryReportToOnePrinter("Front Desk", DataPath);
         stdfs::create_directories(machine.HostPath(kReports));
         Firm();
         ReportNum = 15;
     }
     void TearDown() override {
-        FinalizeBtrFiles();
-        print::SetPrinterListForTest(std::nullopt);
-        titan::SetTableResourceProvider(nullptr);
-        fs::SetProgramFolderForTest(std::nullopt);
         rtl::SetClockForTest(std::nullopt);
-        ResetPrintingChoices();
-        ResetReportScreenGlobals();
-        ResetGlobals();
+        ScreenFormTest::TearDown();
     }
 
     // Four clients with matters of every status and billing cycle, and addresses of every
@@ -164,10 +142,6 @@ protected:
             EXPECT_FALSE(IsFileOpen(slot)) << slot;
     }
 
-    testsupport::TempMachine machine;
-    testsupport::ScriptedUi ui;
-    std::unique_ptr<testsupport::DataFolder> data;
-    stdfs::path folder;
     int closed = 0;
 };
 

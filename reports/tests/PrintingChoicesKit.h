@@ -1,6 +1,7 @@
 #pragma once
 // Printing Choices for tests of the report screen: a workstation whose every report
 // prints to one printer, and the dialog answered as the user answers it.
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>

@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -42,9 +44,11 @@
 #include "reports/forms/Reportu.h"
 #include "reports/tests/ListFileKit.h"
 #include "reports/tests/PrintingChoicesKit.h"
+#include "reports/tests/ScreenFormKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/ModalSteps.h"
+#include "testsupport/PeerProcess.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -60,39 +64,16 @@ using listkit::kDates;
 using prntdef::DestFile;
 using prntdef::DestScreen;
 
-class StackScreenTest : public ::testing::Test {
+class StackScreenTest : public screenkit::ScreenFormTest {
 protected:
     void SetUp() override {
-        testsupport::QtApp();
-        ResetGlobals();
-        ResetReportScreenGlobals();
-        ResetPrintingChoices();
-        ASSERT_TRUE(win::Registry().CreateKey(HostKey));
-        DataPath = BtrDataPath = machine.DataFolder();
-        folder = machine.ProgramFolder();
-        fs::SetProgramFolderForTest(folder);
-        PgmPath = fs::ProgramFolder();
-        Wsid = "AB";
-        SysDate = rtl::EncodeDate(2026, 3, 17);
-        SysDateStr = DateToFileDate(SysDate, true);
-        titan::SetTableResourceProvider(resources::FindTableResource);
-        data = std::make_unique<testsupport::DataFolder>(DataPath);
-        for (const char* t : {"Stkctl.clo", "Print.clo", "RptList.clo"})
-            stdfs::copy_file(stdfs::path(data->TemplateFolder()) / t, folder / t);
-        // Printing Choices on this workstation: every report to the one printer.
-        printkit::EveryReportToOnePrinter("Front Desk", DataPath);
+        ScreenFormTest::SetUp();
         ReportNum = 99;
         StackPath.clear();
     }
     void TearDown() override {
-        FinalizeBtrFiles();
-        print::SetPrinterListForTest(std::nullopt);
-        titan::SetTableResourceProvider(nullptr);
-        fs::SetProgramFolderForTest(std::nullopt);
         StackPath.clear();
-        ResetPrintingChoices();
-        ResetReportScreenGlobals();
-        ResetGlobals();
+        ScreenFormTest::TearDown();
     }
 
     // An entry as the screen writes it, to the printer.
@@ -157,10 +138,6 @@ protected:
         return standin::ReadRecord(standin::RecordFile(folder, program));
     }
 
-    testsupport::TempMachine machine;
-    testsupport::ScriptedUi ui;
-    std::unique_ptr<testsupport::DataFolder> data;
-    stdfs::path folder;
 };
 
 // The user types the name of a stack not made yet into the stack dialog, as it offers:
@@ -317,6 +294,57 @@ TEST_F(StackScreenTest, AnEntryWhoseListIsGoneLeavesTheStackerIdleAndTheEntryAsI
     EXPECT_EQ(f.Screen.ButtonBarMode, 1);
     EXPECT_FALSE(f.ReportsInStackGB->isHidden());
     EXPECT_EQ(Stack(stack)[0].text, before[0].text);
+}
+
+// Another workstation reading a stack: each entry's report code and copies, in order,
+// must read as QV_PEER_ENTRIES says ("BA1 AB3").
+TEST(StackPeer, DISABLED_ReadsTheEntries) {
+    const std::string stack = testsupport::PeerValue("QV_PEER_STACK");
+    if (stack.empty()) GTEST_SKIP();
+    bool ok = false;
+    std::string entries;
+    for (const TStackRow& row : ReadStack(stack, ok))
+        entries += (entries.empty() ? "" : " ") + row.text.substr(0, 2) + rtl::Trim(row.copies);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(entries, testsupport::PeerValue("QV_PEER_ENTRIES"));
+}
+
+// Another report chosen from the Reports menu leaves the stacker: the copies set in the
+// grid reach the stack file, where other workstations read them, and the stack's grid
+// and report tree give way to the report's choice of Range or List.
+TEST_F(StackScreenTest, LeavingTheStackerForAnotherReportWritesTheCopiesAndClearsTheStack) {
+    const std::string stack = DataPath + "\\MONTHLY";
+    MakeStack(stack, {Rec("BA", "C0001"), Rec("AB", "C0001")});
+    TReportF f;
+    ui->PushFileName(stack);
+    f.show();  // opened on the stacker
+    ASSERT_EQ(f.StackEntryCount(), 2);
+    ui->ClearShown();
+    const QRect cell = f.StackGrid->visualItemRect(f.StackGrid->item(2, 1));
+    QTest::mouseClick(f.StackGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(f.StackSelectedRow(), 2);
+    QTest::keyClick(f.SpinEdit1, Qt::Key_Up);
+    QTest::keyClick(f.SpinEdit1, Qt::Key_Up);
+    ASSERT_EQ(f.StackGrid->item(2, 4)->text().toStdString(), "3");
+
+    QAction* trust = nullptr;
+    for (QAction* a : f.Reports1->actions())
+        if (a->data().toInt() == 10) trust = a;
+    ASSERT_NE(trust, nullptr);
+    ui->PushAnswer(ui::mrYes);
+    trust->trigger();
+    EXPECT_EQ(Messages(), Texts{"Do you want to exit the stacker and run a single report?"});
+    EXPECT_EQ(StackMode, 0);
+    EXPECT_TRUE(f.ReportsInStackGB->isHidden());
+    EXPECT_TRUE(f.RptChoiceGB->isHidden());
+    EXPECT_FALSE(f.Control("RangeOrListRG")->isHidden());
+    EXPECT_EQ(f.windowTitle().toStdString(), "   Trust Activity");
+    EXPECT_TRUE(f.MenuItem("ReportStacker1")->isEnabled());
+    EXPECT_TRUE(testsupport::RunPeerTest("StackPeer.DISABLED_ReadsTheEntries",
+                                         {{"QV_PEER_STACK", stack}, {"QV_PEER_ENTRIES", "BA1 AB3"}}));
+    // Closing writes nothing more: the stacker is left already.
+    f.reject();
+    EXPECT_EQ(Stack(stack)[1].copies, "3");
 }
 
 TEST_F(StackScreenTest, TheCopyListDialogChecksTheExtensionBeforeTheName) {

@@ -1,0 +1,72 @@
+#pragma once
+// The report screen's form as its tests open it: a workstation "AB" of its own with a
+// data folder and a program folder holding the screen's templates, its settings sending
+// every report to the one printer the machine has, and the scripted seam. The working
+// date is 17 March 2026 unless a test sets another with WorkingDate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/BtrFiles.h"
+#include "core/FileDates.h"
+#include "core/PrntDefLogic.h"
+#include "core/QvGlobals.h"
+#include "core/RegSettings.h"
+#include "platform/fs/Paths.h"
+#include "platform/print/Printers.h"
+#include "platform/titan/Table.h"
+#include "platform/win/Registry.h"
+#include "reports/ReportScreen.h"
+#include "reports/tests/PrintingChoicesKit.h"
+#include "resources/Resources.h"
+#include "testsupport/DataFolder.h"
+#include "testsupport/QtApp.h"
+#include "testsupport/ScriptedUi.h"
+#include "testsupport/TempMachine.h"
+
+namespace screenkit {
+
+class ScreenFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::QtApp();
+        ResetGlobals();
+        ResetReportScreenGlobals();
+        ResetPrintingChoices();
+        ASSERT_TRUE(win::Registry().CreateKey(HostKey));
+        DataPath = BtrDataPath = machine.DataFolder();
+        folder = machine.ProgramFolder();
+        fs::SetProgramFolderForTest(folder);
+        PgmPath = fs::ProgramFolder();
+        Wsid = "AB";
+        WorkingDate(rtl::EncodeDate(2026, 3, 17));
+        titan::SetTableResourceProvider(resources::FindTableResource);
+        data = std::make_unique<testsupport::DataFolder>(DataPath);
+        for (const char* t : {"RepDat.clo", "Print.clo", "RptList.clo", "Stkctl.clo"})
+            std::filesystem::copy_file(std::filesystem::path(data->TemplateFolder()) / t, folder / t);
+        printkit::EveryReportToOnePrinter("Front Desk", DataPath);
+    }
+    void TearDown() override {
+        FinalizeBtrFiles();
+        print::SetPrinterListForTest(std::nullopt);
+        titan::SetTableResourceProvider(nullptr);
+        fs::SetProgramFolderForTest(std::nullopt);
+        ResetPrintingChoices();
+        ResetReportScreenGlobals();
+        ResetGlobals();
+    }
+    static void WorkingDate(rtl::TDateTime date) {
+        SysDate = date;
+        SysDateStr = DateToFileDate(SysDate, true);
+    }
+
+    testsupport::TempMachine machine;
+    testsupport::ScriptedUi ui;
+    std::unique_ptr<testsupport::DataFolder> data;
+    std::filesystem::path folder;
+};
+
+}  // namespace screenkit
