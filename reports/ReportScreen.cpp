@@ -697,6 +697,8 @@ void TReportScreen::RunReportSBClick() {
             if (CmdPostRun || CmdUnpostRun) ui::Terminate();
         }
     } endUnattended;
+    // The entry being edited is part of the list the report program reads.
+    if (!CheckListState()) return;
     if (ListModeFlag == 0) {
         if (!EditRangeFields()) return;
         // Either check may change the sort; the user then runs again on purpose.
@@ -726,6 +728,8 @@ void TReportScreen::RunReportSBClick() {
     ArrangeSpeedButtons(CurRptNum == 41 ? 6 : 10);
     PrintDest = 0;
 }
+
+bool TReportScreen::CheckListState() { return lists_->CheckListState(*this); }
 
 // ---- The parameter controls -------------------------------------------------------------------
 

@@ -67,6 +67,9 @@ public:
     virtual void FormClosing(TReportScreen&) {}
     // Before another report is chosen: false when an unsaved change could not be saved.
     virtual bool LeavingList(TReportScreen&) { return true; }
+    // Before a run or an addition to a stack: the entry being edited is offered for
+    // saving; false when it could not be saved.
+    virtual bool CheckListState(TReportScreen&) { return true; }
     // The range half of the resets: the case table shows all cases again.
     virtual void ClearRange(TReportScreen&) {}
 };
@@ -142,6 +145,9 @@ public:
     void EnableListItems(bool listItems, bool editItems);
     // The Run button and item: the range checks, then what running a report needs.
     void RunReportSBClick();
+    // The list entry being edited offered for saving, which every run, stack run and
+    // addition to a stack asks first; false when it stays unsaved.
+    bool CheckListState();
 
     // ---- The parameter controls -------------------------------------------------------------
     // The sort letter chosen ("A" when none).

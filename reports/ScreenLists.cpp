@@ -95,6 +95,8 @@ bool TScreenLists::LeaveList() {
 
 bool TScreenLists::LeavingList(TReportScreen&) { return LeaveList(); }
 
+bool TScreenLists::CheckListState(TReportScreen&) { return Lists.CheckListState(); }
+
 void TScreenLists::FormClosing(TReportScreen&) {
     // The form closes whatever the answer; a change that could not be saved has been told.
     LeaveList();

@@ -26,6 +26,7 @@ public:
     char ChosenListType() const override { return Lists.ListType(); }
     void FormClosing(TReportScreen& screen) override;
     bool LeavingList(TReportScreen& screen) override;
+    bool CheckListState(TReportScreen& screen) override;
     void ClearRange(TReportScreen& screen) override;
 
     // A list is open in list mode: the grid, its navigator and the list's name are shown.

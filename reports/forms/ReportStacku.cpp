@@ -531,6 +531,7 @@ void TReportF::IgnoreRptSBClick() {
 
 void TReportF::AddThisToStackClick() {
     if (StackRunning()) return;
+    if (!Screen.CheckListState()) return;
     if (ListModeFlag == 0 && !Screen.EditRangeFields()) return;
     PrintDest = 0;
     reports::SyncStackFileWithGrid(StackPath, stackRows_);
@@ -744,7 +745,7 @@ void TReportF::FillFields(const reports::TReportDataRec& rec) {
 void TReportF::StackRptOKSBClick() {
     if (StackRunning() || stackRow_ < 1 || stackRow_ > StackEntryCount()) return;
     const bool listMode = ListModeFlag == 1 && listSide_;
-    if (listMode && !listSide_->Lists.CheckListState()) return;
+    if (!Screen.CheckListState()) return;
     if (!Screen.EditRangeFields()) return;
     const reports::TStackRow row = stackRows_[static_cast<std::size_t>(stackRow_ - 1)];
     if (PrintDest == 255 && modifyReport_ == 1 && row.destination == "Screen") {
@@ -776,7 +777,7 @@ void TReportF::StackRptOKSBClick() {
 }
 
 void TReportF::StackRptExitSBClick() {
-    if (ListModeFlag == 1 && listSide_ && !listSide_->Lists.CheckListState()) return;
+    if (!Screen.CheckListState()) return;
     AfterModifyRptInStack();
 }
 

@@ -367,10 +367,10 @@ void TReportF::Build() {
     on("SpecialMode1", [this] { Screen.SpecialMode1Click(); });
     // In the stacker Run prints the stack.
     const auto run = [this] {
-        if (StackMode == 1)
-            PrintTheStack();
-        else
+        if (StackMode != 1)
             Screen.RunReportSBClick();
+        else if (Screen.CheckListState())
+            PrintTheStack();
     };
     on("MIPrintReport", run);
     // The items and buttons of list mode go to the report lists.

@@ -114,6 +114,16 @@ protected:
         EXPECT_EQ(rtl::Trim(Fields(row)[rdPrintFileNameS]), ScreenFullName);
     }
     static void Click(TReportF& f, const char* button) { static_cast<QPushButton*>(f.Control(button))->click(); }
+    // The report tree's item carrying this number, at the top or below a family.
+    static QTreeWidgetItem* TreeItem(TReportF& f, int number) {
+        for (int i = 0; i < f.RptTreeView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = f.RptTreeView->topLevelItem(i);
+            if (top->data(0, Qt::UserRole).toInt() == number) return top;
+            for (int c = 0; c < top->childCount(); ++c)
+                if (top->child(c)->data(0, Qt::UserRole).toInt() == number) return top->child(c);
+        }
+        return nullptr;
+    }
     // The stacker opened on a stack chosen in its dialog.
     void OpenStacker(TReportF& f, const std::string& stack) {
         ui->PushFileName(stack);
@@ -371,9 +381,7 @@ TEST_F(StackScreenTest, ARangeReportChosenInTheTreeBecomesTheNextEntry) {
     MakeStack(stack, {Rec("AB", "C0001")});
     TReportF f;
     OpenStacker(f, stack);
-    QTreeWidgetItem* aging = nullptr;
-    for (int i = 0; i < f.RptTreeView->topLevelItemCount(); ++i)
-        if (f.RptTreeView->topLevelItem(i)->data(0, Qt::UserRole).toInt() == 3) aging = f.RptTreeView->topLevelItem(i);
+    QTreeWidgetItem* aging = TreeItem(f, 3);
     ASSERT_NE(aging, nullptr);
     ui->PushAnswer(ui::mrYes);
     f.RptTreeView->setCurrentItem(aging);
@@ -401,6 +409,37 @@ TEST_F(StackScreenTest, ARangeReportChosenInTheTreeBecomesTheNextEntry) {
     EXPECT_NE(after[1].destination.find("AGING.TXT"), std::string::npos);
 }
 
+// A list report added to the stack while an entry of its list is being edited: the entry
+// is offered for saving before Printing Choices, as the stacked report will read it.
+TEST_F(StackScreenTest, AddingAListReportOffersTheEntryBeingEditedForSavingFirst) {
+    const std::string stack = DataPath + "\\MONTHLY";
+    MakeStack(stack, {Rec("AB", "C0001")});
+    data->Clients({{{"Client Code", "C0001"}, {"Client Last Name", "Able"}}});
+    data->Cases({{{"Client Code", "C0001"}, {"Case Suffix", testsupport::Rj("1", 7)}},
+                 {{"Client Code", "C0001"}, {"Case Suffix", testsupport::Rj("2", 7)}}});
+    listkit::MakeList(*data, "AGING.LIC", {Entry("C0001        1", kDates)});
+    TReportF f;
+    OpenStacker(f, stack);
+    QTreeWidgetItem* aging = TreeItem(f, 3);
+    ASSERT_NE(aging, nullptr);
+    ui->PushAnswer(ui::mrYes);  // "Add an  'A/R Aging'  report ...?"
+    emit f.RptTreeView->itemClicked(aging, 0);
+    ui->PushFileName(DataPath + "\\AGING.LIC");
+    static_cast<forms::RadioGroup*>(f.Control("RangeOrListRG"))->Button(1)->click();
+    ASSERT_EQ(f.Screen.ButtonBarMode, 7);
+    f.TypeInListCell(1, "2");
+    ui->ClearShown();
+    ui->PushAnswer(ui::mrYes);
+    AnswerPrintingChoices(DestScreen);
+    Click(f, "AddThisToStackSB");
+    EXPECT_EQ(ui->Texts(),
+              (Texts{"Do you want to save the changes in the current list " + DataPath + "\\AGING.LIC?", "PrntDefF"}));
+    EXPECT_EQ(listkit::FileEntries(*data, "AGING.LIC"), Texts{Entry("C0001        2", kDates)});
+    const std::vector<TStackRow> after = Stack(stack);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(rtl::Trim(Fields(after[1])[rdBeginID]), "AGING.LIC");
+}
+
 TEST_F(StackScreenTest, AReportWritersReportIsWrittenByTheReportWriterAndShownAsTheLastRow) {
     const std::string stack = DataPath + "\\MONTHLY";
     MakeStack(stack, {Rec("AB", "C0001")});
@@ -418,11 +457,7 @@ TEST_F(StackScreenTest, AReportWritersReportIsWrittenByTheReportWriterAndShownAs
 
     TReportF f;
     OpenStacker(f, stack);
-    QTreeWidgetItem* partners = nullptr;
-    for (int i = 0; i < f.RptTreeView->topLevelItemCount(); ++i)
-        for (int c = 0; c < f.RptTreeView->topLevelItem(i)->childCount(); ++c)
-            if (f.RptTreeView->topLevelItem(i)->child(c)->data(0, Qt::UserRole).toInt() == 3007)
-                partners = f.RptTreeView->topLevelItem(i)->child(c);
+    QTreeWidgetItem* partners = TreeItem(f, 3007);
     ASSERT_NE(partners, nullptr);
     QTimer writer;
     QObject::connect(&writer, &QTimer::timeout, [&] {
