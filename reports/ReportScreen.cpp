@@ -68,7 +68,7 @@ const char* const kListItems[] = {"RangeFormat1", "CopyList1", "DeleteList1", "C
 const char* const kListEditItems[] = {"GotoFirst1",       "GotoPrior1",    "GotoNext1", "GotoLast1",
                                       "Insertnewrecord1", "Deleterecord1", "Editlist1", "Savechangestolist1"};
 
-const char* const kOptionItems[] = {"N2",          "BGAutoAge1", "Statementtotals1", "DisabletranslockMI",
+const char* const kOptionItems[] = {"N2",          "BGAutoAge1", "Statementtotals1", "DisabletranslockMI", "KRVinterrupt1",
                                     "pmtcuttobilldate1", "UseCourier1", "Courier1", "Consolata1",
                                     "Ubuntu1",     "UseRA2inplaceofRA11", "UseRA3inplaceofRa11", "SpecialMode1",
                                     "ListFormat1", "ReportStacker1"};
@@ -264,6 +264,7 @@ bool TReportScreen::FormShow() {
     if (UnpostMode) Item("BillDateEndDTP").date = Item("BillDateStDTP").date;
     Item("RunReportSB").text =
         ReportNum == 16 || ReportNum == 17 || ReportNum == 23 ? "Run" : "Run this report or stack";
+    Item("KRVinterrupt1").checked = !KrvInterruptSwitch.empty();
     OptionMenuChange();
     return true;
 }
@@ -284,11 +285,7 @@ void TReportScreen::MiStatementsClick(int tag) {
     }
     LegacyMode = legacy.checked;
     if (StackMode == 1) {
-        if (ui::MessageDlg("Do you want to exit the stacker and run a single report?", ui::mtConfirmation,
-                           ui::mbYesNo) == ui::mrNo)
-            return;
-        PrintDest = 0;
-        ClearStack();
+        if (!LeaveStackerForSingleReport()) return;
     } else {
         PrintDest = 0;
         ClearRange();
@@ -306,6 +303,16 @@ void TReportScreen::MiStatementsClick(int tag) {
         ArrangeSpeedButtons(3);
     }
     OptionMenuChange();
+}
+
+bool TReportScreen::LeaveStackerForSingleReport() {
+    if (StackMode != 1) return true;
+    if (ui::MessageDlg("Do you want to exit the stacker and run a single report?", ui::mtConfirmation, ui::mbYesNo) ==
+        ui::mrNo)
+        return false;
+    PrintDest = 0;
+    ClearStack();
+    return true;
 }
 
 bool TReportScreen::WhichReport(int number) {
@@ -719,6 +726,8 @@ void TReportScreen::RunReportSBClick() {
         if (CloseScreen) CloseScreen();
         return;
     }
+    // A report program started has taken the legacy engine's interrupt with it.
+    Item("KRVinterrupt1").checked = !KrvInterruptSwitch.empty();
     if (!ran) return;
     // A report handed to its program leaves nothing of its parameters on the screen.
     if (!posting) ClearStack();
@@ -1019,6 +1028,12 @@ void TReportScreen::SpecialMode1Click() {
     } else if (ReportNum == 2) {
         LegacyMode = item.checked;
     }
+}
+
+void TReportScreen::KRVinterrupt1Click() {
+    TScreenItem& item = Item("KRVinterrupt1");
+    item.checked = !item.checked;
+    KrvInterruptSwitch = item.checked ? "-d" : "";
 }
 
 void TReportScreen::BGAutoAge1Click() {

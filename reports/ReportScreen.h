@@ -126,6 +126,9 @@ public:
     // False when the report was refused and the form must close.
     bool FormShow();
     void MiStatementsClick(int tag);
+    // In the stacker, before another report: the question, then ClearStack. False when
+    // the user stays in the stacker.
+    bool LeaveStackerForSingleReport();
     bool WhichReport(int number);
     void RangeOrListRGClick(int index);
     void ShowFields();
@@ -197,6 +200,8 @@ public:
     void UseRA3inplaceofRa11Click();
     void SpecialMode1Click();
     void BGAutoAge1Click();
+    // "KRV interrupt": checked, the legacy engine is started with its interrupt switch.
+    void KRVinterrupt1Click();
 
     // Whether a list of this type (C, S, A, I) may be used for the report and mode now on.
     bool ListTypeAccepted(char type) const;

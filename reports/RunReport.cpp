@@ -10,6 +10,8 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
+#include "core/RunningPrograms.h"
+#include "core/UserRights.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
@@ -221,6 +223,7 @@ bool RunTheReport(int report, const std::string& stem, const TRunOptions& option
     }
     if (report == 2 && !options.legacy && context && context->notePrebillRdFile)
         context->notePrebillRdFile("RD" + stem.substr(8, 6) + ".00");  // the file as named, whatever the stem's case
+    if (report == 9 && context && context->writeLedgerCardOptions) context->writeLedgerCardOptions();
     if (ParamStr(1) == "R") {
         ui::ShowMessage("Exename = " + CommandText(command));
         if (report == 1) command.args.push_back("X");
@@ -508,6 +511,31 @@ void ApplyUnattendedParameter(const std::string& parameter, TReportParams& p, TP
 bool WaitingForProgram() { return waiting; }
 
 void SetWaitNotifier(std::function<void(bool waiting)> notify) { Notifier() = std::move(notify); }
+
+bool ReportWriterRefused(int tag) {
+    if (ModuleFlags[ModSecurity] != 1 || RightGranted(FirstScreenRights[4])) return false;
+    // Either of two report rights opens a family.
+    static constexpr int kRights[][2] = {{19, 23}, {20, 24}, {21, 25}, {22, 26}, {22, 26}};
+    if (tag < 1 || tag > 5) return true;
+    const auto& r = kRights[tag - 1];
+    return RightRefused(ReportRights, r[0]) && RightRefused(ReportRights, r[1]);
+}
+
+bool RunReportWriter(int tag, const std::string& caption) {
+    if (ReportWriterRefused(tag)) {
+        Information(NoAccessMsg);
+        return false;
+    }
+    FirstParam = ParamStr(1);
+    if (IsThisRunning(SuiteClass::ReportWriter, "BESK", "Dup")) return false;
+    win::Process process = win::StartProgram(PgmPath + "\\Besks.exe", {SysDateStr, rtl::IntToStr(tag)});
+    if (!process.Valid()) {
+        Information(rtl::TrimLeft(caption) + "\r" + "You may not run BESK at this time." + ContactSuffix);
+        return false;
+    }
+    process.Close();
+    return true;
+}
 
 bool CallBesks(char action, int type, const std::string& data, const std::string& stackPath, int entry) {
     if (RefusedWhileWaiting()) return false;

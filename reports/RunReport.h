@@ -117,6 +117,9 @@ struct TRunContext {
     std::function<void(const std::string& fileName)> notePrebillRdFile;
     // Case Addresses runs in this program with the stem; unset, it is not available yet.
     std::function<void(const std::string& stem)> runCaseAddresses;
+    // The A/R Ledger Card's column and combine choices into the Host values its program
+    // reads, just before it starts.
+    std::function<void()> writeLedgerCardOptions;
     // The tick count the time name is made from; unset, the clock's.
     std::function<std::int64_t()> tickCount;
 };
@@ -152,6 +155,15 @@ bool WaitingForProgram();
 extern const std::string ProgramWaitRefusal;
 // Called with true when a wait begins and false when it ends (the form disables itself).
 void SetWaitNotifier(std::function<void(bool waiting)> notify);
+
+// The report screen's report-writer items ("BESK for Cases" ... "BESK for Case
+// Management", tags 1-5): the report writer started on that family, not waited for.
+// False after the message when the user has no right to it, it is running already or it
+// cannot start; caption is the screen's, for that message.
+bool RunReportWriter(int tag, const std::string& caption);
+// Without the report writer's first-screen right, one of the family's two report rights
+// is needed.
+bool ReportWriterRefused(int tag);
 
 // CallBesks: the report writer adds ("A") or modifies ("M") a stack entry; type is 1..4.
 bool CallBesks(char action, int type, const std::string& data, const std::string& stackPath, int entry);

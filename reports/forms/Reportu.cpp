@@ -303,6 +303,18 @@ void TReportF::Build() {
     }
     Reports1->addSeparator();
     AddItem(Reports1, "ReportStacker1", "Report Stacker");
+    Reports1->addSeparator();
+    int beskTag = 0;
+    for (const auto& [n, c] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"BESKforCases1", "BESK for Cases"},
+             {"BESKforTransactions1", "BESK for Transactions"},
+             {"BESKforRevenueAllocation1", "BESK for Revenue Allocation"},
+             {"BESKforCalendar1", "BESK for Calendar"},
+             {"BESKforCaseManagement1", "BESK for Case Management"}}) {
+        QAction* a = AddItem(Reports1, n, c);
+        const int t = ++beskTag;
+        connect(a, &QAction::triggered, this, ui::GuardedSlot([this, t] { Act([this, t] { BESKforCases1Click(t); }); }));
+    }
     Options1 = MainMenu1->addMenu("&Options");
     Options1->setObjectName("Options1");
     AddItem(Options1, "ListFormat1", "List Format");
@@ -335,6 +347,7 @@ void TReportF::Build() {
     AddItem(Options1, "Statementtotals1", "Client Statement Totals", true);
     AddItem(Options1, "BGAutoAge1", "Billing Generator - Automatic Aging", true);
     AddItem(Options1, "DisabletranslockMI", "Disable transaction locking", true);
+    AddItem(Options1, "KRVinterrupt1", "KRV interrupt", true);
     AddItem(Options1, "pmtcuttobilldate1", "Posting -  set payment cutoff to billing date", true);
     QMenu* fonts = Options1->addMenu("Pre-bill font");
     fonts->setObjectName("UseCourier1");
@@ -365,6 +378,7 @@ void TReportF::Build() {
     on("UseRA2inplaceofRA11", [this] { Screen.UseRA2inplaceofRA11Click(); });
     on("UseRA3inplaceofRa11", [this] { Screen.UseRA3inplaceofRa11Click(); });
     on("SpecialMode1", [this] { Screen.SpecialMode1Click(); });
+    on("KRVinterrupt1", [this] { Screen.KRVinterrupt1Click(); });
     // In the stacker Run prints the stack.
     const auto run = [this] {
         if (StackMode != 1)
@@ -687,6 +701,11 @@ bool TReportF::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TReportF::BESKforCases1Click(int tag) {
+    if (!Screen.LeaveStackerForSingleReport()) return;
+    reports::RunReportWriter(tag, Screen.Caption);
+}
+
 bool TReportF::RunSingleReport() {
     reports::TRunContext c;
     const std::string listFile = listSide_ ? listSide_->Lists.CurrentListName : std::string();
@@ -700,6 +719,10 @@ bool TReportF::RunSingleReport() {
     // A ledger run's report-data file is deleted when the program ends.
     c.notePrebillRdFile = AddPrebillRdFile;
     c.runCaseAddresses = reportforms::CaseAddressesOnScreen(this);
+    c.writeLedgerCardOptions = [this] {
+        Screen.WriteARLColumnsToRegistry();
+        Screen.WriteCombineCreditsToRegistry();
+    };
     c.askPrinterInfo = [this, &c](int mode, int rptNum) {
         AskPrinterInfo(this, mode, rptNum);
         c.options.duplex = PrntDefF != nullptr && PrntDefF->CheckBoxDuplex->isChecked();

@@ -54,6 +54,9 @@ public:
     void Sync();
     // Runs a rule of the screen on the widgets' values and shows the outcome.
     void Act(const std::function<void()>& rule);
+    // The report-writer items, by their tag 1-5: the stacker left first, then the report
+    // writer started on that family.
+    void BESKforCases1Click(int tag);
 
     // ---- List mode (ReportListu.cpp) -----------------------------------------------------
     // The report lists, when the screen has them (null with a stand-in list side).

@@ -2,13 +2,15 @@
 // The report screen's form as its tests open it: a workstation "AB" of its own with a
 // data folder and a program folder holding the screen's templates, its settings sending
 // every report to the one printer the machine has, and the scripted seam. The working
-// date is 17 March 2026 unless a test sets another with WorkingDate.
+// date is 17 March 2026 unless a test sets another with WorkingDate. Stand-ins of the
+// report programs it starts are the tests' to install.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/BtrFiles.h"
 #include "core/FileDates.h"
@@ -23,9 +25,11 @@
 #include "reports/tests/PrintingChoicesKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FileChange.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
+#include "tools/standin/Standin.h"
 
 namespace screenkit {
 
@@ -61,6 +65,14 @@ protected:
     static void WorkingDate(rtl::TDateTime date) {
         SysDate = date;
         SysDateStr = DateToFileDate(SysDate, true);
+    }
+    // The arguments of a stand-in's n-th run since it was installed, once it has ended.
+    std::vector<std::string> ArgsOf(const std::string& program, std::size_t n = 1) const {
+        const std::filesystem::path record = standin::RecordFile(folder, program);
+        const auto runs = [&] { return standin::ReadRecord(record); };
+        testsupport::AwaitFileChange(record, [&] { return runs().size() >= n && !runs()[n - 1].Events("exit").empty(); });
+        const standin::Run run = runs()[n - 1];
+        return std::vector<std::string>(run.args.begin() + 1, run.args.end());
     }
 
     testsupport::TempMachine machine;

@@ -357,6 +357,29 @@ TEST_F(StackScreenTest, LeavingTheStackerForAnotherReportWritesTheCopiesAndClear
     EXPECT_EQ(Stack(stack)[1].copies, "3");
 }
 
+// A report-writer item leaves the stacker, as another report does: after the question,
+// the stack's grid and tree go and the report writer starts on the item's family.
+TEST_F(StackScreenTest, AReportWriterItemLeavesTheStackerAfterTheQuestion) {
+    const std::string stack = DataPath + "\\MONTHLY";
+    MakeStack(stack, {Rec("AB", "C0001")});
+    ASSERT_TRUE(standin::Install(folder, "Besks", "exit 0"));
+    TReportF f;
+    OpenStacker(f, stack);
+    ui->PushAnswer(ui::mrNo);
+    f.MenuItem("BESKforTransactions1")->trigger();
+    EXPECT_EQ(StackMode, 1);
+    EXPECT_FALSE(f.ReportsInStackGB->isHidden());
+    ui->PushAnswer(ui::mrYes);
+    f.MenuItem("BESKforCases1")->trigger();
+    EXPECT_EQ(Messages(), (Texts{"Do you want to exit the stacker and run a single report?",
+                                 "Do you want to exit the stacker and run a single report?"}));
+    EXPECT_EQ(StackMode, 0);
+    EXPECT_TRUE(f.ReportsInStackGB->isHidden());
+    EXPECT_TRUE(f.RptChoiceGB->isHidden());
+    // The No started nothing: the first run is the one for cases.
+    EXPECT_EQ(ArgsOf("Besks"), (Texts{SysDateStr, "1"}));
+}
+
 TEST_F(StackScreenTest, TheCopyListDialogChecksTheExtensionBeforeTheName) {
     const std::string stack = DataPath + "\\MONTHLY";
     listkit::MakeList(*data, "CLIENTS.LIC", {Entry("C0001        1", kDates)});
