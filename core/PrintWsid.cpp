@@ -41,6 +41,11 @@ TPrintRec ReadPrintRec(titan::TTable& table) {
     return r;
 }
 
+std::optional<TPrintRec> FindPrintRec(titan::TTable& table, int reportNum) {
+    if (!table.FindKey({titan::TValue(PrintReportKey(reportNum))})) return std::nullopt;
+    return ReadPrintRec(table);
+}
+
 void WritePrintRec(titan::TTable& table, const TPrintRec& r) {
     table.FieldByName("ReportNum").SetAsString(r.ReportNum);
     table.FieldByName("DisplayNum").SetAsInteger(r.DisplayNum);

@@ -6,6 +6,7 @@
 // the report goes to. The file is made by copying the empty template Print.clo from
 // the program folder.
 #include <array>
+#include <optional>
 #include <string>
 
 namespace titan {
@@ -53,6 +54,10 @@ struct TPrintRec {
 
 // The current record of an open table.
 TPrintRec ReadPrintRec(titan::TTable& table);
+// The record whose ReportNum is this number (a report's, or its printer record's N + 15),
+// made the current one; nothing when the file has none. The table is on the index by
+// ReportNum.
+std::optional<TPrintRec> FindPrintRec(titan::TTable& table, int reportNum);
 // Sets every field but BtrIndex of the record being edited or inserted.
 void WritePrintRec(titan::TTable& table, const TPrintRec& rec);
 

@@ -375,8 +375,8 @@ bool TPrntDefLogic::GetPrintTBInfo() {
     std::optional<TPrintRec> settings, printer;
     try {
         table.SetIndexName(PrintReportNumIndex);
-        if (table.FindKey({key})) settings = ReadPrintRec(table);
-        if (settings && table.FindKey({PrintReportKey(PrinterRecordNum(CurRptNum))})) printer = ReadPrintRec(table);
+        settings = FindPrintRec(table, CurRptNum);
+        if (settings) printer = FindPrintRec(table, PrinterRecordNum(CurRptNum));
     } catch (const titan::EDatabaseError&) {
         table.Close();
         if (!Ask("The " + DataPath + "\\PRINT" + Wsid + ".LC file cannot be opened." + "\r" +

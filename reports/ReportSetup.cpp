@@ -199,6 +199,9 @@ bool TReportSetup::OpenTable(const std::string& failureLead) {
     return true;
 }
 
+// Each row is bound to its report's two records by their report numbers, not by their
+// places in the file: a file that lacks some records (the printer records a workstation
+// without printers never got, report 35's pair) still shows every report in its own row.
 bool TReportSetup::ReadGrid() {
     for (int row = 1; row < RowCount; ++row) {
         auto& cells = Cells[static_cast<std::size_t>(row)];
@@ -206,31 +209,34 @@ bool TReportSetup::ReadGrid() {
         if (IsHeadingRow(row)) cells[ColName] = HeadingText(row);
     }
     statementsPrintSize_.clear();
-    table_->First();
+    bool complete = true;
+    table_->SetIndexName(PrintReportNumIndex);
     for (int row = 1; row < RowCount; ++row) {
         if (!IsReportRow(row)) continue;
-        if (table_->Eof()) return false;
-        const TPrintRec settings = ReadPrintRec(*table_);
+        const int report = RowReport(row);
+        std::optional<TPrintRec> settings = FindPrintRec(*table_, report);
+        const std::optional<TPrintRec> printer = FindPrintRec(*table_, PrinterRecordNum(report));
+        if (!settings || !printer) complete = false;
+        // Report 35's settings are the program's own: Save adds them as shown.
+        if (!settings && report == 35) settings = MakeReport35Settings();
+        if (!settings) continue;
         auto& cells = Cells[static_cast<std::size_t>(row)];
-        std::string name = settings.RptName;
+        std::string name = settings->RptName;
         if (row == 25) name = "Table/Emp/Security";
         if (row == 38) name = "Client, Matter, GL Control";
         cells[ColName] = CellText(ColName, name);
-        cells[ColLayout] = row == StatementsRow ? kFontsCell : CellText(ColLayout, LayoutOfPrintSize(settings.PrintSize));
-        cells[ColLength] = CellText(ColLength, rtl::Trim(settings.PageLen));
-        cells[ColCode] = CellText(ColCode, rtl::Trim(settings.PrntToFile));
-        cells[ColPath] = CellText(ColPath, rtl::Trim(settings.DirPath));
-        cells[ColFile] = CellText(ColFile, rtl::Trim(settings.FileName));
+        cells[ColLayout] = row == StatementsRow ? kFontsCell : CellText(ColLayout, LayoutOfPrintSize(settings->PrintSize));
+        cells[ColLength] = CellText(ColLength, rtl::Trim(settings->PageLen));
+        cells[ColCode] = CellText(ColCode, rtl::Trim(settings->PrntToFile));
+        cells[ColPath] = CellText(ColPath, rtl::Trim(settings->DirPath));
+        cells[ColFile] = CellText(ColFile, rtl::Trim(settings->FileName));
+        cells[ColPrinter] = CellText(ColPrinter, printer ? rtl::Trim(printer->DirPath) : std::string());
         if (row == StatementsRow) {
-            statementsPrintSize_ = rtl::Trim(settings.PrintSize);
-            ReadStatementsBins(settings);
+            statementsPrintSize_ = rtl::Trim(settings->PrintSize);
+            ReadStatementsBins(*settings);
         }
-        table_->Next();
-        if (table_->Eof()) return false;
-        cells[ColPrinter] = CellText(ColPrinter, rtl::Trim(ReadPrintRec(*table_).DirPath));
-        table_->Next();
     }
-    return true;
+    return complete;
 }
 
 void TReportSetup::ReadStatementsBins(const TPrintRec& settings) {
@@ -679,43 +685,45 @@ bool TReportSetup::SaveBBClick() {
     bool complete = true;
     try {
         TRecordTransaction transaction;
-        table_->First();
-        for (int row = 1; row < RowCount && complete; ++row) {
+        table_->SetIndexName(PrintReportNumIndex);
+        for (int row = 1; row < RowCount; ++row) {
             if (!IsReportRow(row)) continue;
-            if (table_->Eof()) {
+            const int report = RowReport(row);
+            std::optional<TPrintRec> settings = FindPrintRec(*table_, report);
+            // A settings record the file lacks is made only where the program knows its
+            // name (report 35); another one's row could not be shown and is not written.
+            const bool newSettings = !settings && report == 35;
+            if (newSettings) settings = MakeReport35Settings();
+            if (!settings) {
                 complete = false;
-                break;
+                continue;
             }
-            TPrintRec settings = ReadPrintRec(*table_);
             const std::string layout = row == StatementsRow && CellValue(row, ColLayout) == kFontsCell
                                            ? std::string()
                                            : CellValue(row, ColLayout);
-            settings.PrintSize = PrintSizeOfLayout(layout);
-            settings.PageLen = CellValue(row, ColLength);
-            settings.PrntToFile = rtl::UpperCase(CellValue(row, ColCode));
-            settings.DirPath = rtl::UpperCase(CellValue(row, ColPath));
-            settings.FileName = rtl::UpperCase(CellValue(row, ColFile));
+            settings->PrintSize = PrintSizeOfLayout(layout);
+            settings->PageLen = CellValue(row, ColLength);
+            settings->PrntToFile = rtl::UpperCase(CellValue(row, ColCode));
+            settings->DirPath = rtl::UpperCase(CellValue(row, ColPath));
+            settings->FileName = rtl::UpperCase(CellValue(row, ColFile));
             if (row == StatementsRow) {
-                settings.PaperBinFirstPage = BinPositionField(FirstPageBin[BinListPos]);
-                settings.PaperBinOtherPages = BinPositionField(OtherPagesBin[BinListPos]);
-                settings.Free = BinNumbersField(FirstPageBin[BinNumberPos], OtherPagesBin[BinNumberPos]);
+                settings->PaperBinFirstPage = BinPositionField(FirstPageBin[BinListPos]);
+                settings->PaperBinOtherPages = BinPositionField(OtherPagesBin[BinListPos]);
+                settings->Free = BinNumbersField(FirstPageBin[BinNumberPos], OtherPagesBin[BinNumberPos]);
             } else {
-                settings.PaperBinFirstPage = settings.PaperBinOtherPages = " ";
+                settings->PaperBinFirstPage = settings->PaperBinOtherPages = " ";
             }
-            table_->Edit();
-            WritePrintRec(*table_, settings);
+            newSettings ? table_->Insert() : table_->Edit();
+            WritePrintRec(*table_, *settings);
             table_->Post();
-            table_->Next();
-            if (table_->Eof()) {
-                complete = false;
-                break;
-            }
-            TPrintRec printer = ReadPrintRec(*table_);
-            printer.DirPath = CellValue(row, ColPrinter);
-            table_->Edit();
-            WritePrintRec(*table_, printer);
+            // A missing printer record is added as the start-up check adds it.
+            std::optional<TPrintRec> printer = FindPrintRec(*table_, PrinterRecordNum(report));
+            const bool newPrinter = !printer;
+            if (newPrinter) printer = MakePrinterRecord(report, "");
+            printer->DirPath = CellValue(row, ColPrinter);
+            newPrinter ? table_->Insert() : table_->Edit();
+            WritePrintRec(*table_, *printer);
             table_->Post();
-            table_->Next();
         }
         transaction.Commit();
     } catch (const std::exception&) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <filesystem>
 
@@ -131,6 +132,46 @@ TEST_F(ReportSetupFormTest, TheGridShowsTheFileAndACopyFromAnotherWorkstation) {
     t.SetIndexName(PrintReportNumIndex);
     ASSERT_TRUE(t.FindKey({titan::TValue(PrintReportKey(66))}));
     EXPECT_EQ(ReadPrintRec(t).PageLen, "88");
+}
+
+// On a workstation without printers, whose file holds the settings records alone, a page
+// length typed into the Pre-Billing Ledgers row and saved with the button reaches that
+// report's record.
+TEST_F(ReportSetupFormTest, ALengthTypedOnAFileWithoutPrinterRecordsIsSavedToItsReport) {
+    print::SetPrinterListForTest(std::vector<std::string>{});
+    ASSERT_TRUE(fs::CopyFile(fs::ToWindowsPath(testsupport::DataFolder::BuiltProgramFolder()) + "\\Print.clo",
+                             DataPath + "\\PrintAB.lc", false));
+    TRepSysF form;
+    ASSERT_TRUE(FormInitOk);
+    ui->PushModal([&](QDialog&) {
+        EXPECT_EQ(Shown(form, 2, 0), "Pre-Billing Ledgers");
+        const QRect length = form.ReportSG->visualItemRect(form.ReportSG->item(2, 2));
+        QTest::mouseClick(form.ReportSG->viewport(), Qt::LeftButton, {}, length.center());
+        EXPECT_EQ(form.ReportSG->currentRow(), 2);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(form.ReportSG, Qt::Key_Backspace);
+        QTest::keyClicks(form.ReportSG, "60");
+        EXPECT_EQ(Shown(form, 2, 2), "60");
+        QTest::mouseClick(form.SaveBB, Qt::LeftButton);
+        return ui::mrCancel;
+    });
+    ui::ShowModal(form);
+    const Texts shown = ui->Texts();
+    ASSERT_EQ(shown.size(), 4u) << ::testing::PrintToString(shown);
+    EXPECT_NE(shown[0].find("file is incomplete!"), std::string::npos);
+    EXPECT_EQ(shown[1], "RepSysF");
+    // The printer list says it first, as it does for every form that meets it empty.
+    EXPECT_EQ(shown[2], "You have no windows printers!\r\rYou must have at least one windows printer in order to "
+                        "print QUORVANT reports.");
+    EXPECT_EQ(shown[3], "You have no windows printers.\r\rYou must have at least one printer to use this feature.");
+    titan::TTable t;
+    t.SetTableName(PrintWsidTableName());
+    t.Open();
+    t.SetIndexName(PrintReportNumIndex);
+    const std::optional<TPrintRec> ledgers = FindPrintRec(t, 2);
+    ASSERT_TRUE(ledgers);
+    EXPECT_EQ(ledgers->PageLen, "60");
+    EXPECT_TRUE(FindPrintRec(t, PrinterRecordNum(2)));
+    EXPECT_EQ(t.RecordCount(), 68);
 }
 
 TEST_F(ReportSetupFormTest, TheStatementFontGroup) {

@@ -23,6 +23,7 @@
 #include "reports/StatementFonts.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/PeerProcess.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
 
@@ -168,6 +169,67 @@ TEST_F(ReportSetupTest, AFileWithFewerRecordsIsSaidToBeIncomplete) {
                                  "incomplete!\r\rPlease call Tamsel for help "});
     EXPECT_EQ(Cell(setup, 41, ColPrinter), "Front Desk");
     EXPECT_EQ(Cell(setup, 42, ColName), "") << "report 66's records are the ones missing";
+}
+
+// Printing Choices on another workstation's run reading this workstation's settings:
+// for each report of QV_PEER_LENGTHS ("2=60 3=66") its settings record with that page
+// length, and its printer record beside it.
+TEST(PrintFilePeer, DISABLED_ReadsEachReportsPair) {
+    const std::string lengths = testsupport::PeerValue("QV_PEER_LENGTHS");
+    if (lengths.empty()) GTEST_SKIP();
+    DataPath = testsupport::PeerValue("QV_PEER_FOLDER");
+    Wsid = testsupport::PeerValue("QV_PEER_WSID");
+    titan::SetTableResourceProvider(resources::FindTableResource);
+    titan::TTable t;
+    t.SetTableName(PrintWsidTableName());
+    t.Open();
+    t.SetIndexName(PrintReportNumIndex);
+    for (std::size_t at = 0; at < lengths.size();) {
+        const std::size_t end = std::min(lengths.find(' ', at), lengths.size());
+        const std::string pair = lengths.substr(at, end - at);
+        at = end + 1;
+        const int report = std::stoi(pair.substr(0, pair.find('=')));
+        const std::optional<TPrintRec> settings = FindPrintRec(t, report);
+        ASSERT_TRUE(settings) << report;
+        EXPECT_EQ(settings->PageLen, pair.substr(pair.find('=') + 1)) << report;
+        EXPECT_TRUE(FindPrintRec(t, PrinterRecordNum(report))) << report;
+    }
+    EXPECT_EQ(t.RecordCount(), 68);
+}
+
+// A workstation without printers keeps the template's 33 settings records and no
+// printer records. Each report still shows in its own row, and Save writes each row to
+// its own report, adding the records the file lacks.
+TEST_F(ReportSetupTest, AFileOfSettingsRecordsOnlyShowsEachReportInItsRowAndIsSaved) {
+    print::SetPrinterListForTest(std::vector<std::string>{});
+    ASSERT_TRUE(fs::CopyFile(PgmPath + "\\Print.clo", FileOf("AB"), false));
+    TReportSetup setup;
+    ASSERT_TRUE(setup.FormCreate());
+    EXPECT_EQ(ui->Texts(), Texts{"Report Setup       C:\\QVDATA       WSID = AB\r\rYour PRINTAB.LC file is "
+                                 "incomplete!\r\rPlease call Tamsel for help "});
+    for (int row = 1; row < RowCount; ++row) {
+        const int report = RowReport(row);
+        if (report == 0 || row == 25 || row == 38) continue;
+        SCOPED_TRACE(row);
+        const std::string name = report == 35 ? "Case management BESK" : rtl::Trim(Stored("AB", report).RptName);
+        EXPECT_EQ(Cell(setup, row, ColName), name);
+        EXPECT_EQ(Cell(setup, row, ColPrinter), "");
+    }
+    EXPECT_EQ(Cell(setup, 2, ColLength), rtl::Trim(Stored("AB", 2).PageLen));
+    ui->ClearShown();
+    Put(setup, 2, ColLength, "60");
+    Put(setup, 23, ColLength, "70");
+    EXPECT_TRUE(setup.SaveBBClick());
+    EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
+    std::string lengths = "2=60 35=70";
+    for (int report : {1, 3, 14, 44, 66}) lengths += " " + std::to_string(report) + "=" + Stored("AB", report).PageLen;
+    EXPECT_TRUE(testsupport::RunPeerTest("PrintFilePeer.DISABLED_ReadsEachReportsPair",
+                                         {{"QV_PEER_LENGTHS", lengths}, {"QV_PEER_FOLDER", DataPath}, {"QV_PEER_WSID", "AB"}}));
+    // Complete now, it opens without a word.
+    TReportSetup again;
+    ASSERT_TRUE(again.FormCreate());
+    EXPECT_TRUE(ui->Texts().empty());
+    EXPECT_EQ(Cell(again, 2, ColLength), "60");
 }
 
 TEST_F(ReportSetupTest, AMissingFileIsMadeFromTheTemplateOnRequest) {
