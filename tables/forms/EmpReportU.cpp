@@ -350,6 +350,11 @@ bool TEmpReportF::RunReportSBClick() {
     PrintDest = 0;
     if (AskPrintingChoices) AskPrintingChoices(0, emplists::ReportNumber);
     if (PrintDest == 0) return false;
+    // The answer is this list's: once it has run, or failed to, no later report may find
+    // it standing and print there without asking for its own.
+    struct TAnswerUsed {
+        ~TAnswerUsed() { PrintDest = 0; }
+    } answerUsed;
     if (PrintDest == 100 && PrintToScreen == 1) PrintFileName = "TB" + PrintTimeName.str() + Wsid.str();
     const std::string chainInfo = emplists::PackChainInfo(item + 2, code);
     if (chainInfo.empty()) return false;

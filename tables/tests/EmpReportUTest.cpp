@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "platform/fs/Paths.h"
 #include "platform/rtl/Text.h"
 #include "platform/win/Registry.h"
+#include "tables/forms/GrpRateU.h"
 #include "tables/tests/EmpListsFixture.h"
 #include "tables/tests/TablesKit.h"
 #include "testsupport/Golden.h"
@@ -248,6 +251,36 @@ TEST_F(EmpReportFormTest, TheDataFolderIsTheOneTheFormWasOpenedOn) {
     EXPECT_TRUE(f.RunReportSBClick());
     EXPECT_EQ(DataPath, dataPath);
     EXPECT_TRUE(fs::FileExists(listFile));
+}
+
+// The destination chosen for an employee list is that list's alone: the group-rate
+// report, printed next, asks Printing Choices for its own.
+TEST_F(EmpReportFormTest, TheNextReportAsksForItsOwnDestination) {
+    FillFirm(*data);
+    data->GroupRates({{{"TypeOfRate", "D"}, {"Code", "AC"}, {"RG Rate/Group code", "R"}, {"Rate/Group code", "XY"}}});
+    {
+        TEmpReportF f;
+        AnswerFile(f);
+        f.show();
+        QTest::mouseClick(f.RunReportSB, Qt::LeftButton);
+        EXPECT_EQ(f.result(), ui::mrOk);
+        EXPECT_TRUE(fs::FileExists(listFile));
+    }
+    TGrpRateF rates;
+    int asked = 0;
+    rates.AskPrintingChoices = [&asked](int mode, int rptNum) {
+        EXPECT_EQ(mode, 0);
+        EXPECT_EQ(rptNum, 36);
+        ++asked;
+    };
+    rates.show();
+    QTest::mouseClick(rates.RunReportSB, Qt::LeftButton);
+    ASSERT_TRUE(rates.PrintWhatRG->isVisible());
+    QRadioButton* department = rates.PrintWhatRG->Button(1);
+    QTest::mouseClick(department, Qt::LeftButton, {}, QPoint(6, department->height() / 2));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(PrintDest, 0) << "no destination chosen, nothing printed";
+    EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
 }
 
 // ---- The screen ---------------------------------------------------------------------------------
