@@ -1149,6 +1149,14 @@ bool TPrntDefLogic::TakeSelectedPrinter() {
     return true;
 }
 
+// The printer as the destination: with none installed, OK is refused with what printing
+// says then, not in silence.
+bool TPrntDefLogic::TakePrinterDestination() {
+    if (TakeSelectedPrinter()) return true;
+    if (AvailPrintersCB.items.empty()) Inform(NoPrintersMsg);
+    return false;
+}
+
 // A PDF is written to its file and needs no printer: the one chosen goes with it when
 // the workstation has any, and without one the answer names none rather than the
 // stored printer that is not there.
@@ -1227,7 +1235,7 @@ bool TPrntDefLogic::IsAllDone() {
         switch (PrinterFileScreenRG.itemIndex) {
         case DestPrinter:
             PrintToScreen = 0;
-            if (!TakeSelectedPrinter()) return false;
+            if (!TakePrinterDestination()) return false;
             PrintDest = 255;
             PrintFullName.clear();  // a printer answer names no file
             return true;
@@ -1281,7 +1289,7 @@ bool TPrntDefLogic::IsAllDone() {
         PrinterNumCode = "10";
         return FileChoice();
     case ExPrinter:
-        if (!TakeSelectedPrinter()) return false;
+        if (!TakePrinterDestination()) return false;
         PrintFilePath.clear();
         PrintFileName.clear();
         PrintFullName.clear();

@@ -218,6 +218,7 @@ private:
     PrintNameFormat NameFormat() const;
     PrintNameFormat StoredNameFormat() const;
     bool TakeSelectedPrinter();
+    bool TakePrinterDestination();
     void TakePrinterForPdf();
     bool FileChoice();
     void ShowExistingGroup();

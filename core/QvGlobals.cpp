@@ -50,6 +50,8 @@ unsigned short TodayYear = 0, TodayMonth = 0, TodayDay = 0;
 const std::string CRChar = "\r";
 const std::string ContactSuffix = "\r\rPlease contact Tamsel, Inc. for assistance.";
 const std::string NoAccessMsg = "Sorry, you don't have access to this function.";
+const std::string NoPrintersMsg =
+    "You have no windows printers!\r\rYou must have at least one windows printer in order to print QUORVANT reports.";
 const std::string ProgramCaption = "     Quorvant";
 const std::array<std::string, 15> BadFileNameChars = {
     "", "/", "\\", ":", "*", "?", "\"", "<", ">", "|", "+", "=", ",", "[", "]"};
@@ -107,8 +109,7 @@ void LoadPrinterList() {
     PrinterList = std::make_unique<std::vector<std::string>>();
     const std::vector<std::string> names = print::PrinterNames();
     if (names.empty()) {
-        ui::ShowMessage("You have no windows printers!\r\rYou must have at least one windows printer in order to "
-                        "print QUORVANT reports.");
+        ui::ShowMessage(NoPrintersMsg);
         return;
     }
     for (const std::string& name : names) {

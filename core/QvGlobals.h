@@ -72,6 +72,8 @@ extern unsigned short TodayYear, TodayMonth, TodayDay;
 // ---- Constants ---------------------------------------------------------------------------
 extern const std::string ContactSuffix;
 extern const std::string NoAccessMsg;
+// What printing says on a workstation without any printer.
+extern const std::string NoPrintersMsg;
 extern const std::string CRChar;
 extern const std::string ProgramCaption;
 extern const std::array<std::string, 15> BadFileNameChars;  // [1..14]

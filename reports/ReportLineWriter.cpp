@@ -26,9 +26,6 @@ constexpr int kFootLines = 6;
 // in the output's own unit.
 constexpr int kPageBreakMargin = 8;
 
-const std::string kNoPrintersMsg =
-    "You have no windows printers!\r\rYou must have at least one windows printer in order to print QUORVANT reports.";
-
 // A name that has been through a stored record or a command line carries 0x84 for a blank.
 std::string Unmasked(std::string_view name) {
     std::string s(name);
@@ -85,7 +82,7 @@ void GetWindowsPrinters() {
     if (PrinterList) return;
     if (print::PrinterNames().empty()) {
         PrinterList = std::make_unique<std::vector<std::string>>();
-        ui::MessageDlg(kNoPrintersMsg, ui::mtInformation, {ui::mbOK});
+        ui::MessageDlg(NoPrintersMsg, ui::mtInformation, {ui::mbOK});
         return;
     }
     LoadPrinterList();

@@ -504,6 +504,19 @@ TEST_F(PrintingChoices, WithoutAnyPrinterNothingReadsPastTheList) {
     EXPECT_EQ(FirstPageBin[BinListPos], -1);
     EXPECT_EQ(OtherPagesBin[BinNumberPos], -1);
     EXPECT_FALSE(logic.OKBBClick()) << "no printer to print on";
+    EXPECT_EQ(ui->Texts(), (Texts{kNoPrinters, kNoPrinters})) << "and OK says so";
+
+    // The existing file's group offers the printer too: refused the same way.
+    ToFile(36, "LIST.TXT");
+    ASSERT_TRUE(fs::WriteFileAtomic("C:\\REPORTS\\LIST.TXT", "old\r\n"));
+    ASSERT_TRUE(logic.BeginRequest(0, 36));
+    EXPECT_FALSE(logic.OKBBClick());
+    ASSERT_TRUE(logic.DelAppPrintFileExitRG.visible);
+    ui->ClearShown();
+    logic.UserChoosesExisting(ExPrinter);
+    EXPECT_FALSE(logic.OKBBClick());
+    EXPECT_EQ(ui->Texts(), Texts{kNoPrinters});
+    EXPECT_TRUE(logic.DelAppPrintFileExitRG.visible) << "the choice stays open";
 
     // No printer record either: nothing to offer in its place, and nothing asked.
     Remove(PrintReportKey(PrinterRecordNum(36)));

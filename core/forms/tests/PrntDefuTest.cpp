@@ -260,6 +260,25 @@ TEST_F(PrintingChoicesForm, WithoutAnyPrinterOkClosesTheDialogWithAPdf) {
                                   "PrntDefF"}));
 }
 
+// With no printer installed, OK on the printer says why nothing happens and keeps the
+// dialog open for another choice.
+TEST_F(PrintingChoicesForm, WithoutAnyPrinterOkOnThePrinterSaysSoAndStays) {
+    print::SetPrinterListForTest(std::vector<std::string>{});
+    TPrntDefF form;
+    bool stayed = false;
+    Ask(form, 0, 3, [&stayed](TPrntDefF& f) {
+        QRadioButton* printer = f.PrinterFileScreenRG->Button(prntdef::DestPrinter);
+        QTest::mouseClick(printer, Qt::LeftButton, {}, QPoint(6, printer->height() / 2));
+        ASSERT_TRUE(printer->isChecked());
+        QTest::mouseClick(f.OKBB, Qt::LeftButton);
+        stayed = f.isVisible();
+        f.CancelBB->click();
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(PrintDest, 0);
+    EXPECT_EQ(ui->Texts(), (Texts{NoPrintersMsg, "PrntDefF", NoPrintersMsg}));
+}
+
 TEST_F(PrintingChoicesForm, TheEqualsKeyOfStatementsAsksForADebugRun) {
     TPrntDefF form;
     ui->PushModal([&form](QDialog&) {
