@@ -68,8 +68,8 @@ const char* const kListItems[] = {"RangeFormat1", "CopyList1", "DeleteList1", "C
 const char* const kListEditItems[] = {"GotoFirst1",       "GotoPrior1",    "GotoNext1", "GotoLast1",
                                       "Insertnewrecord1", "Deleterecord1", "Editlist1", "Savechangestolist1"};
 
-const char* const kOptionItems[] = {"N2",          "BGAutoAge1", "Statementtotals1", "DisabletranslockMI", "KRVinterrupt1",
-                                    "pmtcuttobilldate1", "UseCourier1", "Courier1", "Consolata1",
+const char* const kOptionItems[] = {"N2",          "BGAutoAge1", "Statementtotals1", "DisabletranslockMI",
+                                    "KRVinterrupt1", "pmtcuttobilldate1", "UseCourier1", "Courier1", "Consolata1",
                                     "Ubuntu1",     "UseRA2inplaceofRA11", "UseRA3inplaceofRa11", "SpecialMode1",
                                     "ListFormat1", "ReportStacker1"};
 

@@ -225,7 +225,8 @@ bool TReportSetup::ReadGrid() {
         if (row == 25) name = "Table/Emp/Security";
         if (row == 38) name = "Client, Matter, GL Control";
         cells[ColName] = CellText(ColName, name);
-        cells[ColLayout] = row == StatementsRow ? kFontsCell : CellText(ColLayout, LayoutOfPrintSize(settings->PrintSize));
+        cells[ColLayout] =
+            row == StatementsRow ? kFontsCell : CellText(ColLayout, LayoutOfPrintSize(settings->PrintSize));
         cells[ColLength] = CellText(ColLength, rtl::Trim(settings->PageLen));
         cells[ColCode] = CellText(ColCode, rtl::Trim(settings->PrntToFile));
         cells[ColPath] = CellText(ColPath, rtl::Trim(settings->DirPath));

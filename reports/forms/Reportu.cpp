@@ -313,7 +313,8 @@ void TReportF::Build() {
              {"BESKforCaseManagement1", "BESK for Case Management"}}) {
         QAction* a = AddItem(Reports1, n, c);
         const int t = ++beskTag;
-        connect(a, &QAction::triggered, this, ui::GuardedSlot([this, t] { Act([this, t] { BESKforCases1Click(t); }); }));
+        connect(a, &QAction::triggered, this,
+                ui::GuardedSlot([this, t] { Act([this, t] { BESKforCases1Click(t); }); }));
     }
     Options1 = MainMenu1->addMenu("&Options");
     Options1->setObjectName("Options1");

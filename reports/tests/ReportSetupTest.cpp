@@ -223,8 +223,9 @@ TEST_F(ReportSetupTest, AFileOfSettingsRecordsOnlyShowsEachReportInItsRowAndIsSa
     EXPECT_TRUE(ui->Texts().empty()) << ::testing::PrintToString(ui->Texts());
     std::string lengths = "2=60 35=70";
     for (int report : {1, 3, 14, 44, 66}) lengths += " " + std::to_string(report) + "=" + Stored("AB", report).PageLen;
-    EXPECT_TRUE(testsupport::RunPeerTest("PrintFilePeer.DISABLED_ReadsEachReportsPair",
-                                         {{"QV_PEER_LENGTHS", lengths}, {"QV_PEER_FOLDER", DataPath}, {"QV_PEER_WSID", "AB"}}));
+    EXPECT_TRUE(testsupport::RunPeerTest(
+        "PrintFilePeer.DISABLED_ReadsEachReportsPair",
+        {{"QV_PEER_LENGTHS", lengths}, {"QV_PEER_FOLDER", DataPath}, {"QV_PEER_WSID", "AB"}}));
     // Complete now, it opens without a word.
     TReportSetup again;
     ASSERT_TRUE(again.FormCreate());

@@ -70,7 +70,8 @@ protected:
     std::vector<std::string> ArgsOf(const std::string& program, std::size_t n = 1) const {
         const std::filesystem::path record = standin::RecordFile(folder, program);
         const auto runs = [&] { return standin::ReadRecord(record); };
-        testsupport::AwaitFileChange(record, [&] { return runs().size() >= n && !runs()[n - 1].Events("exit").empty(); });
+        testsupport::AwaitFileChange(record,
+                                     [&] { return runs().size() >= n && !runs()[n - 1].Events("exit").empty(); });
         const standin::Run run = runs()[n - 1];
         return std::vector<std::string>(run.args.begin() + 1, run.args.end());
     }

@@ -169,7 +169,8 @@ TEST_F(StackScreenTest, ANewStackNameTypedIntoTheStackDialogMakesTheStack) {
         EXPECT_EQ(steps.StepsLeft(), 0u);
         EXPECT_TRUE(steps.Unexpected().empty());
     }
-    EXPECT_EQ(question.toStdString(), DataPath + "\\NEWSTACK.X99\nThis file does not exist.\nDo you want to create it?");
+    EXPECT_EQ(question.toStdString(),
+              DataPath + "\\NEWSTACK.X99\nThis file does not exist.\nDo you want to create it?");
     EXPECT_TRUE(fs::FileExists(DataPath + "\\NEWSTACK.X99"));
     EXPECT_EQ(StackPath, DataPath + "\\NEWSTACK");
     EXPECT_EQ(f.windowTitle().toStdString(), "   Report Stacker " + DataPath + "\\NEWSTACK");
