@@ -31,6 +31,7 @@
 #include "platform/titan/Table.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FileChange.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -174,7 +175,7 @@ protected:
     }
     // Waits until the program has begun its run n times.
     void AwaitRuns(const std::string& program, std::size_t n) {
-        for (int i = 0; i < 60000 && Runs(program).size() < n; ++i) ui::Pause(5);
+        testsupport::AwaitFileChange(standin::RecordFile(folder, program), [&] { return Runs(program).size() >= n; });
         ASSERT_EQ(Runs(program).size(), n) << program;
     }
 
@@ -388,7 +389,7 @@ TEST_F(StackWorkerTest, DestroyingTheWorkerDuringARunJoinsItsThread) {
     // Calls it had posted are dropped with it; the view is never called again.
     const int finished = view.finished;
     const std::size_t progress = view.progress.size();
-    for (int i = 0; i < 20; ++i) ui::Pause(5);
+    ui::ProcessMessages();
     EXPECT_EQ(view.finished, finished);
     EXPECT_EQ(view.progress.size(), progress);
     ::kill(Runs("Lacunet")[0].pid, SIGKILL);
