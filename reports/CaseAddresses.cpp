@@ -11,7 +11,6 @@
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
-#include "platform/win/Process.h"
 #include "reports/NameLookups.h"
 #include "reports/ReportData.h"
 #include "reports/ReportLineWriter.h"
@@ -531,11 +530,15 @@ void TCaseAddressRun::PrintPendingLabels() {
 void TCaseAddressRun::CloseOutput() {
     if (!writer_) return;
     if (!writer_->EndReport() || !writer_->ViewAfterPrint()) return;
-    // The viewer is given the folder and the file apart; it is not waited for, and a
-    // viewer that cannot start is not reported.
-    const std::string& file = writer_->ReportFileName();
-    const std::string name = file.substr(file.find_last_of('\\') + 1);
-    win::StartProgram(PgmPath + "\\Lumaro", {DataPath + "\\", name, "10", "W"}, win::SW_SHOWNORMAL);
+    const TScreenReport report = ReportViewerOn(writer_->ReportFileName());
+    if (!screen_.showOnScreen) {
+        StartReportViewer(report);
+        return;
+    }
+    // The report may be read on a form of this program: no hourglass over it meanwhile.
+    if (screen_.busyCursor) screen_.busyCursor(false);
+    screen_.showOnScreen(report);
+    if (screen_.busyCursor) screen_.busyCursor(true);
 }
 
 void TCaseAddressRun::CloseFiles() {

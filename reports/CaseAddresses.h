@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ReportViewer.h"
+
 namespace reports {
 
 // One address as the printing code takes it (TClientAddress and TCaseAddress). City is
@@ -26,6 +28,9 @@ using TCaseAddress = TAddress;
 struct TCaseAddressesScreen {
     std::function<void(bool busy)> busyCursor;  // the hourglass on, and off again
     std::function<void()> closeScreen;          // the run is over: back to the main window
+    // The report written for the screen, to be shown there; without it the viewer is
+    // started and nothing else is tried.
+    TShowOnScreen showOnScreen;
 };
 
 // TReportF.CaseAddresses: the whole run. The argument is the one the report programs get:

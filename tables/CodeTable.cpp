@@ -10,7 +10,6 @@
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/win/CmdLine.h"
 #include "platform/ui/Seam.h"
 #include "tables/NarrativeTableFile.h"
 
@@ -510,12 +509,4 @@ std::string TCodeTable::TaskCodeLine(std::string_view code) const {
     for (const std::string& line : TaskCodeLines)
         if (line.compare(0, kTaskCodeWidth, key) == 0) return line;
     return {};
-}
-
-std::string TCodeTable::ReportViewerCommand(const std::string& screenFile) {
-    const size_t cut = screenFile.find_last_of('\\');
-    const std::string folder = cut == std::string::npos ? std::string() : screenFile.substr(0, cut + 1);
-    const std::string name = cut == std::string::npos ? screenFile : screenFile.substr(cut + 1);
-    // Quoted where they need it, so that a folder with a blank stays one argument.
-    return win::JoinCommandLine({PgmPath + "\\Lumaro.exe", folder, name, "10", "W"});
 }

@@ -113,13 +113,9 @@ public:
 
     // Prints the list: the sort question, Printing Choices through askPrintingChoices
     // (mode, report number), then the lines. When the screen was chosen, the file the
-    // list was written to is returned in screenFile so that the viewer shows it.
+    // list was written to is returned in screenFile so that the form shows it on the
+    // screen (core/ReportViewer.h).
     bool PrintList(const std::function<void(int mode, int rptNum)>& askPrintingChoices, std::string& screenFile);
-    // The report viewer's command line for a list written to the screen's file: the
-    // viewer in the program folder (its path quoted), then the file's folder with its
-    // backslash and the file's name, as the viewer takes them, so that it looks exactly
-    // where the list was written.
-    static std::string ReportViewerCommand(const std::string& screenFile);
 
     // The task code substitution check, run the first time table X is shown: X records
     // without a substitute are removed, the task codes that have no X record are offered

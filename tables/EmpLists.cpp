@@ -12,9 +12,7 @@
 #include "platform/print/PageWriter.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
-#include "platform/win/Process.h"
 #include "reports/ReportLineWriter.h"
-#include "tables/CodeTable.h"
 #include "tables/EmpRecords.h"
 
 namespace emplists {
@@ -188,16 +186,6 @@ void EmployeeTBCalcFields(titan::TTable& employees) {
     employees.FieldByName("LastCommaFirst")
         .SetAsString(LastCommaFirst(employees.FieldByName("Employee First Name").AsString(),
                                     employees.FieldByName("Employee Last Name").AsString()));
-}
-
-bool StartReportViewer(const std::string& screenFile) {
-    win::Process viewer = win::CreateProcess(TCodeTable::ReportViewerCommand(screenFile), win::SW_SHOWNORMAL);
-    if (viewer.Valid()) {
-        viewer.Close();
-        return true;
-    }
-    Fail("Unable to run program " + PgmPath + "\\Lumaro.exe.\r\rError while trying to print report." + ContactSuffix);
-    return false;
 }
 
 }  // namespace emplists

@@ -88,10 +88,6 @@ TChainInfo ChainInfoConvert(std::string_view packed);
 // until enough do. charsPerLine gives the characters that fit at a height.
 int FitFontHeight(int startHeight, const std::function<int(int height)>& charsPerLine);
 
-// Starts the report viewer on the screen file, as the code-table list does; an error box
-// when it cannot be started.
-bool StartReportViewer(const std::string& screenFile);
-
 }  // namespace emplists
 
 class TEmpLists {
@@ -121,7 +117,8 @@ public:
     };
     // Produces the list the chain information asks for.
     TRunEnd EmpRep(std::string_view chainInfo);
-    // The screen's file of the last run that wrote one; empty otherwise.
+    // The screen's file of the last run that wrote one, for the form to show on the
+    // screen (core/ReportViewer.h); empty otherwise.
     const std::string& ScreenFile() const { return screenFile_; }
 
 private:

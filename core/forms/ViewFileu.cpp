@@ -82,6 +82,7 @@ void TViewFileF::FormActivate() {
     ViewFileEB->setText(rtl::ToQString(ViewFileName));
     // A screen at 120 pixels per inch needs the wider form for the same text.
     if (logicalDpiX() >= 120) resize(width() + 75, height());
+    if (ViewOnShow) Viewer();
 }
 
 std::string TViewFileF::BrowseFolder() const {
@@ -154,4 +155,13 @@ void TViewFileF::CloseFiles() {
         file_->close();
         file_.reset();
     }
+}
+
+void ShowOnScreen(QWidget* owner, const TScreenReport& report) {
+    if (StartReportViewer(report)) return;
+    // Without the viewer the report is still the user's to read: here, on this form.
+    ViewFileName = report.file;
+    TViewFileF viewer(owner);
+    viewer.ViewOnShow = true;
+    ui::ShowModal(viewer);
 }

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <memory>
 
+#include "core/ReportViewer.h"
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,6 +25,9 @@ public:
     QPushButton* ViewBB;
     QPushButton* ViewExitBB;
     QPlainTextEdit* ViewRE;
+
+    // Set before the form is shown: the file named in the box is loaded at once.
+    bool ViewOnShow = false;
 
     void FormActivate();
     void BrowseBBClick();
@@ -45,3 +50,8 @@ private:
     std::unique_ptr<QFile> file_;
     bool activated_ = false;
 };
+
+// Shows the report on the screen for the owner's form: the viewer started on it, or,
+// when the viewer cannot start, the View File form on the same file, modal from owner,
+// with the file's text already loaded.
+void ShowOnScreen(QWidget* owner, const TScreenReport& report);

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "core/forms/ViewFileu.h"
 #include "reports/CaseAddresses.h"
 
 namespace reportforms {
@@ -20,6 +21,7 @@ std::function<void(const std::string& stem)> CaseAddressesOnScreen(QDialog* scre
         hooks.closeScreen = [guarded] {
             if (guarded) guarded->reject();
         };
+        hooks.showOnScreen = [guarded](const TScreenReport& report) { ShowOnScreen(guarded, report); };
         reports::CaseAddresses(stem, hooks);
     };
 }

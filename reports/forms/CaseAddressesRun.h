@@ -1,6 +1,6 @@
 #pragma once
-// Case Addresses run from the report screen: the hourglass while it works, and the screen
-// closed when the run is over.
+// Case Addresses run from the report screen: the hourglass while it works, the report for
+// the screen shown from it, and the screen closed when the run is over.
 #include <functional>
 #include <string>
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Application.h"
 #include "testsupport/DataFolder.h"
 #include "tools/standin/Standin.h"
 
@@ -21,16 +20,10 @@ inline testsupport::Row Address(const std::string& client, const std::string& su
     return more;
 }
 
-// The runs of the viewer's stand-in in the program folder, once the last has ended (it
+// The runs of the viewer's stand-in in the program folder, once the first has ended (it
 // is not waited for by the run that starts it).
 inline std::vector<standin::Run> ViewerRuns(const std::filesystem::path& programFolder) {
-    const std::filesystem::path record = standin::RecordFile(programFolder, "Lumaro");
-    std::vector<standin::Run> started;
-    for (int i = 0; i < 3000 && (started.empty() || started.back().Events("exit").empty()); ++i) {
-        ui::Pause(10);
-        started = standin::ReadRecord(record);
-    }
-    return started;
+    return standin::WaitForEndedRuns(programFolder, "Lumaro");
 }
 
 }  // namespace caseaddrkit

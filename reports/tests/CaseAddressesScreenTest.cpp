@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -20,6 +21,7 @@
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "core/forms/FormKit.h"
+#include "core/forms/ViewFileu.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/print/Printers.h"
@@ -104,6 +106,14 @@ protected:
         f.show();
         QCoreApplication::processEvents();
         ASSERT_EQ(f.windowTitle().toStdString(), "   " + ReportNames.at(ReportNum));
+    }
+    // The screen open on the report (not labels) of BAKER's matter alone.
+    static void OpenOnBakersReport(TReportF& f) {
+        Open(f);
+        Choose(f, "RangeOrListRG", 0);
+        static_cast<QLineEdit*>(f.Control("ClientBegEB"))->setText("BAKER");
+        static_cast<QLineEdit*>(f.Control("ClientEndEB"))->setText("BAKER");
+        Choose(f, "RepOrLabRG", 0);
     }
     static void Click(TReportF& f, const char* button) { static_cast<QPushButton*>(f.Control(button))->click(); }
     static void Choose(TReportF& f, const char* group, int item) {
@@ -199,11 +209,7 @@ TEST_F(CaseAddressesScreenTest, AListChosenOnTheScreenPrintsEveryKindOfAddressOf
 TEST_F(CaseAddressesScreenTest, ToTheScreenTheViewerIsStartedOnTheFileWrittenInTheDataFolder) {
     ASSERT_TRUE(standin::Install(folder, "Lumaro", "exit 0"));
     TReportF f;
-    Open(f);
-    Choose(f, "RangeOrListRG", 0);
-    static_cast<QLineEdit*>(f.Control("ClientBegEB"))->setText("BAKER");
-    static_cast<QLineEdit*>(f.Control("ClientEndEB"))->setText("BAKER");
-    Choose(f, "RepOrLabRG", 0);
+    OpenOnBakersReport(f);
     RunTo(f, prntdef::DestScreen);
     ExpectScreenClosed();
     const std::vector<standin::Run> started = caseaddrkit::ViewerRuns(folder);
@@ -217,6 +223,33 @@ TEST_F(CaseAddressesScreenTest, ToTheScreenTheViewerIsStartedOnTheFileWrittenInT
     const std::string shown = fs::ReadFileBytes(DataPath + "\\" + args[1]).value_or("<no file>");
     EXPECT_NE(shown.find("Bob Baker"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Abigail Adams"), std::string::npos) << shown;
+}
+
+TEST_F(CaseAddressesScreenTest, WithoutTheViewerTheViewFileFormShowsTheReportFromTheScreen) {
+    TReportF f;
+    OpenOnBakersReport(f);
+    ui->PushModal(printkit::Answer(prntdef::DestScreen));
+    std::string box, shown;
+    ui->PushModal([&](QDialog& d) {
+        EXPECT_EQ(d.parentWidget(), &f);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass over the report";
+        auto& view = dynamic_cast<TViewFileF&>(d);
+        box = rtl::FromQString(view.ViewFileEB->text());
+        shown = rtl::FromQString(view.ViewRE->toPlainText());
+        return ui::mrCancel;
+    });
+    QObject::connect(&f, &QDialog::finished, [this] { ++closed; });
+    QTest::mouseClick(static_cast<QPushButton*>(f.Control("RunReportSB")), Qt::LeftButton);
+    const std::string file = DataPath + "\\CA" + std::string(PrintTimeName) + "AB.AB";
+    EXPECT_EQ(box, file);
+    std::string report = fs::ReadFileBytes(file).value_or("");
+    std::erase(report, '\r');
+    EXPECT_NE(report.find("Bob Baker"), std::string::npos) << report;
+    EXPECT_EQ(shown, report);
+    // The form and no error box; then the screen closes as after any run.
+    EXPECT_EQ(ui->Texts(), (Texts{"PrntDefF", "ViewFileF"}));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The run reads a list by its type, and an invoice number is no key of a matter: an

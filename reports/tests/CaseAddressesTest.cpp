@@ -112,6 +112,7 @@ protected:
         reports::TCaseAddressesScreen screen;
         screen.busyCursor = [this](bool busy) { cursor.push_back(busy); };
         screen.closeScreen = [this] { ++closed; };
+        screen.showOnScreen = showOnScreen;
         reports::CaseAddresses(reports::ReportStem(SysDateStr, timeName, "AB", false), screen);
     }
     std::string Output(const std::string& name = kOutput) const {
@@ -172,6 +173,7 @@ protected:
     reports::TReportParams params;
     reports::TDestination destination;
     std::vector<bool> cursor;
+    TShowOnScreen showOnScreen;  // the screen's, when a test gives one
     int closed = 0;
     int runs = 0;
 };
@@ -557,6 +559,25 @@ TEST_F(CaseAddressesTest, ReportFifteenToTheScreenWritesItsFileAndStartsTheViewe
     EXPECT_NE(Output(args[1]).find("Adams Trust"), std::string::npos);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(ui->Shown().empty());
+}
+
+// The report screen takes the report for the screen: it shows it (the viewer, or the View
+// File form when the viewer cannot start), so the run starts nothing itself.
+TEST_F(CaseAddressesTest, ToTheScreenTheReportIsHandedToTheScreenToShow) {
+    Firm();
+    destination.printFullName = ScreenFullName;
+    destination.printFileName = "CAT00XAB";
+    std::vector<TScreenReport> handed;
+    showOnScreen = [&handed](const TScreenReport& report) { handed.push_back(report); };
+    Run();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].file, DataPath + "\\CAT00XAB.AB");
+    EXPECT_EQ(handed[0].program, PgmPath + "\\Lumaro");
+    EXPECT_EQ(handed[0].arguments, (Texts{DataPath + "\\", "CAT00XAB.AB", "10", "W"}));
+    EXPECT_NE(Output("CAT00XAB.AB").find("Adams Trust"), std::string::npos);
+    EXPECT_FALSE(stdfs::exists(standin::RecordFile(folder, "Lumaro"))) << "the run started the viewer itself";
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false, true, false})) << "no hourglass while the report is shown";
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
+#include "core/forms/ViewFileu.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
@@ -364,7 +365,7 @@ bool TEmpReportF::RunReportSBClick() {
     if (end == TEmpLists::TRunEnd::Stopped) return false;
     if (!Lists.ScreenFile().empty()) {
         lastScreenFile_ = Lists.ScreenFile();
-        emplists::StartReportViewer(lastScreenFile_);
+        ShowOnScreen(this, ReportViewerOn(lastScreenFile_));
     }
     done(ui::mrOk);
     return true;

@@ -31,7 +31,6 @@
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
-#include "platform/win/Process.h"
 #include "platform/rtl/Errors.h"
 #include "tables/NarrativeExpansion.h"
 #include "tables/forms/ExpGru.h"
@@ -197,6 +196,7 @@ TTableF::TTableF(char letter, char group, QWidget* owner)
     : QDialog(owner), Codes(DataPath), requestedLetter_(letter), requestedGroup_(group) {
     setObjectName("TableF");
     setWindowTitle("Table Maintenence");
+    AskPrintingChoices = [this](int mode, int rptNum) { AskPrinterInfo(this, mode, rptNum); };
     Build();
     FormCreate();
 }
@@ -804,15 +804,12 @@ void TTableF::IncSearch(const std::string& typed) {
 
 void TTableF::RunReportSBClick() {
     if (Editing(Codes.TableTB) && !SaveRow()) return;
-    const auto ask = [this](int mode, int rptNum) {
-        AskPrinterInfo(this, mode, rptNum);
-    };
     std::string screenFile;
     // View waits while a list is being made.
     ViewSB->setEnabled(false);
     ViewList1->setEnabled(false);
     TableDBG->setUpdatesEnabled(false);
-    const bool printed = Codes.PrintList(ask, screenFile);
+    const bool printed = Codes.PrintList(AskPrintingChoices, screenFile);
     TableDBG->setUpdatesEnabled(true);
     ViewSB->setEnabled(true);
     ViewList1->setEnabled(true);
@@ -824,14 +821,7 @@ void TTableF::RunReportSBClick() {
     if (screenFile.empty()) return;
     // A list for the screen goes to the report viewer, after a printing error too.
     lastListFile_ = screenFile;
-    win::Process viewer = win::CreateProcess(TCodeTable::ReportViewerCommand(screenFile), win::SW_SHOWNORMAL);
-    if (viewer.Valid()) {
-        viewer.Close();
-        return;
-    }
-    ui::MessageDlg("Unable to run program " + PgmPath + "\\Lumaro.exe.\r\rError while trying to print report." +
-                       ContactSuffix,
-                   ui::mtError, {ui::mbOK});
+    ShowOnScreen(this, ReportViewerOn(screenFile));
 }
 
 void TTableF::ViewSBClick() {

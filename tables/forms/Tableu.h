@@ -8,6 +8,7 @@
 // the FormInitOk handshake, and shown modally.
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ public:
     QPushButton* DeleteBitBtn;
 
     TCodeTable Codes;
+    // Printing Choices (mode, report number); the program's dialog unless a test sets it.
+    std::function<void(int mode, int rptNum)> AskPrintingChoices;
 
     enum class NavigateBtn { First, Prior, Next, Last, Insert, Delete, Post, Cancel, Refresh };
 

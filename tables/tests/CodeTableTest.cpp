@@ -14,7 +14,6 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/win/CmdLine.h"
 #include "tables/tests/TablesKit.h"
 #include "testsupport/Golden.h"
 #include "testsupport/QtApp.h"
@@ -306,19 +305,6 @@ TEST_F(CodeListTest, NothingToPrintIsSaid) {
     EXPECT_EQ(ui->Texts(), std::vector<std::string>({"Please choose a table to print by clicking on one.",
                                                      "There are no Department codes\rin data directory " + dataPath +
                                                          ".\r"}));
-}
-
-TEST(CodeTableViewer, TheViewerIsToldTheFolderAndNameOfTheScreensFile) {
-    const std::string saved = PgmPath;
-    PgmPath = "C:\\Velkor Apps";
-    EXPECT_EQ(TCodeTable::ReportViewerCommand("C:\\QVDATA\\TBK2Z907"),
-              "\"C:\\Velkor Apps\\Lumaro.exe\" C:\\QVDATA\\ TBK2Z907 10 W");
-    // Split as the viewer's own start splits it: the folder with its backslash, the name.
-    EXPECT_EQ(win::SplitCommandLine(TCodeTable::ReportViewerCommand("C:\\QVDATA\\TBK2Z907")),
-              (std::vector<std::string>{"C:\\Velkor Apps\\Lumaro.exe", "C:\\QVDATA\\", "TBK2Z907", "10", "W"}));
-    EXPECT_EQ(win::SplitCommandLine(TCodeTable::ReportViewerCommand("C:\\QV DATA\\TBK2Z907")),
-              (std::vector<std::string>{"C:\\Velkor Apps\\Lumaro.exe", "C:\\QV DATA\\", "TBK2Z907", "10", "W"}));
-    PgmPath = saved;
 }
 
 }  // namespace

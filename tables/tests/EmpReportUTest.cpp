@@ -9,17 +9,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
-#include <chrono>
-#include <thread>
 
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "core/forms/FormKit.h"
+#include "core/forms/ViewFileu.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/rtl/Text.h"
@@ -308,28 +307,33 @@ TEST_F(EmpReportScreenTest, TheScreensFileIsShownByTheViewerStartedWithItsArgume
     const std::string screenFile = dataPath + "\\TB123401.01";
     EXPECT_EQ(f.LastScreenFile(), screenFile);
     testsupport::ExpectMatchesGolden(fs::ReadFileBytes(screenFile).value_or("").substr(2), Golden("EmpListByCode.txt"));
-    // The viewer is not waited for: its record is whole once it has ended.
-    std::vector<standin::Run> runs;
-    for (int i = 0; i < 6000; ++i) {
-        runs = standin::ReadRecord(standin::RecordFile(folder, "Lumaro"));
-        if (!runs.empty() && !runs[0].Events("exit").empty()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::vector<standin::Run> runs = standin::WaitForEndedRuns(folder, "Lumaro");
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].args.size(), 5u);
     EXPECT_EQ(Texts(runs[0].args.begin() + 1, runs[0].args.end()), Texts({dataPath + "\\", "TB123401.01", "10", "W"}));
+    EXPECT_TRUE(ui->Shown().empty());
     EXPECT_EQ(f.result(), ui::mrOk);
 }
 
-TEST_F(EmpReportScreenTest, AViewerThatCannotStartIsSaidAndNothingElseIsRun) {
+TEST_F(EmpReportScreenTest, WithoutTheViewerTheViewFileFormShowsTheListFromThisForm) {
     TEmpReportF f;
     AnswerScreen(f);
+    std::string shown;
+    ui->PushModal([&](QDialog& d) {
+        EXPECT_EQ(d.parentWidget(), &f);
+        shown = dynamic_cast<TViewFileF&>(d).ViewRE->toPlainText().toStdString();
+        return ui::mrCancel;
+    });
     EXPECT_TRUE(f.RunReportSBClick());
-    EXPECT_EQ(ui->Texts(), Texts({"Unable to run program " + PgmPath +
-                                  "\\Lumaro.exe.\r\rError while trying to print report." + ContactSuffix}));
+    EXPECT_EQ(ui->Texts(), Texts{"ViewFileF"});
+    std::string list = fs::ReadFileBytes(dataPath + "\\TB123401.01").value_or("");
+    std::erase(list, '\r');
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(shown, list);
     // No batch file stands in for the viewer.
     EXPECT_TRUE(fs::FindFiles(dataPath + "\\*.bat").empty());
     EXPECT_TRUE(fs::FindFiles(PgmPath + "\\*.bat").empty());
+    EXPECT_EQ(f.result(), ui::mrOk);
 }
 
 }  // namespace

@@ -15,11 +15,15 @@
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/BtrFiles.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
+#include "core/forms/ViewFileu.h"
+#include "core/PrntDefLogic.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Paths.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "tables/CalendarItems.h"
@@ -27,6 +31,7 @@
 #include "tables/forms/ItemAddu.h"
 #include "tables/tests/TablesKit.h"
 #include "testsupport/QtApp.h"
+#include "tools/standin/Standin.h"
 
 namespace {
 
@@ -580,6 +585,81 @@ TEST_F(TableFormTest, TheFirstShowingOfSubstitutionsOffersTheMissingTaskCodes) {
             ASSERT_TRUE(f.GoToRow(1));
             EXPECT_EQ(f.TaskCodeP->text().toStdString(), "T200  Drafting");
         }
+    }
+}
+
+// The list printed to the screen from the Print button: the viewer of the program folder
+// shows it, or, without one, the View File form does.
+class TableListScreenTest : public TableFormTest {
+protected:
+    void SetUp() override {
+        TableFormTest::SetUp();
+        folder = machine.ProgramFolder();
+        PgmPath = fs::ProgramFolder();
+        Wsid = "07";
+        data->CodeTables({Code('O', "O1", "Main office"), Code('O', "O3", "Branch")});
+    }
+    void TearDown() override {
+        Wsid = "";
+        ResetPrintingChoices();
+        TableFormTest::TearDown();
+    }
+    // Printing Choices answering the screen; the list's file is TB + the time name + WSID.
+    static void AnswerScreen(TTableF& f, const std::string& timeName) {
+        f.AskPrintingChoices = [timeName](int, int) {
+            PrintDest = 100;
+            PrintFullName = ScreenFullName;
+            PrintTimeName = timeName;
+            PrintPageLen = "66";
+            PrintSizeCode = "C";
+        };
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(TableListScreenTest, TheViewerShowsTheListOrWithoutItTheViewFileFormDoes) {
+    const std::string sortQuestion =
+        "Do you want the report sorted in code order?\r\rAnswering No will print it in Description order";
+    struct Case {
+        const char* timeName;
+        bool viewer;
+    };
+    for (const Case& c : {Case{"K2Z8", true}, Case{"K2Z9", false}}) {
+        SCOPED_TRACE(c.viewer ? "the viewer" : "no viewer");
+        std::filesystem::remove(folder / "Lumaro");
+        if (c.viewer) {
+            ASSERT_TRUE(standin::Install(folder, "Lumaro", "exit 0"));
+        }
+        TTableF f('O');
+        AnswerScreen(f, c.timeName);
+        f.show();
+        QCoreApplication::processEvents();
+        ui->ClearShown();
+        ui->PushAnswer(ui::mrYes);
+        std::string shown = "<not shown>";
+        if (!c.viewer)
+            ui->PushModal([&](QDialog& d) {
+                EXPECT_EQ(d.parentWidget(), &f);
+                shown = dynamic_cast<TViewFileF&>(d).ViewRE->toPlainText().toStdString();
+                return ui::mrCancel;
+            });
+        QTest::mouseClick(f.RunReportSB, Qt::LeftButton);
+        const std::string file = dataPath + "\\TB" + c.timeName + "07";
+        EXPECT_EQ(f.LastListFile(), file);
+        std::string list = fs::ReadFileBytes(file).value_or("");
+        std::erase(list, '\r');
+        ASSERT_NE(list.find("O3    Branch"), std::string::npos) << list;
+        if (c.viewer) {
+            const std::vector<standin::Run> runs = standin::WaitForEndedRuns(folder, "Lumaro");
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_EQ(Texts(runs[0].args.begin() + 1, runs[0].args.end()),
+                      Texts({dataPath + "\\", std::string("TB") + c.timeName + "07", "10", "W"}));
+            EXPECT_EQ(ui->Texts(), Texts({sortQuestion}));
+        } else {
+            EXPECT_EQ(shown, list);
+            EXPECT_EQ(ui->Texts(), Texts({sortQuestion, "ViewFileF"})) << "the form and no error";
+        }
+        f.reject();
     }
 }
 

@@ -1,10 +1,13 @@
 #include "tools/standin/Standin.h"
 
-#include <algorithm>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 namespace standin {
 
@@ -105,17 +108,34 @@ std::vector<Run> ReadRecord(const stdfs::path& file) {
     return runs;
 }
 
-std::vector<Run> WaitForEndedRuns(const stdfs::path& file, std::size_t count, const std::function<void()>& pump) {
-    const auto ended = [](const Run& r) { return !r.Events("exit").empty(); };
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    for (;;) {
-        std::vector<Run> runs = ReadRecord(file);
-        if (static_cast<std::size_t>(std::count_if(runs.begin(), runs.end(), ended)) >= count ||
-            std::chrono::steady_clock::now() > giveUp)
-            return runs;
-        if (pump) pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+std::vector<Run> WaitForEndedRuns(const stdfs::path& folder, const std::string& name, std::size_t count,
+                                  int limitMs) {
+    const stdfs::path record = RecordFile(folder, name);
+    const auto ended = [count](const std::vector<Run>& runs) {
+        if (runs.size() < count) return false;
+        for (std::size_t i = 0; i < count; ++i)
+            if (runs[i].Events("exit").empty()) return false;
+        return true;
+    };
+    // Watching before the first read: whatever the stand-in writes after it wakes us.
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch >= 0) inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    std::vector<Run> runs = ReadRecord(record);
+    while (!ended(runs) && watch >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd wake{watch, POLLIN, 0};
+        const int woken = poll(&wake, 1, static_cast<int>(left.count()));
+        if (woken < 0 && errno == EINTR) continue;
+        if (woken <= 0) break;
+        char events[4096];
+        while (read(watch, events, sizeof events) > 0) {
+        }
+        runs = ReadRecord(record);
     }
+    if (watch >= 0) close(watch);
+    return runs;
 }
 
 }  // namespace standin

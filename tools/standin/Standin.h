@@ -36,7 +36,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,13 +64,13 @@ struct Run {
 
 // The runs in a record in the order they began; empty when there is no record.
 std::vector<Run> ReadRecord(const std::filesystem::path& file);
-// The runs once at least count of them have ended: a run's "exit" line is its last, so
-// an ended run's record is whole (a run still starting may have written its arguments
-// and not yet its environment). Gives up after a minute, with what the record holds
-// then. pump, when given, runs between two looks, so that a test on the UI thread keeps
-// its events going.
-std::vector<Run> WaitForEndedRuns(const std::filesystem::path& file, std::size_t count,
-                                  const std::function<void()>& pump = {});
+// For a stand-in nobody waits for: the runs of name in folder once count of them have
+// ended (each has its "exit" event, its record's last line, so that its record is whole:
+// a run still starting may have written its arguments and not yet its environment),
+// woken by every change of the folder rather than by a clock. The runs read so far when that has not come about within the limit,
+// which only a stand-in that never ends reaches.
+std::vector<Run> WaitForEndedRuns(const std::filesystem::path& folder, const std::string& name,
+                                  std::size_t count = 1, int limitMs = 120000);
 
 // The writing side, for the stand-in itself.
 std::string EscapeValue(const std::string& bytes);

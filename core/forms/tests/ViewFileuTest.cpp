@@ -6,14 +6,17 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/QvGlobals.h"
 #include "core/forms/ViewFileu.h"
 #include "platform/fs/Files.h"
+#include "platform/fs/Paths.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
+#include "tools/standin/Standin.h"
 
 namespace {
 
@@ -122,6 +125,66 @@ TEST_F(ViewFileForm, TheNamedFileIsShownAndTheWheelDoesNothing) {
         f.ViewExitBBClick();
         EXPECT_FALSE(f.isVisible());
     });
+}
+
+// A report for the screen: the viewer of the program folder when it starts, else this
+// form on the same file.
+class ScreenReport : public ViewFileForm {
+protected:
+    void SetUp() override {
+        ViewFileForm::SetUp();
+        folder = machine.ProgramFolder();
+        PgmPath = fs::ProgramFolder();
+        // A data folder whose name has a blank, as a firm's may.
+        ASSERT_TRUE(fs::ForceDirectories("C:\\QV DATA"));
+        Write(kReport, "  Quorvant   Office Table File\r\n          O1    Main office\r\n");
+    }
+    static constexpr const char* kReport = "C:\\QV DATA\\TBK2Z907";
+    std::filesystem::path folder;
+};
+
+TEST_F(ScreenReport, TheViewerGetsTheFoldersAndTheFilesNameAsTheyAreAndNothingIsShownHere) {
+    ASSERT_TRUE(standin::Install(folder, "Lumaro", "exit 0"));
+    QWidget owner;
+    ShowOnScreen(&owner, ReportViewerOn(kReport));
+    const std::vector<standin::Run> runs = standin::WaitForEndedRuns(folder, "Lumaro");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(std::vector<std::string>(runs[0].args.begin() + 1, runs[0].args.end()),
+              (std::vector<std::string>{"C:\\QV DATA\\", "TBK2Z907", "10", "W"}));
+    std::string show;
+    EXPECT_TRUE(runs[0].HasEnv("QUORVANT_SHOWCMD", &show));
+    EXPECT_EQ(show, "1");  // shown normally
+    EXPECT_TRUE(ui->Shown().empty());
+}
+
+TEST_F(ScreenReport, WithoutAViewerThatStartsThisFormShowsTheReportAndNoErrorIsSaid) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"no viewer in the program folder", ""},
+        {"a viewer that is no program", "not a program"},
+    };
+    for (const auto& [why, viewerBytes] : cases) {
+        SCOPED_TRACE(why);
+        std::filesystem::remove(folder / "Lumaro");
+        if (!viewerBytes.empty()) std::ofstream(folder / "Lumaro", std::ios::binary) << viewerBytes;
+        QWidget owner;
+        std::string box, text;
+        bool modalFromOwner = false;
+        ui->PushModal([&](QDialog& d) {
+            auto& f = dynamic_cast<TViewFileF&>(d);
+            box = f.ViewFileEB->text().toStdString();
+            text = f.ViewRE->toPlainText().toStdString();
+            modalFromOwner = f.parentWidget() == &owner;
+            return ui::mrCancel;
+        });
+        ShowOnScreen(&owner, ReportViewerOn(kReport));
+        EXPECT_EQ(box, kReport);
+        EXPECT_EQ(text, "  Quorvant   Office Table File\n          O1    Main office\n");
+        EXPECT_TRUE(modalFromOwner);
+        ASSERT_EQ(ui->Shown().size(), 1u);
+        EXPECT_EQ(ui->Shown()[0].kind, ui::ShownKind::ShowModal);
+        EXPECT_EQ(ui->Shown()[0].text, "ViewFileF");
+        ui->ClearShown();
+    }
 }
 
 }  // namespace
