@@ -9,6 +9,8 @@
 #include "core/QvGlobals.h"
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
+#include "platform/btrieve/Btrieve.h"
+#include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
 #include "tables/NarrativeTableFile.h"
@@ -95,6 +97,18 @@ std::vector<Column> GridColumns(char letter, char group) {
     return columns;
 }
 
+std::string CodeDeletedText(std::string_view code) {
+    return "The code " + std::string(code) + " has been deleted by another user.";
+}
+
+std::string CodeChangedText(std::string_view code) {
+    return "The code " + std::string(code) + " has been changed by another user.";
+}
+
+std::string CodeExistsText(std::string_view code, std::string_view description) {
+    return "Code " + std::string(code) + " already exists with description \r" + std::string(description);
+}
+
 }  // namespace codetable
 
 namespace {
@@ -103,6 +117,10 @@ using codetable::TableOf;
 
 void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
 void Fail(const std::string& text) { ui::MessageDlg(text, ui::mtError, {ui::mbOK}); }
+
+std::string ChangeFailure(const std::string& code) {
+    return "The code " + code + " could not be changed; it is kept as it was.";
+}
 
 bool Refused(int entry) {
     if (!RightRefused(FileRights, entry)) return false;
@@ -128,6 +146,8 @@ TCodeTable::TCodeTable(std::string dataPath) : dataPath_(std::move(dataPath)) {
         accept = type[0] == TableTypeCode && (TableTypeCode != 'G' || group[0] == TableGroupCode);
     };
     TableTB.AfterEdit = [this](titan::TTable& t) { storedCode_ = t.FieldByName("code").AsBytes(); };
+    // A row another workstation holds is waited for, then asked about.
+    locks_.Attach(TableTB);
 }
 
 TCodeTable::~TCodeTable() { CloseTables(); }
@@ -225,7 +245,7 @@ bool TCodeTable::CheckStuff() {
     };
     std::string description;
     if (existing(TableGroupCode, description)) {
-        Inform("Code " + code + " already exists with description \r" + description);
+        Inform(codetable::CodeExistsText(code, description));
         return false;
     }
     if (TableTypeCode != 'G') return true;
@@ -286,6 +306,63 @@ bool TCodeTable::CheckSave(std::string& failedField) {
     return true;
 }
 
+std::optional<std::string> TCodeTable::StoredDescription(char group, const std::string& code) {
+    if (!SmallTableTB.FindKey({std::string(1, TableTypeCode), std::string(1, group), PadText(code, 4)}) ||
+        rtl::Trim(SmallTableTB.FieldByName("code").AsString()) != code)
+        return std::nullopt;
+    return SmallTableTB.FieldByName("Description").AsString();
+}
+
+bool TCodeTable::AnotherUsersWork(const titan::EDatabaseError& error, const std::string& code) {
+    // A write refused as a conflict found the row other than it was read: changed, or gone.
+    if (error.Status() == btrieve::StatusInvalidRecordAddress || error.Status() == btrieve::StatusConflict) {
+        const bool gone = error.Status() == btrieve::StatusInvalidRecordAddress ||
+                          !TableTB.BookmarkValid(TableTB.GetBookmark());
+        Inform(gone ? codetable::CodeDeletedText(code) : codetable::CodeChangedText(code));
+        if (TableTB.State() == titan::TDataSetState::dsBrowse) TableTB.Refresh();
+        return true;
+    }
+    if (error.Status() == btrieve::StatusDuplicateKey) {
+        // The one unique key besides the record number is the table's code.
+        Inform(codetable::CodeExistsText(code, StoredDescription(TableGroupCode, code).value_or("")));
+        return true;
+    }
+    return false;
+}
+
+bool TCodeTable::WriteRow(const std::string& code, const std::function<void()>& write, const std::function<void()>& undo,
+                          const std::string& failure) {
+    try {
+        write();
+        return true;
+    } catch (const rtl::ESilentAbort&) {
+        // A lock the user gave up on, or whatever else has said why.
+        if (undo) undo();
+        return false;
+    } catch (const std::exception& e) {
+        if (undo) undo();
+        const auto* file = dynamic_cast<const titan::EDatabaseError*>(&e);
+        if (file != nullptr && AnotherUsersWork(*file, code)) return false;
+        Fail(failure + "\r\r" + e.what() + ContactSuffix);
+        return false;
+    }
+}
+
+bool TCodeTable::EditRow() {
+    if (!TableTB.Active() || TableTB.IsEmpty() || !MayChange()) return false;
+    const std::string code = rtl::Trim(TableTB.FieldByName("code").AsString());
+    return WriteRow(code, [this] { TableTB.Edit(); }, {}, ChangeFailure(code));
+}
+
+bool TCodeTable::GoToRow(const titan::TBookmark& row, std::string_view shownCode) {
+    if (!TableTB.BookmarkValid(row)) {
+        Inform(codetable::CodeDeletedText(shownCode));
+        return false;
+    }
+    TableTB.GotoBookmark(row);
+    return true;
+}
+
 bool TCodeTable::SaveRow() {
     const titan::TDataSetState state = TableTB.State();
     if (state != titan::TDataSetState::dsEdit && state != titan::TDataSetState::dsInsert) return true;
@@ -295,31 +372,21 @@ bool TCodeTable::SaveRow() {
         return false;
     }
     const std::string code = rtl::Trim(TableTB.FieldByName("code").AsString());
-    try {
-        // One update in place for a change: the stored row is replaced whole or not at all.
-        TableTB.Post();
-        return true;
-    } catch (const std::exception& e) {
-        if (state == titan::TDataSetState::dsEdit) {
-            TableTB.Cancel();
-            Fail("The code " + code + " could not be changed; it is kept as it was.\r\r" + e.what() + ContactSuffix);
-        } else {
-            Fail("The code " + code + " could not be added.\r\r" + e.what() + ContactSuffix);
-        }
-        return false;
-    }
+    // One update in place for a change: the stored row is replaced whole or not at all.
+    // A change refused is discarded; a new row refused stays for correction.
+    const bool changing = state == titan::TDataSetState::dsEdit;
+    return WriteRow(
+        code, [this] { TableTB.Post(); },
+        [this, changing] {
+            if (changing) TableTB.Cancel();
+        },
+        changing ? ChangeFailure(code) : "The code " + code + " could not be added.");
 }
 
 bool TCodeTable::DeleteRow() {
     if (!TableTB.Active() || TableTB.IsEmpty() || !MayDelete()) return false;
-    try {
-        TableTB.Delete();
-        return true;
-    } catch (const std::exception& e) {
-        Fail("The code " + rtl::Trim(TableTB.FieldByName("code").AsString()) + " could not be deleted.\r\r" + e.what() +
-             ContactSuffix);
-        return false;
-    }
+    const std::string code = rtl::Trim(TableTB.FieldByName("code").AsString());
+    return WriteRow(code, [this] { TableTB.Delete(); }, {}, "The code " + code + " could not be deleted.");
 }
 
 void TCodeTable::SearchCode(std::string_view text) {

@@ -6,12 +6,16 @@
 //
 // Messages and questions go through the ui seam. A row change is posted as one update
 // in place, so a refused write leaves the stored row as it was and is always said.
+// Another user's work met on the file (the row deleted, or its code added since the
+// grid read it) is said in the table's words, and the grid is read anew from the file.
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/titan/LockRetry.h"
 #include "platform/titan/Table.h"
 
 namespace codetable {
@@ -58,6 +62,12 @@ std::vector<Column> GridColumns(char letter, char group);
 // How long a description may be in the table.
 int DescriptionLength(char letter);
 
+// "The code " + code + " has been deleted by another user." / "... changed by another user."
+std::string CodeDeletedText(std::string_view code);
+std::string CodeChangedText(std::string_view code);
+// "Code " + code + " already exists with description \r" + description: the code check's words.
+std::string CodeExistsText(std::string_view code, std::string_view description);
+
 }  // namespace codetable
 
 extern const std::string TaskCodeListFailure;
@@ -91,6 +101,15 @@ public:
     bool MayAdd() const;
     bool MayDelete() const;
 
+    // Puts the current row into edit, after the right; false (said) when refused or when
+    // another user has deleted the row, which then leaves the table on the row after it.
+    // A row another workstation holds is retried silently, then asked about; false when
+    // the user gives up.
+    bool EditRow();
+    // Makes the row the grid shows at bookmark current; false (said, with the code the
+    // grid shows) when another user has deleted it.
+    bool GoToRow(const titan::TBookmark& row, std::string_view shownCode);
+
     // The code check of the row being added or changed in TableTB: the code normalised
     // in place, false (said) when it must not be saved. Only a code the user gave is
     // checked: a new row's, or a changed row's when it is no longer the code stored.
@@ -101,10 +120,12 @@ public:
     bool CheckSave(std::string& failedField);
     // Saves the row in edit or insert: the rules, then one post. A refused new row stays
     // for correction; a refused change is discarded and the stored row stays. A post the
-    // file refuses is said with its reason. True when the row was stored (or nothing was
-    // pending).
+    // file refuses is said with its reason; a code another user has added meanwhile in
+    // the code check's words. True when the row was stored (or nothing was pending).
     bool SaveRow();
-    // The current row, after the rights; said when refused.
+    // The current row, after the rights; said when refused. A row another user has
+    // deleted is said so, and the table moves on to the row after it; one another user
+    // has changed since it was read stays, read again, for the user to decide anew.
     bool DeleteRow();
 
     // Moves to the nearest code (or description) of the table.
@@ -139,8 +160,21 @@ private:
 
     // Whether the row's code is one the user gave, not the one stored.
     bool CodeGiven();
+    // The stored description of a code of the table (and group type); nothing when the
+    // file holds no such code.
+    std::optional<std::string> StoredDescription(char group, const std::string& code);
+    // Runs a write of the current row (undo puts the table back when it fails): a lock
+    // the user gave up on ends it quietly, another user's work is said in the table's
+    // words, any other failure behind failure with its reason. True when written.
+    bool WriteRow(const std::string& code, const std::function<void()>& write, const std::function<void()>& undo,
+                  const std::string& failure);
+    // Another user's work that error stands for, said and settled: the current row gone
+    // (the table moves on to the row after it) or changed since it was read (read
+    // again), or the code stored meanwhile. False when the error is none of those.
+    bool AnotherUsersWork(const titan::EDatabaseError& error, const std::string& code);
 
     std::string dataPath_;
     // The code of the row being changed, as stored when the change began.
     std::string storedCode_;
+    titan::TLockRetry locks_;
 };

@@ -619,16 +619,21 @@ bool TTableF::GoToRow(int row) {
         SetCurrentCell(row_, column_);
         return false;
     }
-    Codes.TableTB.GotoBookmark(rows_[static_cast<std::size_t>(row)]);
+    if (!Codes.GoToRow(rows_[static_cast<std::size_t>(row)], CellText(row, ColumnIndex("code")))) {
+        // The grid shows the file as it is now.
+        FillGrid();
+        return false;
+    }
     SetCurrentCell(row, column_);
     ShowTaskCode();
     return true;
 }
 
 bool TTableF::StartEdit() {
-    if (Codes.TableTB.IsEmpty() || !Codes.MayChange()) return false;
-    Codes.TableTB.Edit();
-    return true;
+    if (Codes.EditRow()) return true;
+    // Refused, or the row is gone: the grid shows the file as it is now.
+    FillGrid();
+    return false;
 }
 
 bool TTableF::StartInsert(const std::string& code) {
@@ -645,10 +650,7 @@ bool TTableF::StartInsert(const std::string& code) {
 
 void TTableF::TypeInCell(int column, const std::string& text) {
     if (!Codes.TableTB.Active() || column < 0 || column >= static_cast<int>(columns_.size())) return;
-    if (!Editing(Codes.TableTB) && !StartEdit()) {
-        FillGrid();
-        return;
-    }
+    if (!Editing(Codes.TableTB) && !StartEdit()) return;
     const std::string& field = columns_[static_cast<std::size_t>(column)].field;
     if (field == "Stmt group function")
         Codes.TableTB.FieldByName("stmt group function").SetAsBytes(FunctionLetter(text));

@@ -182,7 +182,8 @@ TEST_F(CodeTableTest, AChangeIsOneUpdateInPlaceAndARefusedChangeKeepsTheStoredRo
     EXPECT_TRUE(ui->Texts().empty());
 
     // The code changed to one another workstation adds between the check and the write:
-    // the file refuses the write, the stored row is the old one and the user is told.
+    // the file refuses the write, the stored row is the old one and the user is told in
+    // the code check's words, never the file's status.
     ASSERT_TRUE(t.TableTB.FindKey({"O", " ", "O1"}));
     t.TableTB.Edit();
     t.TableTB.FieldByName("code").SetAsString("O2");
@@ -193,10 +194,7 @@ TEST_F(CodeTableTest, AChangeIsOneUpdateInPlaceAndARefusedChangeKeepsTheStoredRo
     EXPECT_FALSE(t.SaveRow());
     t.TableTB.BeforePost = nullptr;
     EXPECT_EQ(Stored('O'), std::vector<std::string>({"O1| | |Head office", "O2| | |Other station", "O3| | |Branch"}));
-    ASSERT_EQ(ui->Texts().size(), 1u);
-    EXPECT_EQ(ui->Texts()[0].rfind("The code O2 could not be changed; it is kept as it was.\r\r", 0), 0u)
-        << ui->Texts()[0];
-    EXPECT_NE(ui->Texts()[0].find("Btrieve Status 5"), std::string::npos) << ui->Texts()[0];
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>({"Code O2 already exists with description \rOther station"}));
     EXPECT_EQ(t.TableTB.State(), titan::TDataSetState::dsBrowse);
     EXPECT_EQ(t.TableTB.FieldByName("Description").AsString(), "Head office");
 }

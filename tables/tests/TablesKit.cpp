@@ -78,6 +78,12 @@ int OtherStation::Rewrite(std::size_t offset, const std::string& bytes) {
     return BTRV(btrieve::OpUpdate, pb_, record.data(), &length, key, 0);
 }
 
+int OtherStation::Delete() {
+    int length = 0;
+    char key[btrieve::MaxKeyLength + 1] = {};
+    return BTRV(btrieve::OpDelete, pb_, nullptr, &length, key, 0);
+}
+
 int OtherStation::Unlock() {
     int length = 0;
     char key[btrieve::MaxKeyLength + 1] = {};

@@ -74,6 +74,8 @@ public:
     const std::string& Record() const { return record_; }
     // Writes the record last read with bytes put at a 0-based offset; the status.
     int Rewrite(std::size_t offset, const std::string& bytes);
+    // Deletes the record last read; the status.
+    int Delete();
     int Unlock();
 
 private:

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 
 #include "core/BtrFiles.h"
@@ -25,8 +26,11 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/titan/Clock.h"
+#include "platform/titan/LockRetry.h"
 #include "platform/rtl/Text.h"
 #include "tables/CalendarItems.h"
+#include "tables/NarrativeTableFile.h"
 #include "tables/forms/ExpGru.h"
 #include "tables/forms/ItemAddu.h"
 #include "tables/tests/TablesKit.h"
@@ -55,6 +59,7 @@ protected:
         ModuleFlags[ModSecurity] = 0;
         FileRights.fill("");
         FormInitOk = false;
+        titan::SetClock(nullptr);
         TablesTest::TearDown();
     }
     static std::string Titles(const TTableF& f) {
@@ -283,6 +288,112 @@ TEST_F(TableFormTest, AFourCharacterNarrativeKeepsItsCodeThroughTheGrid) {
     EXPECT_EQ(f.CellText(0, 0), "L110");
     EXPECT_EQ(f.CellText(1, 0), "L111");
     f.close();
+}
+
+// Another workstation deletes or changes a row, or adds the code a change is saved to,
+// after this grid read the table: the user is told in the table's words and the grid
+// shows the file as it is now.
+TEST_F(TableFormTest, AnotherStationsWorkIsSaidInTheTablesWordsAndTheGridIsReadAgain) {
+    FileRights[codetable::ChangeRight] = FileRights[codetable::DeleteRight] = "Y";
+    enum Other { Nothing, Deletes, Changes };
+    struct Case {
+        const char* what;
+        Other other;
+        int row;  // the row the other station deletes or changes
+        std::function<void(TTableF&)> act;
+        Texts said;
+        Texts grid;  // code|description of each row
+        Texts stored;
+    };
+    const auto deleteRow = [this](TTableF& f) {
+        ui->PushAnswer(ui::mrOk);
+        f.NavigatorButton(Btn::Delete)->click();
+    };
+    const auto grid = [](const TTableF& f) {
+        Texts rows;
+        for (int r = 0; r < f.RowCount(); ++r) rows.push_back(f.CellText(r, 0) + "|" + f.CellText(r, 1));
+        return rows;
+    };
+    const Case cases[] = {
+        {"a description typed into a deleted row", Deletes, 0, [](TTableF& f) { EditCell(f, 0, 1, "Head office"); },
+         {codetable::CodeDeletedText("O1")}, {"O3|Branch"}, {"O3| | |Branch"}},
+        {"a deleted row deleted", Deletes, 0, deleteRow, {"Delete record?", codetable::CodeDeletedText("O1")},
+         {"O3|Branch"}, {"O3| | |Branch"}},
+        {"a changed row deleted", Changes, 0, deleteRow, {"Delete record?", codetable::CodeChangedText("O1")},
+         {"O1|Head office", "O3|Branch"}, {"O1| | |Head office", "O3| | |Branch"}},
+        {"a move to a deleted row", Deletes, 1, [](TTableF& f) { EXPECT_FALSE(f.GoToRow(1)); },
+         {codetable::CodeDeletedText("O3")}, {"O1|Main office"}, {"O1| | |Main office"}},
+        {"a change to a code added between the check and the write", Nothing, 0,
+         [this](TTableF& f) {
+             f.TypeInCell(0, "O2");
+             f.Codes.TableTB.BeforePost = [this](titan::TTable&) {
+                 ASSERT_EQ(data->TryInsert("Ytable.lf", "SIMPLECD", Code('O', "O2", "Other station")), 0);
+             };
+             f.NavigatorButton(Btn::Post)->click();
+         },
+         {codetable::CodeExistsText("O2", "Other station")}, {"O1|Main office", "O2|Other station", "O3|Branch"},
+         {"O1| | |Main office", "O2| | |Other station", "O3| | |Branch"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshData();
+        ui->ClearShown();
+        const auto numbers = data->CodeTables({Code('O', "O1", "Main office"), Code('O', "O3", "Branch")});
+        TTableF f('O');
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ASSERT_EQ(grid(f), Texts({"O1|Main office", "O3|Branch"}));
+        if (c.other != Nothing) {
+            OtherStation other(data->PathOf("Ytable.lf"));
+            ASSERT_EQ(other.Read(numbers[static_cast<std::size_t>(c.row)]), 0);
+            ASSERT_EQ(c.other == Deletes ? other.Delete() : other.Rewrite(11, PadText("Head office", 120)), 0);
+        }
+        c.act(f);
+        EXPECT_EQ(ui->Texts(), c.said);
+        EXPECT_EQ(grid(f), c.grid);
+        EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsBrowse);
+        EXPECT_EQ(Stored('O'), c.stored);
+        f.Codes.TableTB.BeforePost = nullptr;
+        f.close();
+    }
+}
+
+// A row another workstation holds while the user types into it: waited for silently,
+// then asked about; given up, the row stays as stored and the grid shows it so.
+TEST_F(TableFormTest, ARowAnotherStationHoldsIsWaitedForThenAskedAbout) {
+    FileRights[codetable::ChangeRight] = "Y";
+    auto clock = std::make_shared<titan::TManualClock>();
+    titan::SetClock(clock);
+    struct Case {
+        const char* what;
+        bool letGo;  // the other station lets go within the silent period
+        Texts said;
+        Texts stored;
+    };
+    const Case cases[] = {
+        {"let go after three seconds", true, {}, {"O1| | |Head office"}},
+        {"held on, the user gives up", false, {titan::TLockRetry::GenericLockQuestion}, {"O1| | |Main office"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshData();
+        ui->ClearShown();
+        const auto numbers = data->CodeTables({Code('O', "O1", "Main office")});
+        TTableF f('O');
+        f.FormActivate();
+        OtherStation other(data->PathOf("Ytable.lf"));
+        ASSERT_EQ(other.Read(numbers[0], true), 0);
+        if (c.letGo)
+            clock->At(clock->NowMs() + 3000, [&other] { other.Unlock(); });
+        else
+            ui->PushAnswer(ui::mrCancel);
+        f.TypeInCell(1, "Head office");
+        f.NavigatorClick(Btn::Post);
+        EXPECT_EQ(ui->Texts(), c.said);
+        EXPECT_EQ(Stored('O'), c.stored);
+        EXPECT_EQ(f.CellText(0, 1), c.stored[0].substr(7));
+        EXPECT_EQ(f.Codes.TableTB.State(), titan::TDataSetState::dsBrowse);
+    }
 }
 
 TEST_F(TableFormTest, AChangeNeedsItsRight) {
