@@ -9,11 +9,11 @@
 #include "core/QvGlobals.h"
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
-#include "platform/btrieve/Btrieve.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
 #include "tables/NarrativeTableFile.h"
+#include "tables/OthersWork.h"
 
 namespace codetable {
 
@@ -314,20 +314,17 @@ std::optional<std::string> TCodeTable::StoredDescription(char group, const std::
 }
 
 bool TCodeTable::AnotherUsersWork(const titan::EDatabaseError& error, const std::string& code) {
-    // A write refused as a conflict found the row other than it was read: changed, or gone.
-    if (error.Status() == btrieve::StatusInvalidRecordAddress || error.Status() == btrieve::StatusConflict) {
-        const bool gone = error.Status() == btrieve::StatusInvalidRecordAddress ||
-                          !TableTB.BookmarkValid(TableTB.GetBookmark());
-        Inform(gone ? codetable::CodeDeletedText(code) : codetable::CodeChangedText(code));
-        if (TableTB.State() == titan::TDataSetState::dsBrowse) TableTB.Refresh();
-        return true;
-    }
-    if (error.Status() == btrieve::StatusDuplicateKey) {
+    switch (OthersWorkOf(TableTB, error)) {
+    case TOthersWork::None: return false;
+    case TOthersWork::KeyTaken:
         // The one unique key besides the record number is the table's code.
         Inform(codetable::CodeExistsText(code, StoredDescription(TableGroupCode, code).value_or("")));
         return true;
+    case TOthersWork::RowDeleted: Inform(codetable::CodeDeletedText(code)); break;
+    case TOthersWork::RowChanged: Inform(codetable::CodeChangedText(code)); break;
     }
-    return false;
+    if (TableTB.State() == titan::TDataSetState::dsBrowse) TableTB.Refresh();
+    return true;
 }
 
 bool TCodeTable::WriteRow(const std::string& code, const std::function<void()>& write, const std::function<void()>& undo,

@@ -17,12 +17,15 @@
 #include "tables/LegacyEngine.h"
 #include "tables/NarrativeTableFile.h"
 #include "tables/OpenedSlot.h"
+#include "tables/TableRecord.h"
 
 const std::string GroupRateExists = "This group rate already exists.";
 const std::string GroupRatePostError = "Error while attempting to post to Group Rate table\r\r";
 const std::string EmpGroupRateDeleted = "The record was successfully deleted.";
 const std::string EmpGroupRateNotDeleted = "Unable to delete this record.";
 const std::string EmpGroupRateEditMissing = "Unable to change this record. It may have been deleted by another user.";
+const std::string GroupRateDeleted = "This group rate has been deleted by another user.";
+const std::string GroupRateChanged = "This group rate has been changed by another user.";
 
 namespace grouprates {
 
@@ -198,6 +201,8 @@ TGroupRates::TGroupRates(std::string dataPath) : dataPath_(std::move(dataPath)) 
         t->SetTableName(dataPath_ + "\\ygrate.lf;RES:Grates");
     }
     Grate2TB.ReadOnly = true;
+    // A rate another workstation holds is waited for, then asked about.
+    locks_.Attach(GRateTB);
 }
 
 TGroupRates::~TGroupRates() {
@@ -306,18 +311,46 @@ bool TGroupRates::Post(const TGroupRateValues& values) {
     GRateTB.FieldByName("Rate/Group code").SetAsBytes(rec.Text(f.rateOrGroupCode));
     GRateTB.FieldByName("FixedFeeSwitch").SetAsBytes(rec.Text(f.fixedFeeSwitch));
     GRateTB.FieldByName("RateOrAmount").SetAsScaledInt(rec.Amount());
+    return Write(values, [this] { GRateTB.Post(); });
+}
+
+bool TGroupRates::Write(const TGroupRateValues& values, const std::function<void()>& write) {
+    othersWork_ = false;
     try {
-        GRateTB.Post();
+        write();
+        Grate2TB.Refresh();
+        return true;
+    } catch (const rtl::ESilentAbort&) {
+        // A lock the user gave up on: nothing written.
+        GRateTB.Cancel();
+        return false;
     } catch (const std::exception& e) {
         GRateTB.Cancel();
-        Fail(GroupRatePostError + e.what());
+        const auto* file = dynamic_cast<const titan::EDatabaseError*>(&e);
+        const TOthersWork work = file != nullptr ? OthersWorkOf(GRateTB, *file) : TOthersWork::None;
+        if (work == TOthersWork::None)
+            Fail(GroupRatePostError + e.what());
+        else
+            Settle(work, values);
         return false;
     }
+}
+
+void TGroupRates::Settle(TOthersWork work, const TGroupRateValues& values) {
+    othersWork_ = true;
+    if (work == TOthersWork::KeyTaken) {
+        // Stored meanwhile by another workstation: the stored rate is the one shown.
+        Locate(values);
+        ShowInformation(GroupRateExists);
+    } else {
+        GRateTB.Refresh();
+        ShowInformation(work == TOthersWork::RowDeleted ? GroupRateDeleted : GroupRateChanged);
+    }
     Grate2TB.Refresh();
-    return true;
 }
 
 bool TGroupRates::Add(const TGroupRateValues& values) {
+    othersWork_ = false;
     if (Refused(AddRight) || !OpenGrateTB()) return false;
     if (IsItDupGrateKey(values)) {
         if (GRateTB.State() == titan::TDataSetState::dsInsert) GRateTB.Cancel();
@@ -330,23 +363,28 @@ bool TGroupRates::Add(const TGroupRateValues& values) {
 }
 
 bool TGroupRates::Change(const TGroupRateValues& values) {
+    othersWork_ = false;
     if (Refused(ChangeRight) || !OpenGrateTB() || GRateTB.IsEmpty()) return false;
     // One update of the stored record: a delete followed by an insert that the file
     // refuses would lose the rate.
-    if (GRateTB.State() != titan::TDataSetState::dsEdit) GRateTB.Edit();
+    if (GRateTB.State() != titan::TDataSetState::dsEdit) {
+        // Edit reads the stored rate again under its lock. Changed since the screen showed
+        // it, the change would undo another workstation's without anyone seeing it.
+        const std::string shown = TableRecordBytes(GRateTB, GroupRateFields().length);
+        if (!Write(values, [this] { GRateTB.Edit(); })) return false;
+        if (TableRecordBytes(GRateTB, GroupRateFields().length) != shown) {
+            GRateTB.Cancel();
+            Settle(TOthersWork::RowChanged, values);
+            return false;
+        }
+    }
     return Post(values);
 }
 
 bool TGroupRates::Delete() {
+    othersWork_ = false;
     if (Refused(DeleteRight) || !GRateTB.Active() || GRateTB.IsEmpty()) return false;
-    try {
-        GRateTB.Delete();
-    } catch (const std::exception& e) {
-        Fail(GroupRatePostError + e.what());
-        return false;
-    }
-    Grate2TB.Refresh();
-    return true;
+    return Write({}, [this] { GRateTB.Delete(); });
 }
 
 // ---- The report ---------------------------------------------------------------------------
@@ -450,46 +488,73 @@ std::vector<TEmpGroupRateRow> LoadEmpGroupRates() {
     return rows;
 }
 
+namespace {
+
+// A write of the panel after its look-up of the pair. Refused because another
+// workstation came between the two (the pair stored meanwhile when stored holds, gone
+// when it does not), it is said in the panel's words; any other refusal is the record
+// layer's message.
+void PanelWrite(const std::string& key, bool stored, const std::string& othersWork, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const rtl::ESilentAbort&) {
+        TDynCharArr buffer(GroupRateFields().length);
+        if (GetEqualRec(YGrateNum, key, buffer, NoLock) != stored) throw;
+        throw rtl::ESilentAbort(othersWork);
+    }
+}
+
+}  // namespace
+
 bool AddEmpGroupRate(std::string_view empCode, std::string_view groupCode, bool fixed, billing::Hundredths amount) {
     const std::optional<std::string> data = StorableEmpGroupRate(empCode, groupCode, fixed, amount);
     if (!data) return false;
     return PanelOperation(false, [&] {
+        const std::string key = EmpGroupRateKey(empCode, groupCode);
         TDynCharArr buffer(GroupRateFields().length);
-        if (GetEqualRec(YGrateNum, EmpGroupRateKey(empCode, groupCode), buffer, NoLock)) {
+        if (GetEqualRec(YGrateNum, key, buffer, NoLock)) {
             ShowError(GroupRateExists);
             return false;
         }
-        InsertRec(YGrateNum, *data);
+        PanelWrite(key, true, GroupRateExists, [&] { InsertRec(YGrateNum, *data); });
         return true;
     });
 }
 
-bool EditEmpGroupRate(std::string_view empCode, std::string_view groupCode, bool fixed, billing::Hundredths amount) {
-    const std::optional<std::string> data = StorableEmpGroupRate(empCode, groupCode, fixed, amount);
+bool EditEmpGroupRate(const TEmpGroupRateRow& shown, bool fixed, billing::Hundredths amount) {
+    const std::optional<std::string> data = StorableEmpGroupRate(shown.empCode, shown.groupCode, fixed, amount);
     if (!data) return false;
     return PanelOperation(false, [&] {
+        const std::string key = EmpGroupRateKey(shown.empCode, shown.groupCode);
         TDynCharArr buffer(GroupRateFields().length);
-        if (!GetEqualRec(YGrateNum, EmpGroupRateKey(empCode, groupCode), buffer, NoLock)) {
+        if (!GetEqualRec(YGrateNum, key, buffer, NoLock)) {
             ShowError(EmpGroupRateEditMissing);
+            return false;
+        }
+        // Changed since the grid showed it, the edit would undo another workstation's.
+        const TGroupRateRec stored(buffer.Str().substr(0, GroupRateFields().length));
+        if ((stored.FixedFeeSwitch() != 'H') != shown.fixed || stored.Amount() != shown.amount) {
+            ShowInformation(GroupRateChanged);
             return false;
         }
         // The same key, rewritten in place: nothing is lost if the write is refused.
         const billing::Field& reserved = GroupRateFields().unassigned;
         std::string bytes = *data;
         bytes.replace(reserved.offset - 4, reserved.length, buffer.Str().substr(reserved.offset, reserved.length));
-        UpdateRec(YGrateNum, bytes, buffer);
+        PanelWrite(key, false, EmpGroupRateEditMissing, [&] { UpdateRec(YGrateNum, bytes, buffer); });
         return true;
     });
 }
 
 bool DeleteEmpGroupRate(std::string_view empCode, std::string_view groupCode) {
     return PanelOperation(false, [&] {
+        const std::string key = EmpGroupRateKey(empCode, groupCode);
         TDynCharArr buffer(GroupRateFields().length);
-        if (!GetEqualRec(YGrateNum, EmpGroupRateKey(empCode, groupCode), buffer, NoLock)) {
+        if (!GetEqualRec(YGrateNum, key, buffer, NoLock)) {
             ShowError(EmpGroupRateNotDeleted);
             return false;
         }
-        DeleteRec(YGrateNum);
+        PanelWrite(key, false, EmpGroupRateNotDeleted, [] { DeleteRec(YGrateNum); });
         ShowInformation(EmpGroupRateDeleted);
         return true;
     });

@@ -9,15 +9,20 @@
 // The four fields TypeOfRate, Code, RG Rate/Group code and Rate/Group code are the key
 // of a group rate; the file's index 1 holds each key once, so a second rate of a key is
 // refused by the file as well as by the checks here. A change is one update in place:
-// the stored rate is replaced whole or stays as it was.
+// the stored rate is replaced whole or stays as it was. Another workstation's work met
+// by a write (the rate deleted or changed since it was read, its key stored meanwhile)
+// is said in the screen's words, and the tables then show the file as it now is.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "billing/BillingRecords.h"
+#include "platform/titan/LockRetry.h"
 #include "platform/titan/Table.h"
+#include "tables/OthersWork.h"
 
 namespace grouprates {
 
@@ -94,6 +99,8 @@ std::optional<std::string> GroupRateData(const TGroupRateValues& values);
 
 extern const std::string GroupRateExists;     // "This group rate already exists."
 extern const std::string GroupRatePostError;  // "Error while attempting to post to Group Rate table\r\r"
+extern const std::string GroupRateDeleted;    // "This group rate has been deleted by another user."
+extern const std::string GroupRateChanged;    // "This group rate has been changed by another user."
 
 // The group-rate screen's tables and writes.
 class TGroupRates {
@@ -124,17 +131,29 @@ public:
     // table moves to the stored rate; a write the file refuses is said. True when stored.
     bool Add(const TGroupRateValues& values);
     // Changes the current group rate in one update: code and key fields, switch and
-    // amount. A refused write keeps the stored rate as it was and is said.
+    // amount. A refused write keeps the stored rate as it was and is said; so is a rate
+    // another workstation has changed since GRateTB read it.
     bool Change(const TGroupRateValues& values);
     // Deletes the current group rate; said when refused.
     bool Delete();
+    // The last Add, Change or Delete was refused by another workstation's work: said,
+    // and GRateTB is on the stored rate of the key, or the rate read again, or the one
+    // after a rate that is gone. A rate another workstation holds is waited for, then
+    // asked about; a user who gives up ends the write without a word.
+    bool MetAnotherUsersWork() const { return othersWork_; }
 
 private:
     void Fail(const std::string& text) const;
     bool Post(const TGroupRateValues& values);
+    // Runs an edit, post or delete of GRateTB; a failure is said and the table settled.
+    bool Write(const TGroupRateValues& values, const std::function<void()>& write);
+    // Another workstation's work met: said, and GRateTB shows the file as it now is.
+    void Settle(TOthersWork work, const TGroupRateValues& values);
 
     std::string dataPath_;
     int type_ = -1;
+    bool othersWork_ = false;
+    titan::TLockRetry locks_;
 };
 
 // ---- The report ---------------------------------------------------------------------
@@ -171,9 +190,12 @@ std::string EmpGroupRateKey(std::string_view empCode, std::string_view groupCode
 
 // The panel's writes, each said through the UI seam when refused; true when the file
 // changed. Add refuses a pair already stored with GroupRateExists. Edit rewrites the
-// switch and amount of the stored record in place.
+// switch and amount of the stored record of the row shown in place, and refuses with
+// GroupRateChanged a record another workstation has changed since the row was read.
+// Another workstation's add or delete between the look-up and the write is said in the
+// panel's words, as the look-up would have said it.
 bool AddEmpGroupRate(std::string_view empCode, std::string_view groupCode, bool fixed, billing::Hundredths amount);
-bool EditEmpGroupRate(std::string_view empCode, std::string_view groupCode, bool fixed, billing::Hundredths amount);
+bool EditEmpGroupRate(const TEmpGroupRateRow& shown, bool fixed, billing::Hundredths amount);
 bool DeleteEmpGroupRate(std::string_view empCode, std::string_view groupCode);
 
 extern const std::string EmpGroupRateDeleted;     // "The record was successfully deleted."

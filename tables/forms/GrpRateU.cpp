@@ -378,7 +378,11 @@ void TGrpRateF::FillGrid() {
         SetCell(*GRateDBG, row, c++, t.FieldByName("FixedFeeSwitch").AsString());
         SetCell(*GRateDBG, row, c, AmountText(t.FieldByName("RateOrAmount").AsScaledInt()), true);
     }
-    t.GotoBookmark(here);
+    // A rate another workstation deleted meanwhile leaves the first one current.
+    if (t.BookmarkValid(here))
+        t.GotoBookmark(here);
+    else
+        t.First();
     t.EnableControls();
     GRateDBG->selectRow(current);
 }
@@ -625,7 +629,12 @@ void TGrpRateF::SaveBBClick() {
     const std::string mode = mode_;
     if (mode == "A" && IsItDupGrateKey()) return;
     const bool stored = mode == "A" ? Rates.Add(v) : Rates.Change(v);
-    if (!stored) return;  // the rate stays in its mode for correction
+    if (!stored) {
+        // Another workstation's work is shown as the file now holds it; any other
+        // refusal leaves the rate in its mode for correction.
+        if (Rates.MetAnotherUsersWork()) ShowFileAsItIs();
+        return;
+    }
     if (prevType_ == DepartmentType) rememberedRorG_ = mode == "A" ? RorGRG->ItemIndex() : 0;
     hasRates_ = true;
     Rates.Locate(v);
@@ -658,7 +667,16 @@ void TGrpRateF::DeleteBBClick() {
     }
     text += "\r\rAre you sure you want to delete it?";
     if (ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-    if (!Rates.Delete()) return;
+    if (!Rates.Delete()) {
+        if (Rates.MetAnotherUsersWork()) ShowFileAsItIs();
+        return;
+    }
+    hasRates_ = Rates.HasRates(prevType_);
+    FillGrid();
+    AddorChangeMode("");
+}
+
+void TGrpRateF::ShowFileAsItIs() {
     hasRates_ = Rates.HasRates(prevType_);
     FillGrid();
     AddorChangeMode("");
@@ -763,7 +781,7 @@ void TGrpRateF::AddBitBtnClick(bool edit) {
     ui::ShowModal(dialog);
     if (!dialog.Saved) return;
     if (edit)
-        EditEmpGroupRate(dialog.EmpCode(), dialog.GroupCode(), dialog.Fixed(), dialog.Amount());
+        EditEmpGroupRate(empRows_[static_cast<std::size_t>(row)], dialog.Fixed(), dialog.Amount());
     else
         AddEmpGroupRate(dialog.EmpCode(), dialog.GroupCode(), dialog.Fixed(), dialog.Amount());
     PopulateEmpGrpGrid();

@@ -124,6 +124,8 @@ private:
     void ShowTypeLabels();
     void FillGrid();
     void ShowCurrent();
+    // After another workstation's work met by a write: browse mode on the file as it is.
+    void ShowFileAsItIs();
     void SetEntryEnabled(bool code, bool rest);
     bool AmountValue(billing::Hundredths& amount, bool say);
     TGroupRateValues Values() const;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "core/BtrFiles.h"
@@ -15,6 +16,8 @@
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
+#include "platform/titan/Clock.h"
+#include "platform/titan/LockRetry.h"
 #include "tables/LegacyEngine.h"
 #include "tables/tests/TablesKit.h"
 #include "tools/standin/Standin.h"
@@ -35,6 +38,7 @@ protected:
                          {{"Employee Code", "CD"}, {"Employee Last Name", "Dunn"}}});
     }
     void TearDown() override {
+        titan::SetClock(nullptr);
         ResetPrintingChoices();
         ResetGlobals();
         TablesTest::TearDown();
@@ -51,6 +55,24 @@ protected:
     static TGroupRateValues Dept(const std::string& code, char flag, const std::string& rateOrGroup, char fh,
                                  billing::Hundredths amount) {
         return {DepartmentType, code, flag, rateOrGroup, fh, amount};
+    }
+    // A department's rate of rate code XY, and an employee's rate in fee group X.
+    static Row Rate(const std::string& code, const std::string& fh, const std::string& amount) {
+        return {{"TypeOfRate", "D"},        {"Code", code},       {"RG Rate/Group code", "R"},
+                {"Rate/Group code", "XY"}, {"FixedFeeSwitch", fh}, {"RateOrAmount", amount}};
+    }
+    static Row EmpRate(const std::string& code, const std::string& fh, const std::string& amount) {
+        return {{"TypeOfRate", "E"},       {"Code", code},       {"RG Rate/Group code", "G"},
+                {"Rate/Group code", "X"}, {"FixedFeeSwitch", fh}, {"RateOrAmount", amount}};
+    }
+    // A record's key fields, switch and amount: "DAC  RXY  H 150.00".
+    static std::string KeyOf(const std::string& record) {
+        return record.substr(4, 11) + " " + testsupport::FieldText("GRATES", record, "RateOrAmount");
+    }
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (const std::string& r : data->Records("Ygrate.lf", 1)) keys.push_back(KeyOf(r));
+        return keys;
     }
 };
 
@@ -135,7 +157,9 @@ TEST_F(GroupRatesTest, APanelEditRewritesTheRecordInPlaceAndLosesNothingWhenASec
             if (++writes > 1) return btrieve::StatusIoError;
         return BTRV(op, pb, buffer, length, key, keyNumber);
     });
-    EXPECT_TRUE(EditEmpGroupRate("AB", "X", false, 1250));
+    const std::vector<TEmpGroupRateRow> rows = LoadEmpGroupRates();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(EditEmpGroupRate(rows[0], false, 1250));
     SetBtrCallHook(nullptr);
     const auto records = data->Records("Ygrate.lf", 1);
     ASSERT_EQ(records.size(), 1u);
@@ -143,7 +167,9 @@ TEST_F(GroupRatesTest, APanelEditRewritesTheRecordInPlaceAndLosesNothingWhenASec
     EXPECT_EQ(records[0].substr(4, 11), "EAB  GX   H");
     EXPECT_EQ(testsupport::FieldText("GRATES", records[0], "RateOrAmount"), "12.50");
 
-    EXPECT_FALSE(EditEmpGroupRate("AB", "Z", true, 1));
+    TEmpGroupRateRow missing = rows[0];
+    missing.groupCode = "Z ";
+    EXPECT_FALSE(EditEmpGroupRate(missing, true, 1));
     EXPECT_FALSE(DeleteEmpGroupRate("AB", "Z"));
     ASSERT_TRUE(DeleteEmpGroupRate("AB", "X"));
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{EmpGroupRateEditMissing, "Unable to delete this record.",
@@ -180,7 +206,8 @@ TEST_F(GroupRatesTest, AChangeIsOneUpdateAndARefusedChangeKeepsTheStoredRate) {
     EXPECT_EQ(testsupport::FieldText("GRATES", data->Records("Ygrate.lf", 1)[0], "RateOrAmount"), "175.00");
 
     // The change to a fee group meets the same key written by another workstation
-    // between the check and the write: the write is refused and the rate stays.
+    // between the check and the write: the write is refused, the rate stays, and the user
+    // is told so in the screen's words and shown the stored rate of that key.
     rates.GRateTB.BeforePost = [this](titan::TTable&) {
         ASSERT_EQ(data->TryInsert("Ygrate.lf", "GRATES",
                                   {{"TypeOfRate", "D"},
@@ -198,10 +225,98 @@ TEST_F(GroupRatesTest, AChangeIsOneUpdateAndARefusedChangeKeepsTheStoredRate) {
     EXPECT_EQ(stored[0].substr(0, 11), "DACCTGXY  F");  // the other workstation's
     EXPECT_EQ(stored[1].substr(0, 11), "DACCTRXY  H");  // ours, as it was
     EXPECT_EQ(testsupport::FieldText("GRATES", std::string(4, '\0') + stored[1], "RateOrAmount"), "175.00");
-    ASSERT_EQ(ui->Texts().size(), 1u);
-    EXPECT_EQ(ui->Texts()[0].rfind(GroupRatePostError, 0), 0u) << ui->Texts()[0];
-    EXPECT_NE(ui->Texts()[0].find("Btrieve Status 5"), std::string::npos) << ui->Texts()[0];
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{GroupRateExists});
+    EXPECT_TRUE(rates.MetAnotherUsersWork());
     EXPECT_EQ(rates.GRateTB.State(), titan::TDataSetState::dsBrowse);
+    EXPECT_EQ(rates.GRateTB.FieldByName("RG Rate/Group code").AsString(), "G");
+    EXPECT_EQ(rates.GRateTB.FieldByName("RateOrAmount").AsScaledInt(), 100);
+}
+
+// A rate another workstation holds while the user saves a change of it: waited for
+// silently, then asked about; given up, nothing is written and nothing more is said.
+TEST_F(GroupRatesTest, ARateAnotherStationHoldsIsWaitedForThenAskedAbout) {
+    auto clock = std::make_shared<titan::TManualClock>();
+    titan::SetClock(clock);
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "let go after three seconds" : "held on, the user gives up");
+        FreshData();
+        ui->ClearShown();
+        const auto numbers = data->GroupRates({Rate("AC", "H", "150.00")});
+        TGroupRates rates(dataPath);
+        ASSERT_TRUE(rates.ShowType(DepartmentType));
+        OtherStation other(data->PathOf("Ygrate.lf"));
+        ASSERT_EQ(other.Read(numbers[0], true), 0);
+        if (letGo)
+            clock->At(clock->NowMs() + 3000, [&other] { other.Unlock(); });
+        else
+            ui->PushAnswer(ui::mrCancel);
+        EXPECT_EQ(rates.Change(Dept("AC", 'R', "XY", 'H', 17500)), letGo);
+        EXPECT_EQ(ui->Texts(), letGo ? std::vector<std::string>{}
+                                     : std::vector<std::string>{titan::TLockRetry::GenericLockQuestion});
+        EXPECT_FALSE(rates.MetAnotherUsersWork());
+        EXPECT_EQ(Keys(), std::vector<std::string>{letGo ? "DAC  RXY  H 175.00" : "DAC  RXY  H 150.00"});
+        EXPECT_EQ(rates.GRateTB.State(), titan::TDataSetState::dsBrowse);
+    }
+}
+
+// The panel between its look-up of a pair and its write, or after the grid read the pair:
+// another workstation's work is said in the panel's words, never the file's status.
+TEST_F(GroupRatesTest, ThePanelSaysAnotherStationsWorkInItsOwnWords) {
+    struct Case {
+        const char* what;
+        int before;  // the write the other station comes before: insert, update, delete (0: none)
+        std::function<bool(const TEmpGroupRateRow&)> act;
+        std::string said;
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {"an edit of a rate changed since the grid read it", 0,
+         [](const TEmpGroupRateRow& row) { return EditEmpGroupRate(row, true, 1250); }, GroupRateChanged,
+         {"EAB  GX   H 10.00"}},
+        {"an add of a pair stored between the look-up and the write", btrieve::OpInsert,
+         [](const TEmpGroupRateRow&) { return AddEmpGroupRate("CD", "X", true, 500); }, GroupRateExists,
+         {"EAB  GX   F 10.00", "ECD  GX   H 1.00"}},
+        {"an edit of a rate deleted between the look-up and the write", btrieve::OpUpdate,
+         [](const TEmpGroupRateRow& row) { return EditEmpGroupRate(row, true, 1250); }, EmpGroupRateEditMissing, {}},
+        {"a delete of a rate deleted between the look-up and the write", btrieve::OpDelete,
+         [](const TEmpGroupRateRow& row) { return DeleteEmpGroupRate(row.empCode, row.groupCode); },
+         EmpGroupRateNotDeleted, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshData();
+        ui->ClearShown();
+        const auto numbers = data->GroupRates({EmpRate("AB", "F", "10.00")});
+        const std::vector<TEmpGroupRateRow> rows = LoadEmpGroupRates();
+        ASSERT_EQ(rows.size(), 1u);
+        OtherStation other(data->PathOf("Ygrate.lf"));
+        ASSERT_EQ(other.Read(numbers[0]), 0);
+        // The other station's work: the switch changed, the pair CD/X added, the rate deleted.
+        const auto work = [&] {
+            int status = 0;
+            if (c.before == 0)
+                status = other.Rewrite(14, "H");
+            else if (c.before == btrieve::OpInsert)
+                status = data->TryInsert("Ygrate.lf", "GRATES", EmpRate("CD", "H", "1.00"));
+            else
+                status = other.Delete();
+            EXPECT_EQ(status, 0);
+        };
+        if (c.before == 0) work();
+        bool done = false;
+        SetBtrCallHook([&](int op, void* pb, void* buffer, int* length, void* key, int keyNumber) {
+            if (!done && op % 100 == c.before) {
+                done = true;
+                work();
+            }
+            return BTRV(op, pb, buffer, length, key, keyNumber);
+        });
+        EXPECT_FALSE(c.act(rows[0]));
+        SetBtrCallHook(nullptr);
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(Keys(), c.stored);
+        EXPECT_FALSE(IsFileOpen(YGrateNum));
+    }
 }
 
 TEST_F(GroupRatesTest, AnAmountBeyondTheLimitOrBelowZeroIsNeverStored) {

@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "tables/forms/EGRAddU.h"
 #include "tables/tests/TablesKit.h"
@@ -215,6 +217,104 @@ TEST_F(GrpRateFormTest, ADepartmentsRateCodeAndFeeGroupAreAddedChangedAndDeleted
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(ui->Texts(), Texts{"Do you want to keep the last change you made in the Department Group Rate table?"});
     EXPECT_EQ(f.GroupTypeRG->ItemIndex(), 1);
+}
+
+// Another workstation deletes or changes the department rate on the screen before the
+// user saves a change of it or deletes it: said in the screen's words, and the grid and
+// the fields show the file as it now is, browsing.
+TEST_F(GrpRateFormTest, AnotherStationsWorkOnTheRateShownIsSaidAndTheGridShowsTheFile) {
+    enum Other { Deletes, Changes };
+    struct Case {
+        const char* what;
+        Other other;
+        bool change;  // else delete
+        std::string said;
+        Texts grid;  // what the file holds, as the grid shows it
+    };
+    const Case cases[] = {
+        {"a change saved to a deleted rate", Deletes, true, GroupRateDeleted, {"TX|R|XY|H|80.00"}},
+        {"a change saved to a changed rate", Changes, true, GroupRateChanged, {"AC|R|XY|F|150.00", "TX|R|XY|H|80.00"}},
+        {"a deleted rate deleted", Deletes, false, GroupRateDeleted, {"TX|R|XY|H|80.00"}},
+        {"a changed rate deleted", Changes, false, GroupRateChanged, {"AC|R|XY|F|150.00", "TX|R|XY|H|80.00"}},
+    };
+    // The file's records in the grid's columns.
+    const auto stored = [this] {
+        Texts rows;
+        for (const std::string& key : StoredKeys())
+            rows.push_back(rtl::Trim(key.substr(1, 4)) + "|" + key.substr(5, 1) + "|" + rtl::Trim(key.substr(6, 4)) +
+                           "|" + key.substr(10, 1) + "|" + key.substr(12));
+        return rows;
+    };
+    const auto rate = [](const std::string& code, const std::string& amount) {
+        return Row{{"TypeOfRate", "D"},        {"Code", code},        {"RG Rate/Group code", "R"},
+                   {"Rate/Group code", "XY"}, {"FixedFeeSwitch", "H"}, {"RateOrAmount", amount}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshData();
+        ui->ClearShown();
+        data->CodeTables({Code('D', "AC", "Accounting"), Code('D', "TX", "Tax")});
+        const auto numbers = data->GroupRates({rate("AC", "150.00"), rate("TX", "80.00")});
+        TGrpRateF f;
+        f.show();
+        f.GroupTypeRG->Button(1)->click();
+        ASSERT_EQ(f.Mode(), "");
+        f.GRateDBGRowChange(0);
+        if (c.change) {
+            f.ChangeBB->click();
+            f.DollarDBE->setText("175");
+        }
+        {
+            OtherStation other(data->PathOf("Ygrate.lf"));
+            ASSERT_EQ(other.Read(numbers[0]), 0);
+            ASSERT_EQ(c.other == Deletes ? other.Delete() : other.Rewrite(14, "F"), 0);
+        }
+        ui->ClearShown();
+        if (!c.change) ui->PushAnswer(ui::mrYes);
+        QTest::mouseClick(c.change ? f.SaveBB : f.DeleteBB, Qt::LeftButton);
+        ASSERT_FALSE(ui->Texts().empty());
+        EXPECT_EQ(ui->Texts().back(), c.said);
+        Texts grid;
+        for (int r = 0; r < f.GRateDBG->rowCount(); ++r) grid.push_back(GridRow(*f.GRateDBG, r));
+        EXPECT_EQ(grid, c.grid);
+        EXPECT_EQ(stored(), c.grid) << "nothing of the other workstation's work undone";
+        EXPECT_EQ(f.Mode(), "");
+        // The fields show the rate the grid is on, as stored.
+        const std::string shown = c.grid[0].substr(c.grid[0].rfind('|') + 1);
+        EXPECT_EQ(Str(f.DollarDBE->text()), shown);
+        f.close();
+    }
+}
+
+// The employee panel's edit of a rate another workstation changed since the grid read
+// it: said, nothing of the other workstation's undone, and the grid read again.
+TEST_F(GrpRateFormTest, ThePanelsEditOfARateChangedMeanwhileIsSaidAndTheGridReadAgain) {
+    const auto numbers = data->GroupRates({{{"TypeOfRate", "E"},
+                                            {"Code", "AB"},
+                                            {"RG Rate/Group code", "G"},
+                                            {"Rate/Group code", "LT"},
+                                            {"FixedFeeSwitch", "F"},
+                                            {"RateOrAmount", "10.00"}}});
+    TGrpRateF f;
+    f.show();
+    f.GroupTypeRG->Button(0)->click();
+    ASSERT_EQ(GridRow(*f.StringGridEmpGrp, 0), "AB|Ann Baker|LT|Fixed|10.00");
+    {
+        OtherStation other(data->PathOf("Ygrate.lf"));
+        ASSERT_EQ(other.Read(numbers[0]), 0);
+        ASSERT_EQ(other.Rewrite(14, "H"), 0);
+    }
+    f.StringGridEmpGrp->setCurrentCell(0, 0);
+    ui->PushModal([](QDialog& d) {
+        auto& dialog = dynamic_cast<TEGRAddF&>(d);
+        dialog.EditRate->setText("12.50");
+        dialog.SaveBtn->click();
+        return ui::mrOk;
+    });
+    QTest::mouseClick(f.EditBitBtn, Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), (Texts{"EGRAddF", GroupRateChanged}));
+    EXPECT_EQ(GridRow(*f.StringGridEmpGrp, 0), "AB|Ann Baker|LT|Hourly|10.00");
+    EXPECT_EQ(StoredKeys(), Texts{"EAB  GLT  H 10.00"});
 }
 
 TEST_F(GrpRateFormTest, ATypeWithoutCodesAndAnEmptyFileAreSaid) {
