@@ -11,6 +11,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
 #include "tables/NarrativeTableFile.h"
+#include "tables/OthersWork.h"
 
 const std::string CalendarItemExists = "This calendar item already exists.";
 const std::string CalendarItemEditMissing =
@@ -55,7 +56,7 @@ bool ChangeItem(std::string_view code, const std::string& missing,
             ShowError(missing);
             return false;
         }
-        change(buffer);
+        WriteAfterLookUp(YTableNum, CalendarItemKey(code), false, missing, [&] { change(buffer); });
         return true;
     } catch (const rtl::ESilentAbort& e) {
         ShowError(e.message());
@@ -126,7 +127,8 @@ bool AddCalendarItem(const TCalendarItem& item) {
             ShowError(CalendarItemExists);
             return false;
         }
-        InsertRec(YTableNum, CalendarItemData(item.Code, item.Color, item.Description));
+        WriteAfterLookUp(YTableNum, CalendarItemKey(item.Code), true, CalendarItemExists,
+                         [&] { InsertRec(YTableNum, CalendarItemData(item.Code, item.Color, item.Description)); });
         return true;
     } catch (const rtl::ESilentAbort& e) {
         ShowError(e.message());

@@ -554,9 +554,13 @@ bool TCodeTable::CheckSubstitutions() {
         const TCodeTableUse file(kLetterCodeIndex);
         for (const std::string& code : missing) {
             try {
-                InsertRec(YTableNum, PadText("X " + code, codetable::kDataWidth));
+                // Added meanwhile by another workstation, the task code has its record:
+                // nothing to say.
+                WriteAfterLookUp(YTableNum, "X " + code, true, "",
+                                 [&] { InsertRec(YTableNum, PadText("X " + code, codetable::kDataWidth)); });
                 changed = true;
             } catch (const rtl::ESilentAbort& e) {
+                if (*e.what() == '\0') continue;
                 Fail("Unable to write " + rtl::Trim(code) +
                      " to the code substitution table. The following error was encountered:\r\r" + e.what() +
                      ContactSuffix);

@@ -488,24 +488,6 @@ std::vector<TEmpGroupRateRow> LoadEmpGroupRates() {
     return rows;
 }
 
-namespace {
-
-// A write of the panel after its look-up of the pair. Refused because another
-// workstation came between the two (the pair stored meanwhile when stored holds, gone
-// when it does not), it is said in the panel's words; any other refusal is the record
-// layer's message.
-void PanelWrite(const std::string& key, bool stored, const std::string& othersWork, const std::function<void()>& write) {
-    try {
-        write();
-    } catch (const rtl::ESilentAbort&) {
-        TDynCharArr buffer(GroupRateFields().length);
-        if (GetEqualRec(YGrateNum, key, buffer, NoLock) != stored) throw;
-        throw rtl::ESilentAbort(othersWork);
-    }
-}
-
-}  // namespace
-
 bool AddEmpGroupRate(std::string_view empCode, std::string_view groupCode, bool fixed, billing::Hundredths amount) {
     const std::optional<std::string> data = StorableEmpGroupRate(empCode, groupCode, fixed, amount);
     if (!data) return false;
@@ -516,7 +498,7 @@ bool AddEmpGroupRate(std::string_view empCode, std::string_view groupCode, bool 
             ShowError(GroupRateExists);
             return false;
         }
-        PanelWrite(key, true, GroupRateExists, [&] { InsertRec(YGrateNum, *data); });
+        WriteAfterLookUp(YGrateNum, key, true, GroupRateExists, [&] { InsertRec(YGrateNum, *data); });
         return true;
     });
 }
@@ -541,7 +523,7 @@ bool EditEmpGroupRate(const TEmpGroupRateRow& shown, bool fixed, billing::Hundre
         const billing::Field& reserved = GroupRateFields().unassigned;
         std::string bytes = *data;
         bytes.replace(reserved.offset - 4, reserved.length, buffer.Str().substr(reserved.offset, reserved.length));
-        PanelWrite(key, false, EmpGroupRateEditMissing, [&] { UpdateRec(YGrateNum, bytes, buffer); });
+        WriteAfterLookUp(YGrateNum, key, false, EmpGroupRateEditMissing, [&] { UpdateRec(YGrateNum, bytes, buffer); });
         return true;
     });
 }
@@ -554,7 +536,7 @@ bool DeleteEmpGroupRate(std::string_view empCode, std::string_view groupCode) {
             ShowError(EmpGroupRateNotDeleted);
             return false;
         }
-        PanelWrite(key, false, EmpGroupRateNotDeleted, [] { DeleteRec(YGrateNum); });
+        WriteAfterLookUp(YGrateNum, key, false, EmpGroupRateNotDeleted, [] { DeleteRec(YGrateNum); });
         ShowInformation(EmpGroupRateDeleted);
         return true;
     });

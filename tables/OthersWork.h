@@ -1,7 +1,11 @@
 #pragma once
-// Another workstation's work met by a write of a table's current row: the row deleted or
-// changed since it was read, or its key stored meanwhile. The forms say it in their own
-// table's words and then show the file as it now is, never the file's status.
+// Another workstation's work met by a write: through a table, its current row deleted or
+// changed since it was read, or its key stored meanwhile; through the direct record
+// layer, a record added or deleted between a look-up and the write. The forms say it in
+// their own table's words and then show the file as it now is, never the file's status.
+#include <functional>
+#include <string>
+
 #include "platform/btrieve/Btrieve.h"
 #include "platform/titan/Table.h"
 
@@ -18,3 +22,11 @@ inline TOthersWork OthersWorkOf(titan::TTable& table, const titan::EDatabaseErro
     default: return TOthersWork::None;
     }
 }
+
+// A write through the direct record layer in slot, after a look-up of key on the slot's
+// index found what the write expects. Refused because another workstation came between
+// the two (a record of key stored meanwhile when stored holds, gone when it does not),
+// it raises the silent-abort exception with othersWork, the words in which the look-up
+// would have said so; any other refusal goes on as the record layer raised it.
+void WriteAfterLookUp(int slot, const std::string& key, bool stored, const std::string& othersWork,
+                      const std::function<void()>& write);

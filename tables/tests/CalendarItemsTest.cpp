@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,47 @@ TEST_F(CalendarItems, AnEditTheFileRefusesLeavesTheItemAsItWas) {
     EXPECT_EQ(data->Records("Ytable.lf"), before);
     ASSERT_EQ(ui->Texts().size(), 1u);
     EXPECT_FALSE(IsFileOpen(YTableNum));
+}
+
+// Another workstation between the look-up of an item and its write: said as the look-up
+// would have said it, never as the file's status.
+TEST_F(CalendarItems, AnotherStationsWorkBetweenTheLookUpAndTheWriteIsSaidInTheItemsWords) {
+    struct Case {
+        const char* what;
+        int before;
+        std::function<bool()> act;
+        std::string said;
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {"an add of an item stored meanwhile", btrieve::OpInsert,
+         [] { return AddCalendarItem({"DP", "Deposition", '1'}); }, CalendarItemExists,
+         {"DP|" + Pad30("Deposition elsewhere") + "|3", "HR|" + Pad30("Hearing") + "|2"}},
+        {"an edit of an item deleted meanwhile", btrieve::OpUpdate,
+         [] { return EditCalendarItem("HR", "Hearing on motion", '4'); }, CalendarItemEditMissing, {}},
+        {"a delete of an item deleted meanwhile", btrieve::OpDelete, [] { return DeleteCalendarItem("HR"); },
+         CalendarItemDeleteMissing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshData();
+        ui->ClearShown();
+        const auto numbers = data->CodeTables({Item("HR", "Hearing", "2")});
+        OtherStation other(data->PathOf("Ytable.lf"));
+        ASSERT_EQ(other.Read(numbers[0]), 0);
+        {
+            const BeforeFirstWrite between(c.before, [&] {
+                if (c.before == btrieve::OpInsert)
+                    EXPECT_EQ(data->TryInsert("Ytable.lf", "SIMPLECD", Item("DP", "Deposition elsewhere", "3")), 0);
+                else
+                    EXPECT_EQ(other.Delete(), 0);
+            });
+            EXPECT_FALSE(c.act());
+        }
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(StoredItems(*data), c.stored);
+        EXPECT_FALSE(IsFileOpen(YTableNum));
+    }
 }
 
 }  // namespace

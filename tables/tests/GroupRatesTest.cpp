@@ -303,16 +303,10 @@ TEST_F(GroupRatesTest, ThePanelSaysAnotherStationsWorkInItsOwnWords) {
             EXPECT_EQ(status, 0);
         };
         if (c.before == 0) work();
-        bool done = false;
-        SetBtrCallHook([&](int op, void* pb, void* buffer, int* length, void* key, int keyNumber) {
-            if (!done && op % 100 == c.before) {
-                done = true;
-                work();
-            }
-            return BTRV(op, pb, buffer, length, key, keyNumber);
-        });
-        EXPECT_FALSE(c.act(rows[0]));
-        SetBtrCallHook(nullptr);
+        {
+            const BeforeFirstWrite between(c.before, work);
+            EXPECT_FALSE(c.act(rows[0]));
+        }
         EXPECT_EQ(ui->Texts(), std::vector<std::string>{c.said});
         EXPECT_EQ(Keys(), c.stored);
         EXPECT_FALSE(IsFileOpen(YGrateNum));

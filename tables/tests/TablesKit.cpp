@@ -90,6 +90,19 @@ int OtherStation::Unlock() {
     return BTRV(btrieve::OpUnlock, pb_, nullptr, &length, key, 0);
 }
 
+BeforeFirstWrite::BeforeFirstWrite(int operation, std::function<void()> work) {
+    SetBtrCallHook([operation, work = std::move(work), done = false](int op, void* pb, void* buffer, int* length,
+                                                                   void* key, int keyNumber) mutable {
+        if (!done && op % 100 == operation) {
+            done = true;
+            work();
+        }
+        return BTRV(op, pb, buffer, length, key, keyNumber);
+    });
+}
+
+BeforeFirstWrite::~BeforeFirstWrite() { SetBtrCallHook(nullptr); }
+
 void ExpectLayoutIsStruct(std::string_view resource, std::span<const Member> members, std::size_t structSize) {
     const titan::TableDef layout = resources::RecordLayout(resource);
     ASSERT_EQ(layout.fields.size(), members.size());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -83,6 +84,17 @@ private:
     std::string record_;
     int recordLength_ = 0;
     bool open_ = false;
+};
+
+// Another workstation's work done just before this process's first write of one kind
+// (btrieve::OpInsert, OpUpdate or OpDelete) through the direct record layer: what
+// comes between a look-up and its write. Until the object goes.
+class BeforeFirstWrite {
+public:
+    BeforeFirstWrite(int operation, std::function<void()> work);
+    ~BeforeFirstWrite();
+    BeforeFirstWrite(const BeforeFirstWrite&) = delete;
+    BeforeFirstWrite& operator=(const BeforeFirstWrite&) = delete;
 };
 
 // A member of a record struct, where it lies in the struct.

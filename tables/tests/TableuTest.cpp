@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "core/BtrFiles.h"
+#include "platform/btrieve/Btrieve.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/ViewFileu.h"
@@ -697,6 +698,23 @@ TEST_F(TableFormTest, TheFirstShowingOfSubstitutionsOffersTheMissingTaskCodes) {
             EXPECT_EQ(f.TaskCodeP->text().toStdString(), "T200  Drafting");
         }
     }
+}
+
+// Another workstation adds a substitution while the user is asked whether to add the
+// missing ones: that code has its record, and nothing is said of it.
+TEST_F(TableFormTest, ASubstitutionAnotherStationAddsMeanwhileIsTakenAsAdded) {
+    data->CodeTables({Code('T', "T100", "Research"), Code('T', "T200", "Drafting")});
+    TTableF f('X');
+    ui->PushAnswer(ui::mrYes);
+    {
+        const BeforeFirstWrite between(btrieve::OpInsert, [this] {
+            EXPECT_EQ(data->TryInsert("Ytable.lf", "SIMPLECD", Code('X', "T100", "")), 0);
+        });
+        f.FormActivate();
+    }
+    ASSERT_EQ(ui->Texts().size(), 1u) << "the question alone";
+    EXPECT_EQ(Stored('X'), Texts({"T100| | |", "T200| | |"}));
+    EXPECT_EQ(f.RowCount(), 2);
 }
 
 // The list printed to the screen from the Print button: the viewer of the program folder
