@@ -35,6 +35,11 @@ std::string Pad30(std::string s) {
 
 class CalendarItems : public TablesTest {};
 
+// The other workstation's process of the tests below (TablesKit.h).
+TEST(TablesStation, DISABLED_Run) {
+    if (!tablestest::ServeOtherStation()) GTEST_SKIP();
+}
+
 TEST(CalendarItemRecord, IsLaidOutAsTheTableStoresIt) {
     const std::string data = CalendarItemData("HR", '3', "Hearing");
     ASSERT_EQ(data.size(), 140u);
@@ -204,7 +209,7 @@ TEST_F(CalendarItems, AnotherStationsWorkBetweenTheLookUpAndTheWriteIsSaidInTheI
         FreshData();
         ui->ClearShown();
         const auto numbers = data->CodeTables({Item("HR", "Hearing", "2")});
-        OtherStation other(data->PathOf("Ytable.lf"));
+        OtherStation other(data->PathOf("Ytable.lf"), OtherStation::Where::OwnProcess);
         ASSERT_EQ(other.Read(numbers[0]), 0);
         {
             const BeforeFirstWrite between(c.before, [&] {

@@ -76,6 +76,11 @@ protected:
     }
 };
 
+// The other workstation's process of the tests below (TablesKit.h).
+TEST(TablesStation, DISABLED_Run) {
+    if (!tablestest::ServeOtherStation()) GTEST_SKIP();
+}
+
 TEST_F(GroupRatesTest, APanelRecordIsTwentyFourBytesInTheRawLayoutAndReadsBackInTheGrid) {
     ASSERT_TRUE(AddEmpGroupRate("AB", "X", true, 5));
     ASSERT_TRUE(AddEmpGroupRate("CD", "Y7", false, grouprates::MaxAmount));
@@ -244,7 +249,7 @@ TEST_F(GroupRatesTest, ARateAnotherStationHoldsIsWaitedForThenAskedAbout) {
         const auto numbers = data->GroupRates({Rate("AC", "H", "150.00")});
         TGroupRates rates(dataPath);
         ASSERT_TRUE(rates.ShowType(DepartmentType));
-        OtherStation other(data->PathOf("Ygrate.lf"));
+        OtherStation other(data->PathOf("Ygrate.lf"), OtherStation::Where::OwnProcess);
         ASSERT_EQ(other.Read(numbers[0], true), 0);
         if (letGo)
             clock->At(clock->NowMs() + 3000, [&other] { other.Unlock(); });
@@ -289,7 +294,7 @@ TEST_F(GroupRatesTest, ThePanelSaysAnotherStationsWorkInItsOwnWords) {
         const auto numbers = data->GroupRates({EmpRate("AB", "F", "10.00")});
         const std::vector<TEmpGroupRateRow> rows = LoadEmpGroupRates();
         ASSERT_EQ(rows.size(), 1u);
-        OtherStation other(data->PathOf("Ygrate.lf"));
+        OtherStation other(data->PathOf("Ygrate.lf"), OtherStation::Where::OwnProcess);
         ASSERT_EQ(other.Read(numbers[0]), 0);
         // The other station's work: the switch changed, the pair CD/X added, the rate deleted.
         const auto work = [&] {

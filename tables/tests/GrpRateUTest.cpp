@@ -60,6 +60,11 @@ protected:
     }
 };
 
+// The other workstation's process of the tests below (TablesKit.h).
+TEST(TablesStation, DISABLED_Run) {
+    if (!tablestest::ServeOtherStation()) GTEST_SKIP();
+}
+
 TEST_F(GrpRateFormTest, TheEmployeePanelAddsEditsAndDeletesThroughItsDialog) {
     TGrpRateF f;
     f.show();
@@ -265,7 +270,7 @@ TEST_F(GrpRateFormTest, AnotherStationsWorkOnTheRateShownIsSaidAndTheGridShowsTh
             f.DollarDBE->setText("175");
         }
         {
-            OtherStation other(data->PathOf("Ygrate.lf"));
+            OtherStation other(data->PathOf("Ygrate.lf"), OtherStation::Where::OwnProcess);
             ASSERT_EQ(other.Read(numbers[0]), 0);
             ASSERT_EQ(c.other == Deletes ? other.Delete() : other.Rewrite(14, "F"), 0);
         }
@@ -300,7 +305,7 @@ TEST_F(GrpRateFormTest, ThePanelsEditOfARateChangedMeanwhileIsSaidAndTheGridRead
     f.GroupTypeRG->Button(0)->click();
     ASSERT_EQ(GridRow(*f.StringGridEmpGrp, 0), "AB|Ann Baker|LT|Fixed|10.00");
     {
-        OtherStation other(data->PathOf("Ygrate.lf"));
+        OtherStation other(data->PathOf("Ygrate.lf"), OtherStation::Where::OwnProcess);
         ASSERT_EQ(other.Read(numbers[0]), 0);
         ASSERT_EQ(other.Rewrite(14, "H"), 0);
     }

@@ -1,15 +1,43 @@
 #include "tables/tests/TablesKit.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "core/BtrFiles.h"
 #include "platform/btrieve/btrv.h"
 #include "platform/titan/Table.h"
 #include "resources/Resources.h"
 #include "resources/keys/RecordImage.h"
+#include "testsupport/StationProcess.h"
 
 namespace tablestest {
+
+namespace {
+
+const std::string kStationVariable = "QV_TABLES_STATION";
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::string Unhex(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+}  // namespace
 
 void TablesTest::SetUp() {
     FinalizeBtrFiles();
@@ -36,7 +64,7 @@ void TablesTest::TearDown() {
     SetLockClock(nullptr);
 }
 
-OtherStation::OtherStation(const std::string& path) {
+void OtherStation::Open(const std::string& path) {
     std::vector<char> name(path.begin(), path.end());
     name.resize(std::max<std::size_t>(name.size() + 1, btrieve::MaxKeyLength + 1), '\0');
     int length = 0;
@@ -53,13 +81,30 @@ OtherStation::OtherStation(const std::string& path) {
     recordLength_ = stat.spec.recordLength;
 }
 
+OtherStation::OtherStation(const std::string& path, Where where) {
+    if (where == Where::ThisProcess) {
+        Open(path);
+        return;
+    }
+    process_ = std::make_unique<testsupport::StationProcess>("TablesStation.DISABLED_Run",
+                                                             std::vector<std::string>{kStationVariable + ("=" + path)});
+    if (Do("open") != btrieve::StatusOk) throw std::runtime_error("the other station cannot open " + path);
+}
+
 OtherStation::~OtherStation() {
+    process_.reset();
     if (!open_) return;
     int length = 0;
     BTRV(btrieve::OpClose, pb_, nullptr, &length, nullptr, 0);
 }
 
+int OtherStation::Do(const std::string& command) {
+    const std::string answer = process_->Ask(command);
+    return answer.empty() ? -1 : std::atoi(answer.c_str());
+}
+
 int OtherStation::Read(std::uint32_t number, bool lock) {
+    if (process_) return Do("read " + std::to_string(number) + (lock ? " lock" : ""));
     std::string record(static_cast<std::size_t>(recordLength_), '\0');
     char key[btrieve::MaxKeyLength + 1] = {};
     std::memcpy(key, &number, sizeof number);  // key 0 is little-endian
@@ -71,6 +116,7 @@ int OtherStation::Read(std::uint32_t number, bool lock) {
 }
 
 int OtherStation::Rewrite(std::size_t offset, const std::string& bytes) {
+    if (process_) return Do("rewrite " + std::to_string(offset) + " " + Hex(bytes));
     std::string record = record_;
     record.replace(offset, bytes.size(), bytes);
     int length = static_cast<int>(record.size());
@@ -79,15 +125,54 @@ int OtherStation::Rewrite(std::size_t offset, const std::string& bytes) {
 }
 
 int OtherStation::Delete() {
+    if (process_) return Do("delete");
     int length = 0;
     char key[btrieve::MaxKeyLength + 1] = {};
     return BTRV(btrieve::OpDelete, pb_, nullptr, &length, key, 0);
 }
 
 int OtherStation::Unlock() {
+    if (process_) return Do("unlock");
     int length = 0;
     char key[btrieve::MaxKeyLength + 1] = {};
     return BTRV(btrieve::OpUnlock, pb_, nullptr, &length, key, 0);
+}
+
+bool ServeOtherStation() {
+    const char* path = std::getenv(kStationVariable.c_str());
+    if (path == nullptr) return false;
+    testsupport::StationCommands commands;
+    std::unique_ptr<OtherStation> station;
+    for (std::string line; commands.Next(line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        int status = btrieve::StatusInvalidOperation;
+        if (word == "open") {
+            try {
+                station = std::make_unique<OtherStation>(path);
+                status = btrieve::StatusOk;
+            } catch (const std::exception&) {
+                status = btrieve::StatusFileNotOpen;
+            }
+        } else if (station && word == "read") {
+            std::uint32_t number = 0;
+            std::string lock;
+            words >> number >> lock;
+            status = station->Read(number, lock == "lock");
+        } else if (station && word == "rewrite") {
+            std::size_t offset = 0;
+            std::string hex;
+            words >> offset >> hex;
+            status = station->Rewrite(offset, Unhex(hex));
+        } else if (station && word == "delete") {
+            status = station->Delete();
+        } else if (station && word == "unlock") {
+            status = station->Unlock();
+        }
+        commands.Answer(std::to_string(status));
+    }
+    return true;
 }
 
 BeforeFirstWrite::BeforeFirstWrite(int operation, std::function<void()> work) {

@@ -18,6 +18,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "testsupport/DataFolder.h"
 #include "testsupport/ScriptedUi.h"
+#include "testsupport/StationProcess.h"
 #include "testsupport/TempMachine.h"
 
 namespace tablestest {
@@ -60,10 +61,14 @@ protected:
 };
 
 // One open data file on a position block of its own: its record locks bar the layers'
-// handles as another workstation's would.
+// handles as another workstation's would. In a process of its own (OwnProcess), the
+// station is this test program again, run on its test TablesStation.DISABLED_Run
+// (which calls ServeOtherStation), so that its locks and writes come from another
+// process as another workstation's do; each call waits for the station's answer.
 class OtherStation {
 public:
-    explicit OtherStation(const std::string& path);
+    enum class Where { ThisProcess, OwnProcess };
+    explicit OtherStation(const std::string& path, Where where = Where::ThisProcess);
     ~OtherStation();
     OtherStation(const OtherStation&) = delete;
     OtherStation& operator=(const OtherStation&) = delete;
@@ -71,7 +76,7 @@ public:
     // The record with that autoincrement number, read with a single no-wait lock when
     // lock is set; the status.
     int Read(std::uint32_t number, bool lock = false);
-    // The record last read, as it lies.
+    // The record last read, as it lies (a station in this process only).
     const std::string& Record() const { return record_; }
     // Writes the record last read with bytes put at a 0-based offset; the status.
     int Rewrite(std::size_t offset, const std::string& bytes);
@@ -80,11 +85,20 @@ public:
     int Unlock();
 
 private:
+    void Open(const std::string& path);
+    // A command to the station's process; its status.
+    int Do(const std::string& command);
+
     unsigned char pb_[btrieve::PositionBlockSize] = {};
     std::string record_;
     int recordLength_ = 0;
     bool open_ = false;
+    std::unique_ptr<testsupport::StationProcess> process_;
 };
+
+// The side of a station in a process of its own: serves the commands of its
+// OtherStation until it is let go. False when this process is no station.
+bool ServeOtherStation();
 
 // Another workstation's work done just before this process's first write of one kind
 // (btrieve::OpInsert, OpUpdate or OpDelete) through the direct record layer: what

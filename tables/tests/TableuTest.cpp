@@ -75,6 +75,11 @@ protected:
     }
 };
 
+// The other workstation's process of the tests below (TablesKit.h).
+TEST(TablesStation, DISABLED_Run) {
+    if (!tablestest::ServeOtherStation()) GTEST_SKIP();
+}
+
 TEST_F(TableFormTest, EachLetterOpensOnItsTableWithItsColumnsTitleAndButtons) {
     struct Case {
         char letter;
@@ -345,7 +350,7 @@ TEST_F(TableFormTest, AnotherStationsWorkIsSaidInTheTablesWordsAndTheGridIsReadA
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
         ASSERT_EQ(grid(f), Texts({"O1|Main office", "O3|Branch"}));
         if (c.other != Nothing) {
-            OtherStation other(data->PathOf("Ytable.lf"));
+            OtherStation other(data->PathOf("Ytable.lf"), OtherStation::Where::OwnProcess);
             ASSERT_EQ(other.Read(numbers[static_cast<std::size_t>(c.row)]), 0);
             ASSERT_EQ(c.other == Deletes ? other.Delete() : other.Rewrite(11, PadText("Head office", 120)), 0);
         }
@@ -382,7 +387,7 @@ TEST_F(TableFormTest, ARowAnotherStationHoldsIsWaitedForThenAskedAbout) {
         const auto numbers = data->CodeTables({Code('O', "O1", "Main office")});
         TTableF f('O');
         f.FormActivate();
-        OtherStation other(data->PathOf("Ytable.lf"));
+        OtherStation other(data->PathOf("Ytable.lf"), OtherStation::Where::OwnProcess);
         ASSERT_EQ(other.Read(numbers[0], true), 0);
         if (c.letGo)
             clock->At(clock->NowMs() + 3000, [&other] { other.Unlock(); });
