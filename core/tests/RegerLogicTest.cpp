@@ -191,7 +191,7 @@ TEST_F(DataFolderList, TheRestartedProgramIsToldToWaitForThisOne) {
     PgmPath = fs::ToWindowsPath(machine.ProgramFolder());
     ASSERT_TRUE(standin::Install(machine.ProgramFolder(), "qvlmain", "exit 0\n"));
     ASSERT_TRUE(ReStartQVProgram());
-    const auto runs = standin::WaitForEndedRuns(standin::RecordFile(machine.ProgramFolder(), "qvlmain"), 1);
+    const auto runs = standin::WaitForEndedRuns(machine.ProgramFolder(), "qvlmain", 1);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].args.size(), 1u) << "started without arguments";
     std::string name;

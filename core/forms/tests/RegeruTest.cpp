@@ -97,7 +97,7 @@ protected:
     }
     // The restarted copies, once atLeast of them have written their whole record.
     std::vector<standin::Run> Restarts(std::size_t atLeast) {
-        return standin::WaitForEndedRuns(standin::RecordFile(machine.ProgramFolder(), "qvlmain"), atLeast);
+        return standin::WaitForEndedRuns(machine.ProgramFolder(), "qvlmain", atLeast);
     }
     TQvdirValues Qvdir(int* count) {
         titan::TTable t;
