@@ -5,6 +5,7 @@
 
 #include "core/BtrFiles.h"
 #include "core/QvFileStructure.h"
+#include "dashboard/DashBillWalk.h"
 #include "platform/rtl/Errors.h"
 #include "platform/ui/Application.h"
 
@@ -18,12 +19,6 @@ constexpr int FeeRecordLength = 80;
 constexpr int BillRecordLength = 86;
 constexpr int CaseRecordLength = 439;
 constexpr int ClientRecordLength = 393;
-
-// The amount field the bill-based reports add to the bill structure.
-constexpr int BillFeeFieldIndex = 8;
-constexpr int BillFeePosition = 35;
-constexpr int BillFeeLength = 6;
-constexpr int AmountDecimals = 2;
 
 // Attorney fields of a case record.
 constexpr int RespAtty1Position = 92;
@@ -134,6 +129,7 @@ void ComputeWAtty(const TReportRun& run, std::vector<std::string>& lines)
 
 // ---- bill files -------------------------------------------------------------------------
 
+// Bill.lf and HBill.lf, each read by its own walk for the whole report.
 class TBillFiles {
 public:
     void Open()
@@ -141,15 +137,14 @@ public:
         OpenStdFile(BillNum);
         SlotStructure(BillNum);  // a Bill.lf that did not open fails here
         PQVFileStructure& bill = BtrFiles[BillNum].BtrFileStructure;
-        fee_ = AddPacDecField(bill, "Fee", BillFeeFieldIndex, FieldTypePacked, AmountDecimals, BillFeePosition,
-                              BillFeeLength);
+        const std::shared_ptr<TFieldInfo> fee = AddBillFeeField(bill);
         bill->SetUnpackOnRead(true);
-        bill_ = bill;
+        walks_.emplace_back(bill, fee);
         OpenBtrFile(HBillNum, BtrDataPath + "\\HBill.lf", 0);
         SetIndex(HBillNum, BillCaseIndex);
-        HBillStructure = CloneFileStructure(bill_, HBillNum, BillRecordLength);
+        HBillStructure = CloneFileStructure(bill, HBillNum, BillRecordLength);
         HBillStructure->SetUnpackOnRead(true);
-        hbill_ = HBillStructure;
+        walks_.emplace_back(HBillStructure, fee);
     }
 
     static void Close()
@@ -159,30 +154,10 @@ public:
     }
 
     // Bill.lf, then HBill.lf.
-    std::array<PQVFileStructure, 2> Files() const { return {bill_, hbill_}; }
-
-    // Walks one file from the first record at or after the key, classifying each record
-    // until the step says stop; every test is made on the record just read from that file.
-    void Walk(const PQVFileStructure& file, const std::string& key,
-              const std::function<TWalkStep(const TBillEntry&)>& step,
-              const std::function<void(const TBillEntry&)>& count) const
-    {
-        TDynCharArr buffer;
-        file->GetBuffer(buffer);
-        bool found = file->ReadByKey(key, SearchGreaterOrEqual);
-        while (found && !file->GetEof()) {
-            const TBillEntry entry = BillEntryOf(buffer.View(), fee_->GetAsScaledInt());
-            const TWalkStep s = step(entry);
-            if (s == TWalkStep::Stop) break;
-            if (s == TWalkStep::Count) count(entry);
-            file->ReadNext();
-            found = !file->GetEof();
-        }
-    }
+    std::vector<TBillWalk>& Walks() { return walks_; }
 
 private:
-    PQVFileStructure bill_, hbill_;
-    std::shared_ptr<TFieldInfo> fee_;
+    std::vector<TBillWalk> walks_;
 };
 
 // The case's records of type t (billings "B"; payments "P" and retainer transfers "R").
@@ -194,48 +169,50 @@ std::string TypesOf(TClientSum kind)
 THundredths SignOf(TClientSum kind) { return kind == TClientSum::Billings ? 1 : PaymentSign; }
 
 // SumCaseBillings / SumCasePayments in monthly mode: adds into the twelve sums.
-void SumCaseMonths(const TBillFiles& files, TClientSum kind, const std::string& caseKey, const TAsOfDate& asOf,
+void SumCaseMonths(TBillFiles& files, TClientSum kind, const std::string& caseKey, const TAsOfDate& asOf,
                    TMonthSums& sums)
 {
     const std::string year = asOf.Year();
     for (char t : TypesOf(kind))
-        for (const PQVFileStructure& file : files.Files())
-            files.Walk(
-                file, caseKey + t + year, [&](const TBillEntry& r) { return CaseMonthStep(r, caseKey, t, year); },
+        for (TBillWalk& file : files.Walks())
+            file.Walk(
+                caseKey + t + year, [&](const TBillEntry& r) { return CaseMonthStep(r, caseKey, t, year); },
                 [&](const TBillEntry& r) {
                     sums.values[static_cast<std::size_t>(MonthSlot(r.Month()))] += SignOf(kind) * r.fees;
                 });
 }
 
 // SumCaseBillings / SumCasePayments in year-to-date mode: this year to D, prior year to D'.
-std::array<THundredths, 2> SumCaseYearToDate(const TBillFiles& files, TClientSum kind, const std::string& caseKey,
+// Each type's prior year is walked before its current year, so that each file is read in
+// key order; the sums are whole hundredths, which any order adds up alike.
+std::array<THundredths, 2> SumCaseYearToDate(TBillFiles& files, TClientSum kind, const std::string& caseKey,
                                              const TAsOfDate& asOf, const TPriorYearDate& prior)
 {
     std::array<THundredths, 2> values{};
-    for (char t : TypesOf(kind))
-        for (const PQVFileStructure& file : files.Files())
-            files.Walk(
-                file, caseKey + t + asOf.Year(),
-                [&](const TBillEntry& r) { return CaseYearToDateStep(r, caseKey, t, asOf); },
-                [&](const TBillEntry& r) { values[0] += SignOf(kind) * r.fees; });
-    if (prior.representable)
-        for (char t : TypesOf(kind))
-            for (const PQVFileStructure& file : files.Files())
-                files.Walk(
-                    file, caseKey + t + prior.year,
+    for (char t : TypesOf(kind)) {
+        if (prior.representable)
+            for (TBillWalk& file : files.Walks())
+                file.Walk(
+                    caseKey + t + prior.year,
                     [&](const TBillEntry& r) { return CasePriorYearStep(r, caseKey, t, prior); },
                     [&](const TBillEntry& r) { values[1] += SignOf(kind) * r.fees; });
+        for (TBillWalk& file : files.Walks())
+            file.Walk(
+                caseKey + t + asOf.Year(),
+                [&](const TBillEntry& r) { return CaseYearToDateStep(r, caseKey, t, asOf); },
+                [&](const TBillEntry& r) { values[0] += SignOf(kind) * r.fees; });
+    }
     return values;
 }
 
 // SumClientYTDBillings / SumClientYTDPayments.
-THundredths SumClientYearToDate(const TBillFiles& files, TClientSum kind, const std::string& client,
+THundredths SumClientYearToDate(TBillFiles& files, TClientSum kind, const std::string& client,
                                 const TAsOfDate& asOf)
 {
     THundredths sum = 0;
-    for (const PQVFileStructure& file : files.Files())
-        files.Walk(
-            file, client, [&](const TBillEntry& r) { return ClientYearToDateStep(r, client, kind, asOf); },
+    for (TBillWalk& file : files.Walks())
+        file.Walk(
+            client, [&](const TBillEntry& r) { return ClientYearToDateStep(r, client, kind, asOf); },
             [&](const TBillEntry& r) { sum += SignOf(kind) * r.fees; });
     return sum;
 }

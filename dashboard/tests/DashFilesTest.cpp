@@ -2,6 +2,7 @@
 
 #include "core/BtrEngine.h"
 #include "core/BtrFiles.h"
+#include "dashboard/DashBillWalk.h"
 #include "dashboard/DashFiles.h"
 #include "dashboard/tests/DashFixture.h"
 #include "platform/btrieve/btrv.h"
@@ -235,6 +236,109 @@ TEST_F(DashFiles, AMissingStandardFileIsReportedAndEndsTheProgram) {
     ASSERT_FALSE(ui->Shown().empty());
     EXPECT_EQ(ui->Shown().front().text.rfind("Unable to open YCase.lf;CA.", 0), 0u);
     EXPECT_TRUE(ui::Terminated());
+}
+
+// Twenty clients of two cases each, every case the timekeeper's, with bills in both files.
+class DashFilesOneWalk : public DashFiles {
+protected:
+    void SetUp() override {
+        DashFiles::SetUp();
+        Rows cases, bills, history;
+        for (int i = 0; i < 20; ++i) {
+            const std::string client = "K" + std::to_string(10 + i);
+            for (const char* suffix : {"1", "2"}) {
+                cases.push_back(CaseRow(client, suffix, "JDS", "JDS"));
+                bills.push_back(BillRow(client, suffix, "B", "450105", std::to_string(i + 1) + ".00"));
+                bills.push_back(BillRow(client, suffix, "P", "450106", "-1.00"));
+                history.push_back(BillRow(client, suffix, "B", "440105", "2.00"));
+                history.push_back(BillRow(client, suffix, "R", "450107", "-0.50"));
+            }
+        }
+        data.Cases(cases);
+        data.Bills(bills);
+        data.HistoryBills(history);
+    }
+};
+
+// A search starts a new read of the file; reading on from where the last case or client
+// ended reads each bill file once, whatever the number of cases.
+TEST_F(DashFilesOneWalk, EachBillFileIsSearchedOnce) {
+    int searches = 0;
+    SetBtrCallHook([&](int op, void* pb, void* d, int* len, void* key, int keyNum) {
+        if (op == btrieve::OpGetGreaterOrEqual) ++searches;
+        return BTRV(op, pb, d, len, key, keyNum);
+    });
+    const Lines topEight{"", "40", "", "38", "", "36", "", "34", "", "32", "", "30", "", "28", "", "26"};
+    const struct {
+        int report;
+        Lines lines;
+    } cases[] = {
+        {2, Months({{1, "420"}})}, {3, Months({{1, "420"}})}, {4, Months({{1, "60"}})}, {5, Months({{1, "60"}})},
+        {6, topEight},             {7, {"", "3", "", "3", "", "3", "", "3", "", "3", "", "3", "", "3", "", "3"}},
+        {8, {"420", "80", "60", "0"}}, {9, {"420", "80", "60", "0"}},
+    };
+    for (const auto& c : cases) {
+        searches = 0;
+        EXPECT_EQ(Run(c.report), c.lines) << "report " << c.report;
+        EXPECT_EQ(searches, 2) << "report " << c.report;
+    }
+}
+
+// One walk serving a run of keys reads what a search for each key would: a walk made
+// afresh for every key is that search.
+TEST_F(DashFiles, AWalkReadsForEachKeyWhatASearchForItReads) {
+    Rows bills{BillRow("AARDVRK", "1", "B", "450105", "1.00"), BillRow("AARDVRK", "1", "P", "450106", "-2.00"),
+               BillRow("AB", "1", "B", "450107", "3.00"),      BillRow("ABC", "1", "B", "440101", "4.00"),
+               BillRow("ABC", "1", "B", "450101", "5.00"),     BillRow("ABC", "2", "R", "450101", "-6.00"),
+               BillRow("ZULU", "1", "B", "450101", "7.00"),    BillRow("\xC4RZTE", "1", "B", "450101", "8.00")};
+    // More records between two clients than the walk reads on over.
+    for (int i = 0; i < 40; ++i) bills.push_back(BillRow("CHARLIE", std::to_string(i), "B", "450101", "0.01"));
+    data.Bills(bills);
+    OpenStdFile(BillNum);
+    PQVFileStructure& bill = BtrFiles[BillNum].BtrFileStructure;
+    const auto fee = dashboard::AddBillFeeField(bill);
+    bill->SetUnpackOnRead(true);
+    // The searches on a handle of their own, so that they do not move the walk's.
+    constexpr int searchSlot = 200;
+    OpenBtrFile(searchSlot, data.PathOf("Bill.lf"), 0);
+    SetIndex(searchSlot, 1);
+    const PQVFileStructure searched = CloneFileStructure(bill, searchSlot, 86);
+    searched->SetUnpackOnRead(true);
+
+    // What a walk reads for a key: the records up to the first of another client.
+    using Seen = std::vector<std::string>;
+    auto walk = [&](dashboard::TBillWalk& w, const std::string& key) {
+        Seen seen;
+        const std::string client = key.substr(0, 7);
+        w.Walk(
+            key,
+            [&](const dashboard::TBillEntry& r) {
+                seen.push_back(r.caseKey + r.type + r.date + ":" + std::to_string(r.fees));
+                return r.Client() == client ? dashboard::TWalkStep::Count : dashboard::TWalkStep::Stop;
+            },
+            [](const dashboard::TBillEntry&) {});
+        return seen;
+    };
+    auto client = [](const std::string& code) { return code + std::string(7 - code.size(), ' '); };
+    const std::vector<std::vector<std::string>> runs{
+        {client("AARDVRK"), client("AB"), client("ABC"), client("ZULU")},
+        {client("AB"), client("AB"), client("AARDVRK")},                       // again, and back
+        {client("A"), client("ABC") + "      2", client("ZZZ"), client("AB")},  // inside a client; past the end
+        {client("ABC") + "      1B45", client("ABC") + "      1B44"},
+        {client("AARDVRK"), client("CHARLIE") + "     39", client("ZULU")},      // far ahead
+        {client("AB"), client("ZULU"), client("\xC4RZTE"), client("ZULU")},        // bytes above 0x7F last
+    };
+    for (const auto& keys : runs) {
+        dashboard::TBillWalk one(bill, fee);
+        for (const std::string& key : keys) {
+            dashboard::TBillWalk fresh(searched, fee);
+            const Seen expected = walk(fresh, key);
+            EXPECT_EQ(walk(one, key), expected) << "key " << key;
+            EXPECT_FALSE(expected.empty() && key < client("ZULU")) << "key " << key;
+        }
+    }
+    CloseBtrFile(searchSlot);
+    CloseBtrFile(BillNum);
 }
 
 }  // namespace
