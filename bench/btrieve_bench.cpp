@@ -1,8 +1,10 @@
 // The record manager against hand-written SQLite doing the same work on the same
-// schema, in the same run. Every measure runs five times, the repetitions of all
-// measures in random order (--benchmark_repetitions and
-// --benchmark_enable_random_interleaving change that), and the summary at the end
-// compares the medians.
+// schema, in the same run. The run goes in rounds: in each round every pair of
+// measures runs once, the pairs in random order and the two sides of a pair in
+// random order, one right after the other. A pair's figure is the median of its
+// per-round ratios, so that a slow spell of the machine, which falls on both sides
+// of one round, cancels out. --rounds=N sets the number of rounds (7), --pairs=REGEX
+// runs only the pairs whose description matches.
 //
 // Records of 80 bytes with 5 keys:
 //   1-4    autoincrement number            key 0 (its order is the address order)
@@ -11,9 +13,9 @@
 //   21-40  name, duplicates, case-insensitive key 3 (its order jumps about the addresses)
 //   41-46  date, duplicates                key 4
 //
-// Every SQLite file of the process goes through a VFS that counts syncs, so each
-// commit shows how many syncs it waits for; times one sync measured on the same
-// disk, that is the floor under the commit.
+// Every SQLite file of the process goes through a VFS that counts syncs and reads, so
+// each commit shows how many syncs it waits for (times one sync measured on the same
+// disk, that is the floor under the commit) and each transaction how often it reads a file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -23,27 +25,34 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/btrieve/Btrieve.h"
+#include "platform/btrieve/LockFile.h"
 
 namespace {
 
 using namespace btrieve;
+using btrieve::detail::LockFile;
 namespace stdfs = std::filesystem;
 
-constexpr int kRecords = 100000;    // the file the reads and the opens work on
-constexpr int kSmallFile = 1000;    // Stat's small file; the file single writes change
-constexpr int kLargeFile = 500000;  // Stat's large file
+constexpr int kRecords = 100000;     // the file the reads and the opens work on
+constexpr int kSmallFile = 1000;     // the file single writes change
+constexpr int kStatSmall = 10000;    // Stat's small file
+constexpr int kStatLarge = 1000000;  // Stat's large file
+constexpr int kFolderFiles = 1000;   // the files of a large data folder
+constexpr int kFillBatch = 100000;   // inserts per transaction when a file is made
 constexpr int kSingleWrites = 200;  // writes outside a transaction per repetition
 constexpr int kFiveFileCommits = 60;
 constexpr int kLength = 80;
@@ -57,13 +66,16 @@ void Require(bool ok, const char* what) {
     std::abort();
 }
 
-// --- syncs ---------------------------------------------------------------------
+// --- syncs and reads ---------------------------------------------------------------
 
 // Syncs asked of the disk by every SQLite connection of the process. A file's own
 // syncs pass through the counting VFS; the unix VFS also syncs a folder (after
 // creating a journal in it, after deleting a super-journal), and it opens a folder
 // for nothing else, so its folder opens count those.
 std::uint64_t gSyncs = 0;
+// Reads of a file that go to the system (a page, a journal's header, a file's
+// header); pages SQLite has in its cache or mapped in memory are not among them.
+std::uint64_t gReads = 0;
 
 sqlite3_vfs* gUnix = nullptr;
 sqlite3_vfs gCounting;
@@ -80,7 +92,10 @@ const sqlite3_io_methods& Methods(sqlite3_file* f) { return *Real(f)->pMethods; 
 const sqlite3_io_methods kCountedMethods = {
     3,
     [](sqlite3_file* f) { return Methods(f).xClose(Real(f)); },
-    [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) { return Methods(f).xRead(Real(f), p, n, at); },
+    [](sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+        ++gReads;
+        return Methods(f).xRead(Real(f), p, n, at);
+    },
     [](sqlite3_file* f, const void* p, int n, sqlite3_int64 at) { return Methods(f).xWrite(Real(f), p, n, at); },
     [](sqlite3_file* f, sqlite3_int64 size) { return Methods(f).xTruncate(Real(f), size); },
     [](sqlite3_file* f, int flags) {
@@ -132,27 +147,31 @@ void CountSyncs() {
         gUnix->xSetSystemCall(gUnix, "openDirectory", reinterpret_cast<sqlite3_syscall_ptr>(CountedOpenDirectory));
 }
 
-// Times the part of an iteration a measure is about and counts the syncs it asks
-// for; positioning and setting up stay off the clock.
+// Times the part of an iteration a measure is about and counts the syncs and reads
+// it asks for; positioning and setting up stay off the clock.
 class Stopwatch {
 public:
     template <class Work>
     double operator()(Work&& work) {
-        const std::uint64_t syncs = gSyncs;
+        const std::uint64_t syncs = gSyncs, reads = gReads;
         const auto start = std::chrono::steady_clock::now();
         work();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         syncs_ += gSyncs - syncs;
+        reads_ += gReads - reads;
         return took.count();
     }
-    // For measures that commit once per iteration: the syncs of one commit.
+    // For measures that commit once per iteration: the syncs of one commit, and the
+    // reads of one iteration.
     void Report(benchmark::State& state) const {
-        if (state.iterations() > 0)
-            state.counters["syncs"] = static_cast<double>(syncs_) / static_cast<double>(state.iterations());
+        if (state.iterations() == 0) return;
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["syncs"] = static_cast<double>(syncs_) / n;
+        state.counters["reads"] = static_cast<double>(reads_) / n;
     }
 
 private:
-    std::uint64_t syncs_ = 0;
+    std::uint64_t syncs_ = 0, reads_ = 0;
 };
 
 // One sync on the benchmark folder's disk as SQLite asks for it on Linux: an
@@ -227,9 +246,9 @@ int Tx(int op) {
 }
 
 // A name not used before in this run.
-stdfs::path NewPath(const std::string& stem) {
+stdfs::path NewPath(const std::string& stem, const stdfs::path& folder = gFolder) {
     static int serial = 0;
-    return gFolder / (stem + std::to_string(serial++) + ".lf");
+    return folder / (stem + std::to_string(serial++) + ".lf");
 }
 
 // The same file by a name in another case than on disk.
@@ -260,22 +279,21 @@ int Insert(Open& f, std::string& rec) {
     return BTRV(OpInsert, f.pb, rec.data(), &len, key, 0);
 }
 
-// A new data file of records 0 to n - 1, written in one transaction.
-stdfs::path MakeFile(const std::string& stem, int n) {
-    const stdfs::path p = NewPath(stem);
+// A new data file of records 0 to n - 1 in the folder, written in transactions of
+// kFillBatch inserts.
+stdfs::path MakeFile(const std::string& stem, int n, const stdfs::path& folder = gFolder) {
+    const stdfs::path p = NewPath(stem, folder);
     std::string block = BuildCreateBlock(BenchSpec());
     std::string key = KeyBuf(p.string());
     unsigned char pb[PositionBlockSize] = {};
     int len = static_cast<int>(block.size());
     Require(BTRV(OpCreate, pb, block.data(), &len, key.data(), 0) == StatusOk, "create");
-    if (n > 0) {
-        Open f(p);
-        Require(Tx(OpBeginTransaction) == StatusOk, "begin");
-        for (int i = 0; i < n; ++i) {
-            std::string rec = MakeRecord(i);
-            Require(Insert(f, rec) == StatusOk, "insert");
-        }
-        Require(Tx(OpEndTransaction) == StatusOk, "end");
+    Open f(p);
+    for (int i = 0; i < n; ++i) {
+        if (i % kFillBatch == 0) Require(Tx(OpBeginTransaction) == StatusOk, "begin");
+        std::string rec = MakeRecord(i);
+        Require(Insert(f, rec) == StatusOk, "insert");
+        if (i % kFillBatch == kFillBatch - 1 || i == n - 1) Require(Tx(OpEndTransaction) == StatusOk, "end");
     }
     return p;
 }
@@ -413,17 +431,31 @@ std::string ReadSpecRow(sqlite3* db) {
     return ColumnBytes(s, 0);
 }
 
-std::int64_t Scalar(sqlite3* db, const std::string& sql) {
-    const Statement s(db, sql);
-    Require(sqlite3_step(s) == SQLITE_ROW, sql.c_str());
-    return sqlite3_column_int64(s, 0);
+// --- open and close --------------------------------------------------------------
+// The file by its name as on disk, by a name in another case (as the programs name
+// "HFee.lf" where the disk has "Hfee.lf"), by a name in another case in a data folder
+// of kFolderFiles files, and a file this process has not opened before.
+
+enum class Naming { SameCase, OtherCase, LargeFolder };
+
+// A data folder of kFolderFiles files, one of them a data file: the data file.
+const stdfs::path& LargeFolderFile() {
+    static const stdfs::path file = [] {
+        const stdfs::path folder = gFolder / "large";
+        stdfs::create_directories(folder);
+        for (int i = 0; i + 1 < kFolderFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Rpt%04d.txt", i);
+            Require(static_cast<bool>(std::ofstream(folder / name) << "report"), "a file of the large folder");
+        }
+        return MakeFile("Hfee", 0, folder);
+    }();
+    return file;
 }
 
-// --- open and close --------------------------------------------------------------
-
-void OpenClose_RecordManager(benchmark::State& state, bool otherCase) {
-    const stdfs::path& p = FileOf(kRecords);
-    std::string key = KeyBuf((otherCase ? OtherCase(p) : p).string());
+void OpenClose_RecordManager(benchmark::State& state, Naming naming) {
+    const stdfs::path& p = naming == Naming::LargeFolder ? LargeFolderFile() : FileOf(kRecords);
+    std::string key = KeyBuf((naming == Naming::SameCase ? p : OtherCase(p)).string());
     unsigned char pb[PositionBlockSize] = {};
     for (auto _ : state) {
         int len = 0;
@@ -435,11 +467,71 @@ void OpenClose_RecordManager(benchmark::State& state, bool otherCase) {
     }
 }
 
-void OpenClose_SQLite(benchmark::State& state) {
-    const stdfs::path& p = FileOf(kRecords);
+void OpenClose_SQLite(benchmark::State& state, Naming naming) {
+    const stdfs::path& p = naming == Naming::LargeFolder ? LargeFolderFile() : FileOf(kRecords);
     for (auto _ : state) {
         const Connection db(p);
         benchmark::DoNotOptimize(ReadSpecRow(db));
+    }
+}
+
+// Copies of an empty data file that no handle of this process has opened, each a
+// file of its own with its lock file beside it, as other programs leave them.
+class FreshFiles {
+public:
+    explicit FreshFiles(const std::string& stem) : folder_(gFolder / stem) {
+        static const stdfs::path source = MakeFile("fresh", 0);
+        source_ = source;
+        stdfs::create_directories(folder_);
+    }
+    ~FreshFiles() { stdfs::remove_all(folder_); }
+    FreshFiles(const FreshFiles&) = delete;
+    FreshFiles& operator=(const FreshFiles&) = delete;
+
+    const stdfs::path& Next() {
+        current_ = folder_ / ("Fresh" + std::to_string(serial_++) + ".lf");
+        stdfs::copy_file(source_, current_);
+        Require(static_cast<bool>(std::ofstream(LockFile::PathFor(current_))), "a lock file");
+        return current_;
+    }
+    // The file of Next, once it is closed.
+    void Remove() const {
+        stdfs::remove(LockFile::PathFor(current_));
+        stdfs::remove(current_);
+    }
+
+private:
+    stdfs::path source_, folder_, current_;
+    int serial_ = 0;
+};
+
+void FirstOpen_RecordManager(benchmark::State& state) {
+    FreshFiles files("first-rm");
+    Stopwatch clock;
+    unsigned char pb[PositionBlockSize] = {};
+    for (auto _ : state) {
+        std::string key = KeyBuf(files.Next().string());
+        int status = StatusOk;
+        state.SetIterationTime(clock([&] {
+            int len = 0;
+            status = BTRV(OpOpen, pb, nullptr, &len, key.data(), OpenNormal);
+            BTRV(OpClose, pb, nullptr, &len, nullptr, 0);
+        }));
+        if (status != StatusOk) state.SkipWithError("open failed");
+        files.Remove();
+    }
+}
+
+void FirstOpen_SQLite(benchmark::State& state) {
+    FreshFiles files("first-sqlite");
+    Stopwatch clock;
+    for (auto _ : state) {
+        const stdfs::path& p = files.Next();
+        state.SetIterationTime(clock([&] {
+            const Connection db(p);
+            benchmark::DoNotOptimize(ReadSpecRow(db));
+        }));
+        files.Remove();
     }
 }
 
@@ -495,12 +587,17 @@ void GetNextAll_RecordManager(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// A key's order as its index keeps it: by the key bytes, and equal keys by their place.
+std::string IndexOrder(int keyNumber) {
+    const std::string k = "k" + std::to_string(keyNumber);
+    return BenchSpec().keys[static_cast<size_t>(keyNumber)].duplicates ? k + ", o" + std::to_string(keyNumber) : k;
+}
+
 void GetNextAll_SQLite(benchmark::State& state) {
-    const std::string k = "k" + std::to_string(state.range(0));
-    const bool unique = !BenchSpec().keys[static_cast<size_t>(state.range(0))].duplicates;
+    const int keyNumber = static_cast<int>(state.range(0));
+    const std::string k = "k" + std::to_string(keyNumber);
     const Connection db(FileOf(kRecords));
-    const Statement s(db, "SELECT addr, d, " + k + " FROM r WHERE " + k + " IS NOT NULL ORDER BY " + k +
-                              (unique ? "" : ", addr"));
+    const Statement s(db, "SELECT addr, d, " + k + " FROM r WHERE " + k + " IS NOT NULL ORDER BY " + IndexOrder(keyNumber));
     std::string rec(kLength, '\0'), key(256, '\0');
     for (auto _ : state) {
         int n = 0;
@@ -515,9 +612,61 @@ void GetNextAll_SQLite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// --- a short walk ------------------------------------------------------------------
+// The records of one group (key 2, 100 records a group): Get Greater or Equal on the
+// group, then Get Next until the group ends, as a program reads the lines of one invoice.
+
+constexpr int kGroups = 1000;
+
+std::string Group(int g) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "G%07d", g);
+    return std::string(buf, 8);
+}
+
+void GroupWalk_RecordManager(benchmark::State& state) {
+    Open f(FileOf(kRecords));
+    std::string rec(kLength, '\0');
+    std::string key(256, '\0');
+    int g = 0;
+    for (auto _ : state) {
+        const std::string group = Group(g = (g + 389) % kGroups);
+        std::memcpy(key.data(), group.data(), group.size());
+        int len = kLength, n = 0;
+        for (int st = BTRV(OpGetGreaterOrEqual, f.pb, rec.data(), &len, key.data(), 2);
+             st == StatusOk && rec.compare(12, 8, group) == 0;
+             st = BTRV(OpGetNext, f.pb, rec.data(), &len, key.data(), 2)) {
+            ++n;
+            len = kLength;
+        }
+        if (n != kRecords / kGroups) state.SkipWithError("walk incomplete");
+    }
+}
+
+void GroupWalk_SQLite(benchmark::State& state) {
+    const Connection db(FileOf(kRecords));
+    const Statement s(db, "SELECT addr, d, k2 FROM r WHERE k2 >= ?1 ORDER BY " + IndexOrder(2));
+    std::string rec(kLength, '\0'), key(256, '\0');
+    int g = 0;
+    for (auto _ : state) {
+        const std::string group = Group(g = (g + 389) % kGroups);
+        BindBytes(s, 1, group);
+        int n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::memcpy(rec.data(), sqlite3_column_blob(s, 1), kLength);
+            std::memcpy(key.data(), sqlite3_column_blob(s, 2), static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            if (rec.compare(12, 8, group) != 0) break;
+            ++n;
+        }
+        sqlite3_reset(s);
+        if (n != kRecords / kGroups) state.SkipWithError("walk incomplete");
+    }
+}
+
 // --- Stat ------------------------------------------------------------------------
 // Each Stat is the first after an open, as for a program that opens a file to
-// ask about it: what the handle learnt from an earlier Stat cannot answer.
+// ask about it: what the handle learnt from an earlier Stat cannot answer. Its time
+// on a large file is measured against its time on a small one.
 
 void Stat_RecordManager(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
@@ -534,29 +683,6 @@ void Stat_RecordManager(benchmark::State& state) {
             stat.recordCount != static_cast<std::uint32_t>(records))
             state.SkipWithError("Stat answered wrong");
     }
-    state.SetItemsProcessed(state.iterations() * records);
-}
-
-void Stat_SQLite(benchmark::State& state) {
-    const int records = static_cast<int>(state.range(0));
-    const stdfs::path& p = FileOf(records);
-    std::vector<std::string> distinct;
-    for (int k = 0; k < kKeys; ++k) {
-        const std::string c = "k" + std::to_string(k);
-        distinct.push_back("SELECT count(*) FROM (SELECT DISTINCT " + c + " FROM r WHERE " + c + " IS NOT NULL)");
-    }
-    Stopwatch clock;
-    for (auto _ : state) {
-        const Connection db(p);
-        ReadSpecRow(db);
-        std::int64_t count = 0;
-        state.SetIterationTime(clock([&] {
-            count = Scalar(db, "SELECT count(*) FROM r");
-            for (const std::string& sql : distinct) benchmark::DoNotOptimize(Scalar(db, sql));
-        }));
-        if (count != records) state.SkipWithError("count wrong");
-    }
-    state.SetItemsProcessed(state.iterations() * records);
 }
 
 // --- 100,000 inserts in one transaction ------------------------------------------
@@ -777,15 +903,20 @@ using benchmark::kMicrosecond;
 using benchmark::kMillisecond;
 
 BENCHMARK(Sync_Disk)->UseManualTime()->Unit(kMicrosecond);
-BENCHMARK_CAPTURE(OpenClose_RecordManager, same_case, false)->Unit(kMicrosecond);
-BENCHMARK_CAPTURE(OpenClose_RecordManager, other_case, true)->Unit(kMicrosecond);
-BENCHMARK(OpenClose_SQLite)->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_RecordManager, same_case, Naming::SameCase)->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_RecordManager, other_case, Naming::OtherCase)->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_RecordManager, large_folder, Naming::LargeFolder)->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_SQLite, records, Naming::SameCase)->Unit(kMicrosecond);
+BENCHMARK_CAPTURE(OpenClose_SQLite, large_folder, Naming::LargeFolder)->Unit(kMicrosecond);
+BENCHMARK(FirstOpen_RecordManager)->UseManualTime()->Unit(kMicrosecond);
+BENCHMARK(FirstOpen_SQLite)->UseManualTime()->Unit(kMicrosecond);
 BENCHMARK(GetEqual_RecordManager);
 BENCHMARK(GetEqual_SQLite);
 BENCHMARK(GetNextAll_RecordManager)->Arg(0)->Arg(3)->Unit(kMillisecond);
 BENCHMARK(GetNextAll_SQLite)->Arg(0)->Arg(3)->Unit(kMillisecond);
-BENCHMARK(Stat_RecordManager)->Arg(kSmallFile)->Arg(kLargeFile)->UseManualTime()->Unit(kMicrosecond);
-BENCHMARK(Stat_SQLite)->Arg(kSmallFile)->Arg(kLargeFile)->UseManualTime()->Unit(kMicrosecond);
+BENCHMARK(GroupWalk_RecordManager)->Unit(kMicrosecond);
+BENCHMARK(GroupWalk_SQLite)->Unit(kMicrosecond);
+BENCHMARK(Stat_RecordManager)->Arg(kStatSmall)->Arg(kStatLarge)->UseManualTime()->Unit(kMicrosecond);
 BENCHMARK(Inserts_RecordManager)->UseManualTime()->Unit(kMillisecond)->Iterations(1);
 BENCHMARK(Inserts_SQLite)->UseManualTime()->Unit(kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(SingleWrites_RecordManager, insert, Write::Insert)
@@ -809,59 +940,81 @@ BENCHMARK_CAPTURE(FiveFiles_RecordManager, commit, true)
 BENCHMARK_CAPTURE(FiveFiles_SQLite, commit, true)
     ->UseManualTime()->Unit(kMillisecond)->Iterations(kFiveFileCommits);
 
-// --- the summary -------------------------------------------------------------------
+// --- rounds ------------------------------------------------------------------------
 
-// Keeps every repetition's time per iteration and syncs per commit, and shows
-// only the aggregates of a repeated measure.
-class MedianReporter : public benchmark::ConsoleReporter {
+// The figures of one run of one measure.
+struct Figures {
+    double seconds = 0;  // per iteration
+    std::optional<double> syncs, reads;
+};
+
+// Keeps the figures of the measure run last; prints one line per run.
+class Collector : public benchmark::BenchmarkReporter {
 public:
+    bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> shown;
         for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                Figures& f = figures_[Key(r)];
-                f.seconds.push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
-                if (auto c = r.counters.find("syncs"); c != r.counters.end()) f.syncs.push_back(c->second.value);
-                if (r.repetitions > 1) continue;
+            if (r.run_type != Run::RT_Iteration) continue;
+            if (r.error_occurred) {
+                std::fprintf(stderr, "btrieve_bench: %s: %s\n", r.benchmark_name().c_str(), r.error_message.c_str());
+                continue;
             }
-            shown.push_back(r);
+            Figures f;
+            f.seconds = r.real_accumulated_time / static_cast<double>(r.iterations);
+            if (auto c = r.counters.find("syncs"); c != r.counters.end()) f.syncs = c->second.value;
+            if (auto c = r.counters.find("reads"); c != r.counters.end()) f.reads = c->second.value;
+            last_ = f;
         }
-        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
     }
-
-    std::optional<double> Seconds(const std::string& key) const { return Median(key, &Figures::seconds); }
-    std::optional<double> Syncs(const std::string& key) const { return Median(key, &Figures::syncs); }
-    // How far the repetitions' times scatter: their standard deviation against their mean.
-    double Scatter(const std::string& key) const {
-        const auto it = figures_.find(key);
-        if (it == figures_.end() || it->second.seconds.size() < 2) return 0;
-        const std::vector<double>& v = it->second.seconds;
-        double mean = 0, squares = 0;
-        for (double x : v) mean += x / static_cast<double>(v.size());
-        for (double x : v) squares += (x - mean) * (x - mean);
-        return std::sqrt(squares / static_cast<double>(v.size() - 1)) / mean;
-    }
+    // What the last call ran, and forgets it.
+    std::optional<Figures> Take() { return std::exchange(last_, std::nullopt); }
 
 private:
-    struct Figures {
-        std::vector<double> seconds, syncs;
-    };
-
-    static std::string Key(const Run& r) {
-        return r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-    }
-
-    std::optional<double> Median(const std::string& key, std::vector<double> Figures::*which) const {
-        const auto it = figures_.find(key);
-        if (it == figures_.end() || (it->second.*which).empty()) return std::nullopt;
-        std::vector<double> v = it->second.*which;
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    }
-
-    std::map<std::string, Figures> figures_;
+    std::optional<Figures> last_;
 };
+
+struct Pair {
+    const char* what;
+    const char* ours;
+    const char* theirs;
+    double ratioTarget = 0;  // ours against theirs; 0: none
+    double timeTarget = 0;   // ours, in seconds; 0: none
+};
+
+const Pair kPairs[] = {
+    {"open and close, the name as on disk", "OpenClose_RecordManager/same_case", "OpenClose_SQLite/records", 1.3},
+    {"open and close, the name in another case than on disk", "OpenClose_RecordManager/other_case",
+     "OpenClose_SQLite/records", 1.3},
+    {"open and close, another case, in a folder of 1,000 files", "OpenClose_RecordManager/large_folder",
+     "OpenClose_SQLite/large_folder", 1.3},
+    {"a program's first open and close of a file", "FirstOpen_RecordManager", "FirstOpen_SQLite", 1.3},
+    {"Get Equal, 100,000 records", "GetEqual_RecordManager", "GetEqual_SQLite", 1.5},
+    {"Get Next over 100,000 records, key in address order", "GetNextAll_RecordManager/0", "GetNextAll_SQLite/0", 2.0},
+    {"Get Next over 100,000 records, key in random order", "GetNextAll_RecordManager/3", "GetNextAll_SQLite/3", 2.0},
+    {"Get Greater or Equal and Get Next over one group's 100 records", "GroupWalk_RecordManager",
+     "GroupWalk_SQLite", 2.0},
+    {"Stat, 1,000,000 records against 10,000", "Stat_RecordManager/1000000", "Stat_RecordManager/10000", 2.0},
+    {"100,000 inserts of 80 bytes with 5 keys in one transaction", "Inserts_RecordManager", "Inserts_SQLite", 1.5},
+    {"one insert outside a transaction, full sync", "SingleWrites_RecordManager/insert", "SingleWrites_SQLite/insert"},
+    {"one update outside a transaction, full sync", "SingleWrites_RecordManager/update", "SingleWrites_SQLite/update"},
+    {"one delete outside a transaction, full sync", "SingleWrites_RecordManager/delete", "SingleWrites_SQLite/delete"},
+    {"one transaction over 5 files: Begin, 5 inserts, End", "FiveFiles_RecordManager/transaction",
+     "FiveFiles_SQLite/transaction"},
+    {"the commit of that transaction alone, full sync", "FiveFiles_RecordManager/commit", "FiveFiles_SQLite/commit", 0,
+     3e-3},
+};
+
+// Runs one measure; nothing when it failed.
+std::optional<Figures> RunMeasure(Collector& collector, const std::string& name) {
+    benchmark::RunSpecifiedBenchmarks(&collector, "^" + name + "(/iterations:[0-9]+)?(/manual_time)?$");
+    return collector.Take();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 template <class... Args>
 std::string Format(const char* format, Args... args) {
@@ -877,89 +1030,70 @@ std::string Duration(double seconds) {
     return Format("%.0f ns", seconds * 1e9);
 }
 
-std::string Percent(double fraction) { return Format("%.0f%%", fraction * 100); }
-
 const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 
-struct Measure {
-    const char* what;
-    const char* ours;
-    const char* theirs;
-    double ratioTarget = 0;  // the record manager's time against SQLite's; 0: none
-    double timeTarget = 0;   // the record manager's own time, in seconds; 0: none
+// Every round's figures of one pair.
+struct Rounds {
+    std::vector<double> ratios, ours, theirs, oursSyncs, theirSyncs, oursReads, theirReads;
 };
 
-void PrintSummary(const MedianReporter& reporter) {
-    const Measure measures[] = {
-        {"open and close", "OpenClose_RecordManager/same_case", "OpenClose_SQLite", 1.3},
-        {"open and close, the name in another case than on disk", "OpenClose_RecordManager/other_case",
-         "OpenClose_SQLite", 1.3},
-        {"Get Equal, 100,000 records", "GetEqual_RecordManager", "GetEqual_SQLite", 1.5},
-        {"Get Next over 100,000 records, key in address order", "GetNextAll_RecordManager/0", "GetNextAll_SQLite/0",
-         2.0},
-        {"Get Next over 100,000 records, key in random order", "GetNextAll_RecordManager/3", "GetNextAll_SQLite/3",
-         2.0},
-        {"Stat, 1,000 records", "Stat_RecordManager/1000", "Stat_SQLite/1000"},
-        {"Stat, 500,000 records", "Stat_RecordManager/500000", "Stat_SQLite/500000"},
-        {"100,000 inserts of 80 bytes with 5 keys in one transaction", "Inserts_RecordManager", "Inserts_SQLite", 1.5},
-        {"one insert outside a transaction, full sync", "SingleWrites_RecordManager/insert",
-         "SingleWrites_SQLite/insert"},
-        {"one update outside a transaction, full sync", "SingleWrites_RecordManager/update",
-         "SingleWrites_SQLite/update"},
-        {"one delete outside a transaction, full sync", "SingleWrites_RecordManager/delete",
-         "SingleWrites_SQLite/delete"},
-        {"one transaction over 5 files: Begin, 5 inserts, End", "FiveFiles_RecordManager/transaction",
-         "FiveFiles_SQLite/transaction"},
-        {"the commit of that transaction alone, full sync", "FiveFiles_RecordManager/commit",
-         "FiveFiles_SQLite/commit", 0, 3e-3},
-    };
+void PrintSummary(const std::vector<const Pair*>& pairs, const std::map<const Pair*, Rounds>& results,
+                  std::optional<double> sync) {
+    std::printf("\nAgainst hand-written SQLite, paired: the median of the per-round ratios (lowest and\n"
+                "highest in brackets), and the median time of each side:\n");
+    std::printf("  %-62s %12s %12s %7s %15s\n", "", "rec. manager", "other side", "ratio", "range");
+    for (const Pair* p : pairs) {
+        const auto it = results.find(p);
+        if (it == results.end() || it->second.ratios.empty()) {
+            std::printf("  %-62s failed\n", p->what);
+            continue;
+        }
+        const Rounds& r = it->second;
+        const double ratio = Median(r.ratios), ours = Median(r.ours);
+        std::string line = Format("  %-62s %12s %12s %6.2fx  [%.2f-%.2f]", p->what, Duration(ours).c_str(),
+                                  Duration(Median(r.theirs)).c_str(), ratio,
+                                  *std::min_element(r.ratios.begin(), r.ratios.end()),
+                                  *std::max_element(r.ratios.begin(), r.ratios.end()));
+        if (p->ratioTarget > 0) line += Format("  target %.1fx: %s", p->ratioTarget, Verdict(ratio <= p->ratioTarget));
+        if (p->timeTarget > 0)
+            line += Format("  target %s: %s", Duration(p->timeTarget).c_str(), Verdict(ours <= p->timeTarget));
+        std::printf("%s\n", line.c_str());
+    }
 
-    std::vector<std::string> ratios, syncs;
-    const auto sync = reporter.Seconds("Sync_Disk");
-    for (const Measure& m : measures) {
-        const auto ours = reporter.Seconds(m.ours), theirs = reporter.Seconds(m.theirs);
-        if (!ours || !theirs) continue;
-        const double ratio = *ours / *theirs;
-        std::string line = Format("  %-58s %11s %7s %11s %7s %6.2fx", m.what, Duration(*ours).c_str(),
-                                  Percent(reporter.Scatter(m.ours)).c_str(), Duration(*theirs).c_str(),
-                                  Percent(reporter.Scatter(m.theirs)).c_str(), ratio);
-        if (m.ratioTarget > 0) line += Format("  target %.1fx: %s", m.ratioTarget, Verdict(ratio <= m.ratioTarget));
-        if (m.timeTarget > 0)
-            line += Format("  target %s: %s", Duration(m.timeTarget).c_str(), Verdict(*ours <= m.timeTarget));
-        ratios.push_back(line);
-
-        const auto ourSyncs = reporter.Syncs(m.ours), theirSyncs = reporter.Syncs(m.theirs);
-        if (!ourSyncs || !theirSyncs) continue;
+    bool header = false;
+    for (const Pair* p : pairs) {
+        const auto it = results.find(p);
+        if (it == results.end() || it->second.oursSyncs.empty() || it->second.theirSyncs.empty()) continue;
+        const Rounds& r = it->second;
+        if (!header) {
+            std::printf("\nSyncs per commit and the floor they set (syncs times one sync on this disk, %s%s),\n"
+                        "and reads of a file per iteration:\n",
+                        sync ? Duration(*sync).c_str() : "not measured",
+                        gOpenDirectory ? "" : "; folder syncs not counted by this SQLite");
+            std::printf("  %-62s %36s %36s\n", "", "record manager", "SQLite");
+            std::printf("  %-62s %6s %10s %10s %7s %6s %10s %10s %7s\n", "", "syncs", "floor", "took", "reads", "syncs",
+                        "floor", "took", "reads");
+            header = true;
+        }
         auto floor = [&](double n) { return sync ? Duration(n * *sync) : std::string("?"); };
-        syncs.push_back(Format("  %-58s %6.1f %11s %11s %6.1f %11s %11s", m.what, *ourSyncs, floor(*ourSyncs).c_str(),
-                               Duration(*ours).c_str(), *theirSyncs, floor(*theirSyncs).c_str(),
-                               Duration(*theirs).c_str()));
+        const double os = Median(r.oursSyncs), ts = Median(r.theirSyncs);
+        std::printf("  %-62s %6.1f %10s %10s %7.1f %6.1f %10s %10s %7.1f\n", p->what, os, floor(os).c_str(),
+                    Duration(Median(r.ours)).c_str(), r.oursReads.empty() ? 0.0 : Median(r.oursReads), ts,
+                    floor(ts).c_str(), Duration(Median(r.theirs)).c_str(),
+                    r.theirReads.empty() ? 0.0 : Median(r.theirReads));
     }
+}
 
-    if (!ratios.empty()) {
-        std::printf("\nAgainst hand-written SQLite in this run: medians of the repetitions, and how far\n"
-                    "the repetitions scatter (standard deviation against mean):\n");
-        std::printf("  %-58s %11s %7s %11s %7s %7s\n", "", "rec. manager", "scatter", "SQLite", "scatter", "ratio");
-        for (const std::string& line : ratios) std::printf("%s\n", line.c_str());
+// Takes --name=value off the command line.
+std::optional<std::string> TakeFlag(std::vector<char*>& args, const std::string& name) {
+    const std::string prefix = "--" + name + "=";
+    for (auto it = args.begin() + 1; it != args.end(); ++it) {
+        if (std::strncmp(*it, prefix.c_str(), prefix.size()) != 0) continue;
+        std::string value = *it + prefix.size();
+        args.erase(it);
+        return value;
     }
-
-    const auto small = reporter.Seconds("Stat_RecordManager/1000"), large = reporter.Seconds("Stat_RecordManager/500000");
-    if (small && large) {
-        std::printf("\nStat against the file's size: %s on 1,000 records (%s a record), %s on 500,000 (%s a record)\n",
-                    Duration(*small).c_str(), Duration(*small / kSmallFile).c_str(), Duration(*large).c_str(),
-                    Duration(*large / kLargeFile).c_str());
-        std::printf("  500,000 records against 1,000: %.2fx  target within 2x: %s\n", *large / *small,
-                    Verdict(*large / *small <= 2.0));
-    }
-
-    if (!syncs.empty()) {
-        std::printf("\nSyncs per commit, and the floor they set: syncs times one sync on this disk (%s)%s\n",
-                    sync ? Duration(*sync).c_str() : "not measured",
-                    gOpenDirectory ? "" : "; folder syncs not counted by this SQLite");
-        std::printf("  %-58s %30s %30s\n", "", "record manager", "SQLite");
-        std::printf("  %-58s %6s %11s %11s %6s %11s %11s\n", "", "syncs", "floor", "took", "syncs", "floor", "took");
-        for (const std::string& line : syncs) std::printf("%s\n", line.c_str());
-    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -974,24 +1108,48 @@ int main(int argc, char** argv) {
         gFolder = ::mkdtemp(folder);
     }
 
-    // Five repetitions, in random order among all the measures' repetitions so
-    // that a slow spell of the disk does not fall on one side of a pair; the
-    // command line may ask otherwise.
     std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    for (char* flag : {repetitions, interleaving}) {
-        const size_t name = static_cast<size_t>(std::strchr(flag, '=') - flag);
-        if (std::none_of(args.begin(), args.end(), [&](const char* a) { return std::strncmp(a, flag, name) == 0; }))
-            args.insert(args.begin() + 1, flag);
-    }
+    const int rounds = std::max(1, std::atoi(TakeFlag(args, "rounds").value_or("7").c_str()));
+    const std::regex chosen(TakeFlag(args, "pairs").value_or(""));
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
+    std::vector<const Pair*> pairs;
+    for (const Pair& p : kPairs)
+        if (std::regex_search(p.what, chosen)) pairs.push_back(&p);
+
+    Collector collector;
+    std::optional<double> sync;
+    if (auto f = RunMeasure(collector, "Sync_Disk")) sync = f->seconds;
+    std::map<const Pair*, Rounds> results;
+    std::mt19937 rng(std::random_device{}());
+    for (int round = 1; round <= rounds; ++round) {
+        std::vector<const Pair*> order = pairs;
+        std::shuffle(order.begin(), order.end(), rng);
+        for (const Pair* p : order) {
+            // The two sides one right after the other, either first.
+            const bool oursFirst = rng() % 2 == 0;
+            std::optional<Figures> ours, theirs;
+            if (oursFirst) ours = RunMeasure(collector, p->ours);
+            theirs = RunMeasure(collector, p->theirs);
+            if (!oursFirst) ours = RunMeasure(collector, p->ours);
+            if (!ours || !theirs) continue;
+            Rounds& r = results[p];
+            r.ratios.push_back(ours->seconds / theirs->seconds);
+            r.ours.push_back(ours->seconds);
+            r.theirs.push_back(theirs->seconds);
+            if (ours->syncs) r.oursSyncs.push_back(*ours->syncs);
+            if (theirs->syncs) r.theirSyncs.push_back(*theirs->syncs);
+            if (ours->reads) r.oursReads.push_back(*ours->reads);
+            if (theirs->reads) r.theirReads.push_back(*theirs->reads);
+            std::printf("round %d/%d  %-62s %12s %12s %6.2fx\n", round, rounds, p->what,
+                        Duration(ours->seconds).c_str(), Duration(theirs->seconds).c_str(), r.ratios.back());
+            std::fflush(stdout);
+        }
+    }
+    PrintSummary(pairs, results, sync);
 
     std::error_code ignored;
     stdfs::remove_all(gFolder, ignored);
