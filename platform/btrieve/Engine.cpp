@@ -1,9 +1,7 @@
 #include "platform/btrieve/Engine.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,38 +19,6 @@ namespace btrieve::detail {
 namespace {
 
 constexpr unsigned char kMagic[4] = {'Q', 'V', 'P', 'B'};
-
-// File systems whose pages every process of this machine sees at once, so that
-// reading the change counter without a lock tells the truth. On a network file
-// system another workstation's commit shows only after a lock, and nothing is
-// read ahead there.
-bool LocalFileSystemType(const std::filesystem::path& p) {
-    struct statfs s;
-    if (::statfs(p.c_str(), &s) != 0) return false;
-    switch (static_cast<unsigned long>(s.f_type)) {
-        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
-        case XFS_SUPER_MAGIC:
-        case BTRFS_SUPER_MAGIC:
-        case TMPFS_MAGIC:
-        case OVERLAYFS_SUPER_MAGIC:
-        case F2FS_SUPER_MAGIC:
-        case RAMFS_MAGIC:
-        case 0x2FC12FC1:  // zfs
-        case 0x3153464A:  // jfs
-        case 0xCA451A4E:  // bcachefs
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A device's file system does not change while it is mounted: asked once per device.
-bool LocalFileSystem(const std::filesystem::path& p, dev_t device) {
-    static std::map<dev_t, bool> known;
-    auto it = known.find(device);
-    if (it == known.end()) it = known.emplace(device, LocalFileSystemType(p)).first;
-    return it->second;
-}
 
 // The key buffer holds at most MaxKeyLength bytes: a name that fills it without
 // a terminating zero ends there.
@@ -341,9 +307,12 @@ std::shared_ptr<FileShared> Engine::OpenFile(const std::filesystem::path& host, 
     for (const auto& key : f->spec.keys) f->keys.emplace_back(key);
     f->own = std::make_unique<Route>(f->db, "main", f->spec);
     f->storageReadOnly = f->lockless || !f->lock.Writable() || sqlite3_db_readonly(f->db, "main") == 1;
-    if (!f->lockless && LocalFileSystem(host, st.st_dev)) {
-        // Lets the change counter be read from SQLite's own mapping of the
-        // first page, without a system call.
+    if (!f->lockless && fs::IsLocalFileSystem(host, st.st_dev)) {
+        // Reading the change counter without a lock tells the truth only where
+        // another process's commit shows at once: on a network file system another
+        // workstation's commit shows only after a lock, and nothing is read ahead
+        // there. Lets the counter be read from SQLite's own mapping of the first
+        // page, without a system call.
         sqlite3_int64 mapped = 4096;
         if (sqlite3_file_control(f->db, "main", SQLITE_FCNTL_FILE_POINTER, &f->ownFile) == SQLITE_OK &&
             sqlite3_file_control(f->db, "main", SQLITE_FCNTL_MMAP_SIZE, &mapped) == SQLITE_OK)
@@ -379,10 +348,10 @@ int Engine::Open(Args& a) {
     if (mode != OpenNormal && mode != OpenAccelerated && mode != OpenReadOnly && mode != OpenVerify &&
         mode != OpenExclusive)
         return StatusInvalidKeyNumber;
-    const std::filesystem::path host = fs::ResolvePath(*name);
-    if (host.empty()) return StatusFileNotFound;
+    // The name is resolved once: the lock file and SQLite take the host path found here.
+    std::filesystem::path host;
     struct stat st;
-    if (::stat(host.c_str(), &st) != 0) return StatusForErrno(errno, StatusIoError);
+    if (!fs::ResolveExisting(*name, host, st)) return host.empty() ? StatusFileNotFound : StatusForErrno(errno, StatusIoError);
     if (!S_ISREG(st.st_mode)) return StatusFileNotFound;
     const bool exclusive = mode == OpenExclusive;
 

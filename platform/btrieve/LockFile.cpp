@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/fs/Files.h"
@@ -32,15 +33,28 @@ bool Lock(int fd, off_t byte, short type) {
 
 LockFile::~LockFile() { Close(); }
 
+namespace {
+
+std::string LockName(const std::filesystem::path& dataFile) {
+    return std::string(fs::kTempPrefix) + dataFile.filename().string() + ".lck";
+}
+
+// The lock file by another spelling of its name, when it is not there as spelled:
+// another spelling of the data file's name may have made it first. The data file's
+// folder is found already: only the lock file's own name is looked for in it.
+std::filesystem::path OtherSpelling(const std::filesystem::path& lock) {
+    const std::filesystem::path folder = lock.parent_path();
+    const std::optional<std::string> found = fs::FindCaseInsensitive(folder, lock.filename().native());
+    return found ? folder / *found : lock;
+}
+
+}  // namespace
+
 std::filesystem::path LockFile::PathFor(const std::filesystem::path& dataFile) {
-    std::filesystem::path lock = dataFile.parent_path() / (std::string(fs::kTempPrefix) + dataFile.filename().string() + ".lck");
-    // The data file's folder is found already: only the lock file's own name is
-    // looked for, and only when it is not there as spelled. Another spelling of
-    // the data file's name may have made it first: then that one is used.
+    const std::filesystem::path lock = dataFile.parent_path() / LockName(dataFile);
     struct stat st;
     if (::lstat(lock.c_str(), &st) == 0 || errno != ENOENT) return lock;
-    const std::filesystem::path found = fs::ResolvePath(lock.string());
-    return found.empty() ? lock : found;
+    return OtherSpelling(lock);
 }
 
 LockFile::OpenResult LockFile::Open(const std::filesystem::path& dataFile, bool exclusive) {
@@ -48,11 +62,18 @@ LockFile::OpenResult LockFile::Open(const std::filesystem::path& dataFile, bool 
     // A whole-file helper may delete the lock file with its data file; an open that
     // raced with it holds a lock on a name that is gone. Take the lock, then check
     // that the name still leads to the same file, and start again when it does not.
+    const std::filesystem::path spelled = dataFile.parent_path() / LockName(dataFile);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::filesystem::path path = PathFor(dataFile);
+        // As a rule the lock file is there as spelled: it is opened at once, and only
+        // a name that is missing is looked for by another spelling, or made.
+        std::filesystem::path path = spelled;
         bool writable = true;
         // Never through a link planted at the name: it would make or lock a file elsewhere.
-        int fd = fs::OpenNoFollow(path, O_RDWR | O_CREAT);
+        int fd = fs::OpenNoFollow(path, O_RDWR);
+        if (fd < 0 && errno == ENOENT) {
+            path = OtherSpelling(spelled);
+            fd = fs::OpenNoFollow(path, O_RDWR | O_CREAT);
+        }
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             writable = false;
             fd = fs::OpenNoFollow(path, O_RDONLY);

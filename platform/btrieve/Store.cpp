@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <algorithm>
+#include <tuple>
 
 namespace btrieve::detail {
 
@@ -182,7 +183,31 @@ int ConfigureConnection(sqlite3* db) {
     return rc == SQLITE_OK ? StatusOk : StatusFor(rc);
 }
 
+namespace {
+
+// Whether this SQLite gives every connection full sync unasked, as SQLite does
+// unless it was built otherwise: asked once of a connection of its own.
+bool FullSyncByDefault() {
+    static const bool full = [] {
+        sqlite3* db = nullptr;
+        int level = -1;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA main.synchronous", -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                level = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return level == 2;
+    }();
+    return full;
+}
+
+}  // namespace
+
 int SyncFully(sqlite3* db) {
+    if (FullSyncByDefault()) return StatusOk;
     const int rc = sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return StatusOk;
     return (rc & 0xFF) == SQLITE_BUSY ? StatusFileLocked : StatusFor(rc);
@@ -215,25 +240,37 @@ int StatusFor(int code) {
 }
 
 std::vector<SchemaObject> SchemaOf(const FileSpec& spec) {
+    // Every file's first open checks its definitions against these: built by
+    // appending, without a string made and thrown away per piece.
+    auto append = [](std::string& s, std::initializer_list<std::string_view> pieces) {
+        for (std::string_view p : pieces) s.append(p);
+    };
+    auto number = [](int n) { return std::to_string(n); };
     std::vector<SchemaObject> objects;
+    objects.reserve(3 + spec.keys.size());
     objects.push_back({"table", "qv_spec", "CREATE TABLE qv_spec (block BLOB NOT NULL)"});
     std::string counts = "CREATE TABLE qv_count (records INTEGER NOT NULL";
     std::string records = "CREATE TABLE r (addr INTEGER PRIMARY KEY, d BLOB NOT NULL";
+    counts.reserve(counts.size() + 24 * spec.keys.size() + 1);
+    records.reserve(records.size() + 24 * spec.keys.size() + 1);
     for (size_t i = 0; i < spec.keys.size(); ++i) {
-        const int n = static_cast<int>(i);
-        counts += ", " + Numbered('u', n) + " INTEGER NOT NULL";
-        records += ", " + Column(n) + " BLOB";
-        if (spec.keys[i].duplicates) records += ", " + Place(n) + " INTEGER";
+        const std::string n = number(static_cast<int>(i));
+        append(counts, {", u", n, " INTEGER NOT NULL"});
+        append(records, {", k", n, " BLOB"});
+        if (spec.keys[i].duplicates) append(records, {", o", n, " INTEGER"});
     }
-    objects.push_back({"table", "qv_count", counts + ")"});
-    objects.push_back({"table", "r", records + ")"});
+    counts += ')';
+    records += ')';
+    objects.push_back({"table", "qv_count", std::move(counts)});
+    objects.push_back({"table", "r", std::move(records)});
     for (size_t i = 0; i < spec.keys.size(); ++i) {
-        const int n = static_cast<int>(i);
-        const std::string name = "r_" + Column(n);
+        const std::string n = number(static_cast<int>(i));
+        SchemaObject index{"index", "r_k" + n, {}};
         if (spec.keys[i].duplicates)
-            objects.push_back({"index", name, "CREATE INDEX " + name + " ON r (" + Column(n) + ", " + Place(n) + ")"});
+            append(index.sql, {"CREATE INDEX r_k", n, " ON r (k", n, ", o", n, ")"});
         else
-            objects.push_back({"index", name, "CREATE UNIQUE INDEX " + name + " ON r (" + Column(n) + ")"});
+            append(index.sql, {"CREATE UNIQUE INDEX r_k", n, " ON r (k", n, ")"});
+        objects.push_back(std::move(index));
     }
     return objects;
 }
@@ -274,11 +311,12 @@ int WriteNewDatabase(const std::filesystem::path& path, const std::string& creat
 }
 
 int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec, bool definitionsChecked, HeaderMarks* marks) {
-    // The definitions and the layout in one statement, and the header's marks
-    // read while that statement still holds its read lock.
+    // The layout, and on a first look the definitions, in one statement, and the
+    // header's marks read while that statement still holds its read lock. Rows of
+    // the layout have no second column; the definitions give type, name and SQL.
     static const char* const kRead =
-        "SELECT type, name, sql FROM sqlite_schema UNION ALL SELECT 'spec', NULL, block FROM qv_spec";
-    static const char* const kReadLayout = "SELECT 'spec', NULL, block FROM qv_spec";
+        "SELECT block, NULL, NULL FROM qv_spec UNION ALL SELECT type, name, sql FROM sqlite_schema";
+    static const char* const kReadLayout = "SELECT block FROM qv_spec";
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db, definitionsChecked ? kReadLayout : kRead, -1, &s, nullptr);
     if (rc != SQLITE_OK) {
@@ -288,9 +326,14 @@ int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec, bool definitionsCh
     }
     auto text = [&](int column) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-        return std::string(p ? p : "");
+        return std::string_view(p ? p : "", p ? static_cast<size_t>(sqlite3_column_bytes(s, column)) : 0);
     };
-    std::vector<SchemaObject> found;
+    // A file we made lists its definitions in the order they were made, after its
+    // layout: each is compared with the one expected there as it comes. Any other
+    // order is gathered and compared as a set.
+    std::vector<SchemaObject> expected, found;
+    bool parsed = false, inOrder = true;
+    size_t matched = 0;
     int blocks = 0;
     bool headerRead = false;
     unsigned char header[100];
@@ -305,18 +348,30 @@ int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec, bool definitionsCh
                          file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
             if (!headerRead) break;
         }
-        std::string what = text(0);
-        if (what == "spec") {
+        if (definitionsChecked || sqlite3_column_type(s, 1) == SQLITE_NULL) {
             ++blocks;
-            if (sqlite3_column_type(s, 2) == SQLITE_BLOB) {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 2));
-                block.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            if (sqlite3_column_type(s, 0) == SQLITE_BLOB) {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(s, 0));
+                block.assign(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
             } else {
                 block.clear();
             }
-        } else {
-            found.push_back({std::move(what), text(1), text(2)});
+            continue;
         }
+        if (inOrder && !parsed) {
+            parsed = blocks == 1 && ParseCreateBlock(block, spec) == StatusOk;
+            if (parsed) expected = SchemaOf(spec);
+            inOrder = parsed;
+        }
+        const std::string_view type = text(0), name = text(1), sql = text(2);
+        if (inOrder && matched < expected.size() && expected[matched].type == type &&
+            expected[matched].name == name && expected[matched].sql == sql) {
+            ++matched;
+            continue;
+        }
+        if (inOrder) found.assign(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(matched));
+        inOrder = false;
+        found.push_back({std::string(type), std::string(name), std::string(sql)});
     }
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
     sqlite3_finalize(s);
@@ -335,8 +390,11 @@ int ReadSpec(sqlite3* db, std::string& block, FileSpec& spec, bool definitionsCh
     // The definitions must be exactly those the layout gives: another index, a
     // different column or a unique key without its unique index would take
     // records that cannot be read back in order, or duplicates where none may be.
-    std::vector<SchemaObject> expected = SchemaOf(spec);
-    auto byName = [](const SchemaObject& a, const SchemaObject& b) { return a.type + a.name < b.type + b.name; };
+    if (inOrder && parsed && matched == expected.size()) return StatusOk;
+    if (!parsed) expected = SchemaOf(spec);
+    auto byName = [](const SchemaObject& a, const SchemaObject& b) {
+        return std::tie(a.type, a.name) < std::tie(b.type, b.name);
+    };
     std::sort(found.begin(), found.end(), byName);
     std::sort(expected.begin(), expected.end(), byName);
     if (found != expected) return StatusNotOurFile;

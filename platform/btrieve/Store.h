@@ -125,8 +125,9 @@ std::string Numbered(char prefix, int n);
 // triggers or views of a foreign schema, every cell checked. Answers the status
 // of a failure.
 int ConfigureConnection(sqlite3* db);
-// Full sync for every write of a connection's main file. Reads the schema (so
-// the busy handler must be in place), which costs nothing once ReadSpec has.
+// Full sync for every write of a connection's main file: nothing to do where
+// SQLite gives it unasked. Otherwise reads the schema (so the busy handler must
+// be in place), which costs nothing once ReadSpec has.
 int SyncFully(sqlite3* db);
 // The status for a SQLite result code.
 int StatusFor(int sqliteCode);

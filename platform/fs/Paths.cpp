@@ -1,8 +1,11 @@
 #include "platform/fs/Paths.h"
 
 #include <dirent.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
 
 #include "platform/fs/PathStr.h"
 
@@ -27,6 +32,10 @@ std::optional<stdfs::path> gMountTableOverride;
 std::optional<stdfs::path> gProgramFolderOverride;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The entry of a folder that spells name without regard to case, and whether the
+// folder is there at all.
+std::optional<std::string> FindInFolder(const stdfs::path& folder, std::string_view name, bool& isFolder);
 
 std::vector<std::string> SplitComponents(std::string_view s, bool backslashSeparates = true) {
     std::vector<std::string> out;
@@ -55,28 +64,58 @@ std::vector<std::string> FoldDots(const std::vector<std::string>& in) {
     return out;
 }
 
-bool Exists(const stdfs::path& p) {
+bool Exists(const char* p) {
     struct stat st;
-    return ::lstat(p.c_str(), &st) == 0;
+    return ::lstat(p, &st) == 0;
 }
 
-stdfs::path WalkComponents(stdfs::path base, const std::vector<std::string>& components) {
+void Append(std::string& path, std::string_view component) {
+    if (path.empty() || path.back() != '/') path += '/';
+    path.append(component);
+}
+
+// The path each component leads to from base, each existing one found without
+// regard to case; with found, the stat of what the whole path names (links
+// followed) when the first look finds it.
+stdfs::path WalkComponents(const stdfs::path& base, const std::vector<std::string>& components,
+                           struct stat* found = nullptr) {
+    std::string path = base.native();
+    // Most paths are spelled as on disk, or all but their last part (a new file, a
+    // name in another case, in a folder that is): one look at the whole path, or at
+    // its folder, finds those without a look at every folder on the way.
+    if (!components.empty()) {
+        std::string folder = path;
+        for (size_t i = 0; i + 1 < components.size(); ++i) Append(folder, components[i]);
+        std::string whole = folder;
+        Append(whole, components.back());
+        if (found != nullptr ? ::stat(whole.c_str(), found) == 0 : Exists(whole.c_str())) return whole;
+        bool isFolder = false;
+        if (components.size() > 1) {
+            if (auto match = FindInFolder(folder, components.back(), isFolder)) {
+                Append(folder, *match);
+                return folder;
+            }
+            if (isFolder) return whole;
+        }
+    }
     bool existing = true;
     for (const auto& c : components) {
         if (existing) {
-            if (Exists(base / c)) {
-                base /= c;
+            std::string next = path;
+            Append(next, c);
+            if (Exists(next.c_str())) {
+                path = std::move(next);
                 continue;
             }
-            if (auto match = FindCaseInsensitive(base, c)) {
-                base /= *match;
+            if (auto match = FindCaseInsensitive(path, c)) {
+                Append(path, *match);
                 continue;
             }
             existing = false;
         }
-        base /= c;
+        Append(path, c);
     }
-    return base;
+    return path;
 }
 
 stdfs::path CurrentFolder() {
@@ -167,7 +206,7 @@ bool EnsureWorkstation() {
     const std::pair<const char*, stdfs::path> defaults[] = {{"c", home / "drive_c"}, {"z", "/"}};
     for (const auto& [name, target] : defaults) {
         const stdfs::path link = home / "drives" / name;
-        if (Exists(link)) continue;
+        if (Exists(link.c_str())) continue;
         if (::symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST) ok = false;
     }
     return ok;
@@ -210,23 +249,151 @@ std::optional<stdfs::path> DriveTarget(char letter) {
     return std::nullopt;
 }
 
-// The first such in byte order, so the answer does not depend on the order of the
-// directory.
-std::optional<std::string> FindCaseInsensitive(const stdfs::path& folder, std::string_view name) {
+namespace {
+
+// File systems whose pages and folder times every process of this machine sees at once.
+bool LocalFileSystemType(const stdfs::path& p) {
+    struct statfs s;
+    if (::statfs(p.c_str(), &s) != 0) return false;
+    switch (static_cast<unsigned long>(s.f_type)) {
+        case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case RAMFS_MAGIC:
+        case 0x2FC12FC1:  // zfs
+        case 0x3153464A:  // jfs
+        case 0xCA451A4E:  // bcachefs
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A folder's entries by their folded names, each the first spelling in byte order
+// (so that the answer does not depend on the order of the directory), and the
+// folder's identity and change times as they were just before it was read.
+struct Listing {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {}, ctime {};
+    std::unordered_map<std::string, std::string> byFold;
+    std::uint64_t used = 0;
+};
+
+constexpr size_t kKeptListings = 64;
+
+std::mutex gListingsMutex;
+std::unordered_map<std::string, Listing> gListings;  // by host folder
+std::uint64_t gListingUse = 0;
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+std::optional<Listing> ReadListing(const stdfs::path& folder, const struct stat& before) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
-    std::optional<std::string> best;
+    Listing l;
+    l.dev = before.st_dev;
+    l.ino = before.st_ino;
+    l.mtime = before.st_mtim;
+    l.ctime = before.st_ctim;
     while (const dirent* e = ::readdir(dir)) {
         const std::string_view entry(e->d_name);
         if (entry == "." || entry == "..") continue;
-        if (!SameFileName(entry, name)) continue;
-        if (!best || entry < *best) best = std::string(entry);
+        auto [it, added] = l.byFold.try_emplace(FoldFileName(entry), entry);
+        if (!added && entry < it->second) it->second = std::string(entry);
     }
     ::closedir(dir);
-    return best;
+    return l;
 }
 
-stdfs::path ResolvePath(std::string_view winPath) {
+}  // namespace
+
+bool FolderTimesWillMove(const struct stat& folder, const struct timespec& now) {
+    // A change in a folder stamps both its times with the kernel's coarse clock (a
+    // tick behind the real one at most) cut to the file system's granularity, so a
+    // change a moment after the last one may carry the same times; one of them
+    // older than that moment must move. Times in whole seconds come from a file
+    // system that keeps no finer ones (ext3, ext4 with small inodes), where up to
+    // two seconds may pass unseen.
+    struct timespec tick {};
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0) tick = {0, 10000000};
+    std::int64_t doubt = 2 * Nanoseconds(tick);
+    if (folder.st_mtim.tv_nsec == 0 && folder.st_ctim.tv_nsec == 0) doubt += 2000000000;
+    const std::int64_t at = Nanoseconds(now);
+    return at - Nanoseconds(folder.st_mtim) > doubt || at - Nanoseconds(folder.st_ctim) > doubt;
+}
+
+bool IsLocalFileSystem(const stdfs::path& p, dev_t device) {
+    static std::mutex mutex;
+    static std::map<dev_t, bool> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = known.find(device);
+    if (it == known.end()) it = known.emplace(device, LocalFileSystemType(p)).first;
+    return it->second;
+}
+
+namespace {
+
+std::optional<std::string> FindInFolder(const stdfs::path& folder, std::string_view name, bool& isFolder) {
+    // The time first: a change after it must show in the times read next.
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st;
+    isFolder = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (!isFolder) return std::nullopt;
+    const std::string folded = FoldFileName(name);
+    const bool keepable = IsLocalFileSystem(folder, st.st_dev);
+    if (keepable) {
+        std::lock_guard<std::mutex> lock(gListingsMutex);
+        const auto it = gListings.find(folder.native());
+        if (it != gListings.end()) {
+            Listing& l = it->second;
+            if (l.dev == st.st_dev && l.ino == st.st_ino && SameTime(l.mtime, st.st_mtim) &&
+                SameTime(l.ctime, st.st_ctim)) {
+                l.used = ++gListingUse;
+                if (const auto found = l.byFold.find(folded); found != l.byFold.end()) return found->second;
+            }
+            // Changed, or a name it lacks: the folder itself answers.
+            gListings.erase(it);
+        }
+    }
+    std::optional<Listing> listing = ReadListing(folder, st);
+    if (!listing) return std::nullopt;
+    std::optional<std::string> found;
+    if (const auto it = listing->byFold.find(folded); it != listing->byFold.end()) found = it->second;
+    // Kept only when a later change cannot hide behind the times it was read with.
+    if (keepable && FolderTimesWillMove(st, now)) {
+        std::lock_guard<std::mutex> lock(gListingsMutex);
+        if (gListings.size() >= kKeptListings) {
+            auto oldest = std::min_element(gListings.begin(), gListings.end(),
+                                           [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+            gListings.erase(oldest);
+        }
+        listing->used = ++gListingUse;
+        gListings.insert_or_assign(folder.native(), std::move(*listing));
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<std::string> FindCaseInsensitive(const stdfs::path& folder, std::string_view name) {
+    bool isFolder;
+    return FindInFolder(folder, name, isFolder);
+}
+
+namespace {
+
+stdfs::path Resolve(std::string_view winPath, struct stat* found) {
     if (winPath.empty()) return {};
     if (winPath.size() >= 2 && IsSeparator(winPath[0]) && IsSeparator(winPath[1]) &&
         (winPath[0] == '\\' || winPath[1] == '\\')) {
@@ -234,17 +401,33 @@ stdfs::path ResolvePath(std::string_view winPath) {
         if (all.size() < 2) return {};
         const auto target = MountedShare(all[0], all[1]);
         if (!target) return {};
-        return WalkComponents(*target, FoldDots({all.begin() + 2, all.end()}));
+        return WalkComponents(*target, FoldDots({all.begin() + 2, all.end()}), found);
     }
     if (winPath.size() >= 2 && winPath[1] == ':' && IsDriveLetter(winPath[0])) {
         const auto target = DriveTarget(winPath[0]);
         const stdfs::path base = target ? *target : DrivesFolder() / std::string(1, Lower(winPath[0]));
-        return WalkComponents(base, FoldDots(SplitComponents(winPath.substr(2))));
+        return WalkComponents(base, FoldDots(SplitComponents(winPath.substr(2))), found);
     }
-    if (IsSeparator(winPath[0])) return WalkComponents("/", FoldDots(SplitComponents(winPath)));
+    if (IsSeparator(winPath[0])) return WalkComponents("/", FoldDots(SplitComponents(winPath)), found);
     std::vector<std::string> components = SplitComponents(CurrentFolder().native(), false);
     for (auto& c : SplitComponents(winPath)) components.push_back(std::move(c));
-    return WalkComponents("/", FoldDots(components));
+    return WalkComponents("/", FoldDots(components), found);
+}
+
+}  // namespace
+
+stdfs::path ResolvePath(std::string_view winPath) { return Resolve(winPath, nullptr); }
+
+bool ResolveExisting(std::string_view winPath, stdfs::path& host, struct stat& st) {
+    st.st_mode = 0;
+    host = Resolve(winPath, &st);
+    if (host.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    // Found by the first look, its stat is at hand.
+    if (st.st_mode != 0) return true;
+    return ::stat(host.c_str(), &st) == 0;
 }
 
 std::string ToWindowsPath(const stdfs::path& hostPath) {

@@ -4,6 +4,7 @@
 // A workstation is the folder $QUORVANT_HOME: drive_c/ (drive C:, holding WINDOWS),
 // drives/<letter> (one symbolic link per drive letter), run/ and, owned by other
 // layers, registry/. Drive Z: is the host root, so "/x/y" and "Z:\x\y" are one file.
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -45,10 +46,27 @@ std::optional<std::filesystem::path> DriveTarget(char letter);
 // case (the exact spelling first, else the first match in byte order); the first
 // component that does not exist and all after it keep the spelling given.
 std::filesystem::path ResolvePath(std::string_view winPath);
+// ResolvePath, and the stat of what the host path names (links followed): false,
+// with errno set, when it names nothing (host is still the path ResolvePath gives).
+bool ResolveExisting(std::string_view winPath, std::filesystem::path& host, struct stat& st);
 
 // The entry of a host folder that spells name without regard to case; nothing when
-// none does.
+// none does. On a local file system the folder's listing is kept between calls
+// while the folder's change times show that nothing was added, removed or renamed
+// in it since; a name the kept listing lacks is looked for in the folder itself.
 std::optional<std::string> FindCaseInsensitive(const std::filesystem::path& hostFolder, std::string_view name);
+
+// Whether a folder's times, as stat gave them just after the real-time clock read
+// now, must move with any later change in the folder: false while a change within
+// the file system's timestamp granularity could still carry the same times. Only
+// a listing read when they must is kept.
+bool FolderTimesWillMove(const struct stat& folder, const struct timespec& now);
+
+// Whether every process of this machine sees each change of files on the device at
+// once, in their pages and in their folders' times: true for the local file systems,
+// false for network ones, where another workstation's change shows only after the
+// client's caches let it (asked once per device; p is a path on it).
+bool IsLocalFileSystem(const std::filesystem::path& p, dev_t device);
 
 // The Windows form of a host path: the drive whose folder is the longest prefix
 // of the path, Z: when no other drive holds it ("C:\QVDATA\Yclient.lf").

@@ -197,6 +197,10 @@ int main(int argc, char** argv) {
             sqlite3_close(held);
             held = nullptr;
             std::cout << rc << std::endl;
+        } else if (cmd == "rename") {
+            const std::string from = Token(in);
+            const std::string to = Token(in);
+            std::cout << btrieve::RenameDataFile(from, to) << std::endl;
         } else if (cmd == "hammer") {
             std::string path;
             std::getline(in >> std::ws, path);

@@ -1,5 +1,7 @@
 // Locks, opens and transactions between this process and a peer process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -182,6 +184,32 @@ TEST_F(BtrieveTwoProcesses, AWalkSeesThePeersCommitsAsItGoes) {
     ASSERT_EQ(peer.Op(OpDelete, 1, 0), StatusOk);
     ASSERT_EQ(h.Get(OpGetNext, 2, rec), StatusOk);
     EXPECT_EQ(Code(rec), "B1");
+}
+
+TEST_F(BtrieveTwoProcesses, AnOpenByAnotherSpellingFindsTheFileAsThePeerLeftTheFolder) {
+    const std::string onDisk = People({{"A", "A1", "x"}, {"B", "B1", "y"}}, "Hfee.lf");
+    // Old times on the folder: a listing read now is kept, and only the peer's
+    // changes move them.
+    const struct timespec old[2] = {{981000000, 0}, {981000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder_.c_str(), old, 0), 0);
+    const std::string asCalled = PathOf("hfee.LF");
+    {
+        Handle h;
+        ASSERT_EQ(h.Open(asCalled), StatusOk);
+        EXPECT_EQ(h.RecordCount(), 2);
+    }
+    Peer peer;
+    ASSERT_EQ(peer.Status("rename " + onDisk + " " + PathOf("HFee.lf")), StatusOk);
+    {
+        Handle h;
+        ASSERT_EQ(h.Open(asCalled), StatusOk);
+        EXPECT_EQ(Walk(h, 2, 12), (std::vector<std::string>{"A     A1", "B     B1"}));
+    }
+    // A spelling first in byte order wins from now on: a file of its own, empty.
+    ASSERT_EQ(peer.Op(OpCreate, 9, 0, Hex(BuildCreateBlock(PeopleSpec())), Hex(PathOf("HFEE.LF"))), StatusOk);
+    Handle h;
+    ASSERT_EQ(h.Open(asCalled), StatusOk);
+    EXPECT_EQ(h.RecordCount(), 0);
 }
 
 TEST_F(BtrieveTwoProcesses, WholeFileHelpersRefuseWhileThePeerHasTheFileOpen) {
