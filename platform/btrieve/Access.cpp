@@ -48,14 +48,14 @@ int RetryVerdict(int status, int bias, int attempt, std::int64_t deadline, bool 
 // --- running statements ------------------------------------------------------
 
 BusyContext& Engine::Arm(FileShared& f, Route& r, bool writing) {
-    BusyContext& busy = r.Db() == f.db ? f.busy : tx_.busy;
+    BusyContext& busy = r.Db() == f.db ? f.busy : txc_.busy;
     busy = BusyContext{&f, writing, false, false, NowNs() + kReadWaitNs};
     return busy;
 }
 
 int Engine::Failure(FileShared& f, Route& r, int rc) {
     if ((rc & 0xFF) != SQLITE_BUSY) return StatusFor(rc);
-    const BusyContext& busy = r.Db() == f.db ? f.busy : tx_.busy;
+    const BusyContext& busy = r.Db() == f.db ? f.busy : txc_.busy;
     // Only another process's transaction is a lock the caller may wait for; a
     // commit that outlasted the whole wait holds the file.
     return busy.blockedByTransaction && !busy.blockedExclusive ? StatusRecordLocked : StatusFileLocked;
@@ -72,7 +72,8 @@ sqlite3_stmt* Engine::Prepare(FileShared& f, Route& r, Sql kind, int key, bool w
 int Engine::OutsideTransaction(Route& r) const {
     // SQLite gives a transaction up by itself after some errors (a full disk, an
     // I/O error); a write after that would commit on its own.
-    return tx_.db != nullptr && r.Db() == tx_.db && sqlite3_get_autocommit(tx_.db) ? StatusTransactionError : StatusOk;
+    return txc_.db != nullptr && r.Db() == txc_.db && sqlite3_get_autocommit(txc_.db) ? StatusTransactionError
+                                                                                    : StatusOk;
 }
 
 int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey) {

@@ -92,6 +92,7 @@ int BusyHandler(void* context, int count) {
 }
 
 FileShared::~FileShared() {
+    if (keptBy) keptBy->Forget(*this);
     own.reset();
     if (db) sqlite3_close_v2(db);
     lock.Close();

@@ -28,6 +28,7 @@ namespace btrieve::detail {
 
 class Engine;
 struct FileShared;
+struct TxConnection;
 
 // What a busy SQLite lock handler needs to decide between waiting and giving up.
 struct BusyContext {
@@ -130,6 +131,8 @@ struct FileShared : std::enable_shared_from_this<FileShared> {
 
     // The transaction's route while the transaction has written the file.
     Route* txRoute = nullptr;
+    // The transaction connection that keeps the file attached, if one does.
+    TxConnection* keptBy = nullptr;
     bool txLocked = false;
     std::map<int, std::int64_t> nextAuto;  // next autoincrement per key, while the transaction holds the file
 
@@ -161,17 +164,44 @@ struct Handle {
     Readahead ahead;
 };
 
+// The connection that commits this process's transactions, with every file the
+// transactions wrote attached to it. It is kept from one transaction to the next
+// with its attachments and their prepared statements, so that a transaction over
+// the files the last one wrote opens, attaches and prepares nothing. Between
+// transactions it holds no lock: SQLite takes a file's locks at a transaction's
+// first use of the file and lets them go at its end, and reads the file's change
+// counter when it takes them again, which shows what other processes committed
+// meanwhile. A file leaves it when the file's last handle closes; the whole
+// connection goes with its main file.
+struct TxConnection {
+    struct Attachment {
+        FileShared* file = nullptr;  // nullptr once the file closed
+        std::string schema;
+        std::unique_ptr<Route> route;
+    };
+    sqlite3* db = nullptr;
+    BusyContext busy;
+    std::vector<Attachment> attached;  // the main database first
+    int nextSchema = 1;
+    bool closeAfterTransaction = false;  // a closed file could not leave it at once
+
+    ~TxConnection() { Close(); }
+    Attachment* Find(const FileShared& f);
+    // The file's last handle closes: its attachment goes.
+    void Forget(FileShared& f);
+    // Lets go of an attachment no file of the running transaction uses, to make
+    // room for another; false when there is none.
+    bool MakeRoom();
+    void Close();
+};
+
 struct Transaction {
     bool active = false;
     bool exclusive = true;
     bool wait = false;
-    sqlite3* db = nullptr;
-    BusyContext busy;
-    std::vector<std::unique_ptr<Route>> routes;
-    std::vector<std::shared_ptr<FileShared>> joined;  // written: attached to db, the first as its main
+    bool begun = false;  // begun on the transaction connection, at the first file it writes
+    std::vector<std::shared_ptr<FileShared>> joined;  // written: their routes on the connection, the first its main
     std::vector<std::shared_ptr<FileShared>> locked;  // holding TxByte
-    std::map<FileShared*, std::string> attachedOnly;  // attached, but its write lock was refused
-    int nextSchema = 1;
 };
 
 // Up to this many files can be written in one transaction: the transaction's
@@ -243,6 +273,9 @@ private:
     int End();
     int Abort();
     void FinishTransaction();
+    // A new transaction connection with the file as its main database.
+    int Connect(FileShared& f);
+    int Attach(FileShared& f);
 
     // Locks and the transaction's hold on files.
     int BeforeRead(Handle& h, bool locking);
@@ -295,6 +328,7 @@ private:
     };
     std::map<std::pair<dev_t, ino_t>, FileVersion> checkedFiles_;
     Transaction tx_;
+    TxConnection txc_;
     std::uint64_t nextSerial_;
     // Set by LockRecord when another process holds the lock: only such a lock can
     // end while we wait.

@@ -38,6 +38,8 @@ Route::~Route() {
     for (sqlite3_stmt* s : statements_) sqlite3_finalize(s);
 }
 
+void Route::Renew() { generation_ = gNextGeneration++; }
+
 sqlite3_stmt* Route::Get(Sql kind, int key, int* rc) {
     const size_t perKey = static_cast<size_t>(Sql::KeyStatements);
     size_t slot;

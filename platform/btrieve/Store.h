@@ -85,6 +85,8 @@ public:
     const std::string& Schema() const { return schema_; }
     // Distinguishes routes for caches that must not outlive the route they came from.
     std::uint64_t Generation() const { return generation_; }
+    // A route kept for another transaction: nothing read through it before counts.
+    void Renew();
 
     // The prepared statement, reset and unbound; nullptr when SQLite refuses it (a
     // damaged schema, or a schema that could not be read while another process

@@ -234,6 +234,16 @@ int Peer::Op(int code, int slot, int keyNumber, const std::string& data, const s
                   data + " " + key);
 }
 
+int Peer::RecordCount(int slot) {
+    const std::string reply = Send("op " + std::to_string(OpStat) + " " + std::to_string(slot) + " 0 =4096 -");
+    const size_t data = reply.find(' '), end = reply.find(' ', data + 1);
+    FileStat stat;
+    if (reply.substr(0, data) != "0" || end == std::string::npos ||
+        ParseStatBlock(Unhex(reply.substr(data + 1, end - data - 1)), stat) != StatusOk)
+        return -1;
+    return static_cast<int>(stat.recordCount);
+}
+
 void Peer::Kill() {
     if (pid_ > 0 && !reaped_) ::kill(pid_, SIGKILL);
     WaitKilled();

@@ -90,6 +90,8 @@ public:
     int Status(const std::string& line);
     int Open(int slot, const std::string& path, int mode = OpenNormal);
     int Op(int code, int slot, int keyNumber, const std::string& data = "-", const std::string& key = "-");
+    // Stat in the peer: the records of the file its slot has open, -1 when it fails.
+    int RecordCount(int slot);
     void Kill();
     // Waits for the process to end; true when it was killed by a signal.
     bool WaitKilled();

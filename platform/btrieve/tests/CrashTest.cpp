@@ -1,6 +1,8 @@
 // A writer killed at every step of a transaction over three files, End included:
 // each time, every file must come back as it was before the transaction or as
-// the transaction left it, all three the same way.
+// the transaction left it, all three the same way. The transaction is the
+// writer's first, or follows one over the same files on the connection that
+// committed it.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -83,11 +85,21 @@ protected:
         return ok;
     }
 
+    // A transaction before the one killed: an insert into each file, committed.
+    bool RunEarlierTransaction(Peer& peer) {
+        if (peer.Op(OpBeginTransaction + ConcurrentTransaction, 0, 0) != StatusOk) return false;
+        for (int f = 0; f < 3; ++f)
+            if (peer.Op(OpInsert, f, 0, Hex(Person("OLD", "old" + std::to_string(f), "earlier")))) return false;
+        return peer.Op(OpEndTransaction, 0, 0) == StatusOk;
+    }
+
     // The transaction: inserts into file 0, updates in file 1, deletes and an
-    // insert in file 2. True when the peer answered everything, End with 0.
-    bool RunTransaction(Peer& peer, int begin, long armAt) {
+    // insert in file 2, after the earlier one when asked. True when the peer
+    // answered everything, End with 0.
+    bool RunTransaction(Peer& peer, int begin, long armAt, bool afterAnother) {
         for (int f = 0; f < 3; ++f)
             if (peer.Open(f, paths_[static_cast<size_t>(f)]) != StatusOk) return false;
+        if (afterAnother && !RunEarlierTransaction(peer)) return false;
         if (armAt > 0 && peer.Status("arm " + std::to_string(armAt)) != 0) return false;
         if (peer.Op(begin, 0, 0) != StatusOk) return false;
         for (int i = 0; i < 3; ++i)
@@ -107,11 +119,17 @@ protected:
         return peer.Op(OpEndTransaction, 0, 0) == StatusOk;
     }
 
-    void KillAtEveryStep(int begin) {
+    void KillAtEveryStep(int begin, bool afterAnother = false) {
+        if (afterAnother) {
+            Peer peer(true);
+            for (int f = 0; f < 3; ++f) ASSERT_EQ(peer.Open(f, paths_[static_cast<size_t>(f)]), StatusOk);
+            ASSERT_TRUE(RunEarlierTransaction(peer));
+        }
         const auto before = Snapshot();
+        Restore();
         {
             Peer peer(true);
-            ASSERT_TRUE(RunTransaction(peer, begin, 0));
+            ASSERT_TRUE(RunTransaction(peer, begin, 0, afterAnother));
         }
         const auto after = Snapshot();
         ASSERT_NE(before, after);
@@ -123,7 +141,7 @@ protected:
             bool completed;
             {
                 Peer peer(true);
-                completed = RunTransaction(peer, begin, step);
+                completed = RunTransaction(peer, begin, step, afterAnother);
                 if (!completed) {
                     ASSERT_TRUE(peer.WaitKilled()) << "step " << step << ": failed without being killed";
                 }
@@ -155,6 +173,10 @@ TEST_F(BtrieveCrash, AConcurrentTransactionKilledAtAnyStepLeavesEveryFileBeforeO
 
 TEST_F(BtrieveCrash, AnExclusiveTransactionKilledAtAnyStepLeavesEveryFileBeforeOrAfter) {
     KillAtEveryStep(OpBeginTransaction);
+}
+
+TEST_F(BtrieveCrash, ATransactionOnTheConnectionAnEarlierOneCommittedKilledAtAnyStepLeavesEveryFileBeforeOrAfter) {
+    KillAtEveryStep(OpBeginTransaction + ConcurrentTransaction, true);
 }
 
 }  // namespace

@@ -174,6 +174,54 @@ TEST_F(BtrieveFiles, ATransactionWritesElevenFilesAndRefusesATwelfth) {
     EXPECT_EQ(files[11]->RecordCount(), 0);
 }
 
+TEST_F(BtrieveFiles, EachTransactionCommitsItsOwnFilesWhateverTheLastOneWrote) {
+    constexpr int kFiles = 13;
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<Handle>> files;
+    for (int i = 0; i < kFiles; ++i) {
+        paths.push_back(People({}, "f" + std::to_string(i) + ".lf"));
+        files.push_back(std::make_unique<Handle>());
+        ASSERT_EQ(files.back()->Open(paths.back()), StatusOk);
+    }
+    struct Transaction {
+        std::vector<int> writes;  // the files it writes, in that order
+        std::vector<int> closed;  // files closed before it and opened again after it
+    };
+    const Transaction transactions[] = {
+        {{0, 1, 2}, {}},
+        {{0, 1, 2}, {}},
+        {{0, 2}, {}},
+        {{1, 0, 2}, {}},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}},
+        {{0, 11, 12, 3}, {}},
+        {{0, 1}, {3}},
+        {{1, 2}, {0}},
+        {{11, 12, 1, 2, 4, 5, 6, 7, 8, 9, 10}, {}},
+        {{2, 1, 0}, {11}},
+    };
+    std::vector<int> expected(kFiles, 0);
+    int round = 0;
+    for (const Transaction& t : transactions) {
+        SCOPED_TRACE("transaction " + std::to_string(round));
+        for (int i : t.closed) ASSERT_EQ(files[static_cast<size_t>(i)]->Close(), StatusOk);
+        ASSERT_EQ(Tx(OpBeginTransaction + ConcurrentTransaction), StatusOk);
+        for (int i : t.writes) {
+            std::string rec = Person("T", "t" + std::to_string(round), "");
+            ASSERT_EQ(files[static_cast<size_t>(i)]->Insert(rec), StatusOk) << "file " << i;
+            ++expected[static_cast<size_t>(i)];
+        }
+        ASSERT_EQ(Tx(OpEndTransaction), StatusOk);
+        for (int i : t.closed) ASSERT_EQ(files[static_cast<size_t>(i)]->Open(paths[static_cast<size_t>(i)]), StatusOk);
+        ++round;
+    }
+    // What another process finds in each file.
+    Peer peer;
+    for (int i = 0; i < kFiles; ++i) {
+        ASSERT_EQ(peer.Open(i, paths[static_cast<size_t>(i)]), StatusOk);
+        EXPECT_EQ(peer.RecordCount(i), expected[static_cast<size_t>(i)]) << "file " << i;
+    }
+}
+
 TEST_F(BtrieveFiles, FilesOpenedAndClosedInsideATransactionStillCommit) {
     const std::string path = People({}, "late.lf");
     ASSERT_EQ(Tx(OpBeginTransaction), StatusOk);

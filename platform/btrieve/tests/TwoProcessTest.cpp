@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/btrieve/tests/RecordsFixture.h"
@@ -210,6 +211,97 @@ TEST_F(BtrieveTwoProcesses, AnOpenByAnotherSpellingFindsTheFileAsThePeerLeftTheF
     Handle h;
     ASSERT_EQ(h.Open(asCalled), StatusOk);
     EXPECT_EQ(h.RecordCount(), 0);
+}
+
+int Tx(int op) {
+    int len = 0;
+    return BTRV(op, nullptr, nullptr, &len, nullptr, 0);
+}
+
+// A transaction inserting one record into each handle's file, in that order.
+void InsertEach(std::initializer_list<Handle*> files, const std::string& code) {
+    ASSERT_EQ(Tx(OpBeginTransaction + ConcurrentTransaction), StatusOk);
+    for (Handle* h : files) {
+        std::string rec = Person("T", code, "");
+        ASSERT_EQ(h->Insert(rec), StatusOk) << code;
+    }
+    ASSERT_EQ(Tx(OpEndTransaction), StatusOk) << code;
+}
+
+TEST_F(BtrieveTwoProcesses, BetweenTransactionsNothingIsHeldAndThePeersCommitsAreSeen) {
+    const std::string other = People({{"O", "O1", ""}}, "other.lf");
+    Handle people, others;
+    ASSERT_EQ(people.Open(path_), StatusOk);
+    ASSERT_EQ(others.Open(other), StatusOk);
+    InsertEach({&people, &others}, "T1");
+
+    // SQLite's own exclusive lock on either file is the peer's at once, without a wait.
+    Peer peer;
+    for (const std::string& p : {path_, other}) {
+        EXPECT_EQ(peer.Status("sqlhold " + p), 0) << p;
+        EXPECT_EQ(peer.Status("sqlrelease"), 0) << p;
+    }
+    // The peer commits records of its own, numbered after ours.
+    ASSERT_EQ(peer.Open(1, path_), StatusOk);
+    ASSERT_EQ(peer.Open(2, other), StatusOk);
+    ASSERT_EQ(peer.Op(OpInsert, 1, 0, Hex(Person("P", "P1", ""))), StatusOk);
+    ASSERT_EQ(peer.Op(OpInsert, 2, 0, Hex(Person("P", "P1", ""))), StatusOk);
+
+    // Our next transaction reads them, numbers its own record after them, and
+    // counts them with its own.
+    ASSERT_EQ(Tx(OpBeginTransaction + ConcurrentTransaction), StatusOk);
+    std::string rec = Person("T", "T2", "");
+    ASSERT_EQ(people.Insert(rec), StatusOk);
+    EXPECT_EQ(AutoNumber(rec), 6u);
+    std::string found;
+    EXPECT_EQ(people.Get(OpGetEqual, 2, Pad("P1", 6), found), StatusOk);
+    rec = Person("T", "T2", "");
+    ASSERT_EQ(others.Insert(rec), StatusOk);
+    EXPECT_EQ(AutoNumber(rec), 4u);
+    ASSERT_EQ(Tx(OpEndTransaction), StatusOk);
+    EXPECT_EQ(people.RecordCount(), 6);
+    EXPECT_EQ(peer.RecordCount(1), 6);
+    EXPECT_EQ(peer.RecordCount(2), 4);
+    EXPECT_EQ(peer.Op(OpGetEqual, 1, 2, "=40", Hex6("T2")), StatusOk);
+}
+
+// How many of this process's file descriptors lead to the file.
+int DescriptorsOn(const std::string& path) {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0) return -1;
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        struct stat st;
+        if (::stat(fd.path().c_str(), &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino) ++n;
+    }
+    return n;
+}
+
+TEST_F(BtrieveTwoProcesses, AFileClosedBetweenTransactionsIsTheFileUnderItsNameWhenOpenedAgain) {
+    const std::string other = People({{"O", "O1", ""}}, "other.lf");
+    Handle people;
+    ASSERT_EQ(people.Open(path_), StatusOk);
+    {
+        Handle others;
+        ASSERT_EQ(others.Open(other), StatusOk);
+        InsertEach({&people, &others}, "T1");
+    }
+    // Closed here, the file is let go of altogether, free for the peer to move
+    // away and make anew.
+    EXPECT_EQ(DescriptorsOn(other), 0);
+    EXPECT_GT(DescriptorsOn(path_), 0);
+    Peer peer;
+    ASSERT_EQ(peer.Status("rename " + other + " " + PathOf("moved.lf")), StatusOk);
+    ASSERT_EQ(peer.Op(OpCreate, 9, 0, Hex(BuildCreateBlock(PeopleSpec())), Hex(other)), StatusOk);
+    Handle others;
+    ASSERT_EQ(others.Open(other), StatusOk);
+    InsertEach({&people, &others}, "T2");
+    EXPECT_EQ(others.RecordCount(), 1);
+    ASSERT_EQ(peer.Open(1, PathOf("moved.lf")), StatusOk);
+    EXPECT_EQ(peer.RecordCount(1), 2);
+    ASSERT_EQ(peer.Open(2, other), StatusOk);
+    EXPECT_EQ(peer.RecordCount(2), 1);
+    EXPECT_EQ(people.RecordCount(), 5);
 }
 
 TEST_F(BtrieveTwoProcesses, WholeFileHelpersRefuseWhileThePeerHasTheFileOpen) {
