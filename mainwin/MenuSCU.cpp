@@ -2,9 +2,10 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
+#include <QVBoxLayout>
 
 #include "core/RegSettings.h"
 #include "core/forms/FormKit.h"
@@ -14,47 +15,45 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 
-namespace {
-constexpr int kDesignDpi = 120;
-constexpr int kListLeft = 24;
-constexpr int kListTop = 96;
-}  // namespace
-
 TMenuSCF::TMenuSCF(QWidget* owner) : QDialog(owner) {
     setObjectName("MenuSCF");
     setWindowTitle("Quorvant Menu Shortcuts");
-    resize(420, 260);
+    auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel("When I right-click on the", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(kListLeft, 12, 300, 20);
+    layout->addWidget(Label1);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(kListLeft, 36, 220, 24);
+    layout->addWidget(ComboBox1);
     Label2 = new QLabel("button, take me directly to", this);
     Label2->setObjectName("Label2");
-    Label2->setGeometry(kListLeft, 70, 300, 20);
+    layout->addWidget(Label2);
+    // One entry list shows at a time, in the same place.
     for (const ShortcutList& list : ShortcutLists()) {
         ComboBox1->addItem(ui::DisplayText(list.title));
         auto* combo = new QComboBox(this);
         combo->setObjectName(list.combo);
-        combo->setGeometry(kListLeft, kListTop, 300, 24);
         for (const auto& entry : list.entries) combo->addItem(ui::DisplayText(entry.first));
         combo->hide();
+        layout->addWidget(combo);
         EntryLists.push_back(combo);
     }
     ComboBox1->setCurrentIndex(0);
     EntryLists[0]->show();
     RadioGroup1 = new forms::RadioGroup("RadioGroup1", " Confirm on exit from program ", {"Yes (default}", "No"}, this);
-    RadioGroup1->setGeometry(kListLeft, 132, 300, 56);
+    layout->addWidget(RadioGroup1, 0, Qt::AlignHCenter);
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(0, 200, width(), 60);
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->setContentsMargins(0, 0, 0, 0);
     CancelBitBtn = new QPushButton("&Cancel", Panel1);
     CancelBitBtn->setObjectName("CancelBitBtn");
-    CancelBitBtn->setGeometry(0, 16, 90, 28);
+    buttons->addWidget(CancelBitBtn);
+    buttons->addStretch();
     OKBitBtn = new QPushButton("&OK", Panel1);
     OKBitBtn->setObjectName("OKBitBtn");
-    OKBitBtn->setGeometry(0, 16, 90, 28);
+    buttons->addWidget(OKBitBtn);
+    layout->addWidget(Panel1);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, ui::GuardedSlot([this] { ComboBox1Change(); }));
     connect(OKBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { OKBitBtnClick(); }));
     connect(CancelBitBtn, &QPushButton::clicked, this, [this] { reject(); });
@@ -68,13 +67,6 @@ void TMenuSCF::showEvent(QShowEvent* event) {
 }
 
 void TMenuSCF::FormShow() {
-    const QScreen* screen = this->screen();
-    if (screen && static_cast<int>(screen->logicalDotsPerInch()) != kDesignDpi)
-        resize(width() - width() / 6, height() - Panel1->height());
-    Panel1->setGeometry(0, height() - Panel1->height(), width(), Panel1->height());
-    RadioGroup1->move(width() / 2 - RadioGroup1->width() / 2, RadioGroup1->y());
-    CancelBitBtn->move(CancelBitBtn->width(), CancelBitBtn->y());
-    OKBitBtn->move(width() - 2 * OKBitBtn->width(), OKBitBtn->y());
     const std::vector<ShortcutList>& lists = ShortcutLists();
     for (std::size_t i = 0; i < lists.size(); ++i) {
         // A value that names no entry (empty, typed text, out of range) shows the first.

@@ -6,11 +6,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <exception>
 #include <optional>
@@ -57,11 +60,16 @@ namespace {
 // The window's size as it first opens: the client area the saved sizes are counted from.
 constexpr int kClientWidth = 680;
 constexpr int kClientHeight = 512;
+// The least the panels take; larger text makes them larger.
 constexpr int kButtonHeight = 22;
 constexpr int kButtonWidth = 150;
 constexpr int kStatusHeight = 22;
 constexpr int kInfoWidth = 450;
 constexpr int kInfoHeight = 300;
+constexpr int kDateWidth = 170;
+constexpr int kWsidWidth = 90;
+constexpr int kBorder = 3;
+constexpr int kLine = 2;
 
 // $00B3FFFF and olive ($00008080), the colours being blue-green-red from the high byte.
 const QColor kInfoColour(0xFF, 0xFF, 0xB3);
@@ -152,8 +160,10 @@ void TQvlMainF::BuildWindow() {
 
     Panel1 = Frame(client, "Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->resize(kInfoWidth, kInfoHeight);
+    Panel1->setMinimumSize(kInfoWidth, kInfoHeight);
     Panel1->hide();
+    auto* info = new QVBoxLayout(Panel1);
+    info->setContentsMargins(4, 2, 4, 8);
     Label1 = new QLabel(Panel1);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignHCenter);
@@ -161,19 +171,32 @@ void TQvlMainF::BuildWindow() {
     titleFont.setPointSize(20);
     titleFont.setBold(true);
     Label1->setFont(titleFont);
+    info->addWidget(Label1);
+    info->addStretch();
     ProgDirL = new QLabel(Panel1);
     ProgDirL->setObjectName("ProgDirL");
     ProgDirL->setAlignment(Qt::AlignHCenter);
+    info->addWidget(ProgDirL);
     Shape1 = Frame(client, "Shape1");
     Shape2 = Frame(client, "Shape2");
     Shape3 = Frame(client, "Shape3");
     Shape4 = Frame(client, "Shape4");
     Shape5 = Frame(client, "Shape5");
     Shape6 = Frame(client, "Shape6");
+    // The border around the information panel, and the lines under the menu and over
+    // the status bar.
+    for (QFrame* s : {Shape1, Shape2}) s->setFixedHeight(kBorder);
+    for (QFrame* s : {Shape3, Shape4}) s->setFixedWidth(kBorder);
+    for (QFrame* s : {Shape5, Shape6}) s->setFixedHeight(kLine);
     for (QFrame* s : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6}) s->hide();
 
     Panel2 = Frame(client, "Panel2");
     Panel2->setFrameShape(QFrame::StyledPanel);
+    auto* buttonColumn = new QVBoxLayout(Panel2);
+    // The first button 4 pixels in and 3 down from the panel's edge, its frame included.
+    const int frame = Panel2->frameWidth();
+    buttonColumn->setContentsMargins(4 - frame, 3 - frame, 4 - frame, 3 - frame);
+    buttonColumn->setSpacing(1);
     struct ButtonDef {
         QToolButton** button;
         const char* name;
@@ -193,11 +216,15 @@ void TQvlMainF::BuildWindow() {
         sb->setObjectName(b.name);
         sb->setText(b.caption);
         sb->setProperty("Tag", tag);
-        sb->setGeometry(4, tag * (kButtonHeight + 1) + 3, kButtonWidth - 8, kButtonHeight);
+        // A button's place is its Tag: one hidden leaves its gap.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        policy.setRetainSizeWhenHidden(true);
+        sb->setSizePolicy(policy);
+        sb->setMinimumSize(kButtonWidth - 8, kButtonHeight);
+        buttonColumn->addWidget(sb);
         *b.button = sb;
         ++tag;
     }
-    Panel2->resize(kButtonWidth, 12 * (kButtonHeight + 1) + 9);
 
     DashboardCB = new QCheckBox("Dashboard", client);
     DashboardCB->setObjectName("DashboardCB");
@@ -205,24 +232,66 @@ void TQvlMainF::BuildWindow() {
 
     Panel4 = Frame(client, "Panel4");
     Panel4->setFrameShape(QFrame::StyledPanel);
-    Panel4->setFixedHeight(kStatusHeight);
+    Panel4->setMinimumHeight(kStatusHeight);
     setStatusBar(nullptr);
+    auto* status = new QHBoxLayout(Panel4);
+    status->setContentsMargins(2, 2, 2, 2);
+    status->setSpacing(2);
     Panel5 = Frame(Panel4, "Panel5");
     Panel5->setFrameShape(QFrame::Panel);
     Panel5->setFrameShadow(QFrame::Sunken);
+    auto* folder = new QHBoxLayout(Panel5);
+    folder->setContentsMargins(4, 0, 4, 0);
+    folder->setSpacing(7);
     LabelDBCap = new QLabel(Panel5);
     LabelDBCap->setObjectName("LabelDBCap");
     LabelDBLoc = new QLabel(Panel5);
     LabelDBLoc->setObjectName("LabelDBLoc");
+    folder->addWidget(LabelDBCap);
+    folder->addWidget(LabelDBLoc);
+    folder->addStretch();
+    status->addWidget(Panel5, 1);
     Panel6 = new QLabel(Panel4);
     Panel6->setObjectName("Panel6");
     Panel6->setFrameShape(QFrame::Panel);
     Panel6->setFrameShadow(QFrame::Sunken);
+    Panel6->setMinimumWidth(kDateWidth);
     Panel6->hide();
+    status->addWidget(Panel6);
     Panel7 = new QLabel(Panel4);
     Panel7->setObjectName("Panel7");
     Panel7->setFrameShape(QFrame::Panel);
     Panel7->setFrameShadow(QFrame::Sunken);
+    Panel7->setMinimumWidth(kWsidWidth);
+    status->addWidget(Panel7);
+
+    // The button panel and the bordered information panel side by side in the middle,
+    // the dashboard box under the information panel's right edge.
+    auto* bordered = new QGridLayout;
+    bordered->setSpacing(0);
+    bordered->addWidget(Shape1, 0, 0, 1, 3);
+    bordered->addWidget(Shape3, 1, 0);
+    bordered->addWidget(Panel1, 1, 1);
+    bordered->addWidget(Shape4, 1, 2);
+    bordered->addWidget(Shape2, 2, 0, 1, 3);
+    bordered->addItem(new QSpacerItem(0, 6, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);
+    bordered->addWidget(DashboardCB, 4, 0, 1, 3, Qt::AlignRight);
+    auto* middle = new QHBoxLayout;
+    middle->addSpacing(16);
+    middle->addWidget(Panel2, 0, Qt::AlignVCenter);
+    middle->addSpacing(24);
+    middle->addLayout(bordered);
+    middle->addStretch();
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(Shape5);
+    column->addStretch();
+    column->addLayout(middle);
+    column->addStretch();
+    column->addWidget(Shape6);
+    column->addSpacing(2);
+    column->addWidget(Panel4);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -230,9 +299,7 @@ void TQvlMainF::BuildWindow() {
     TimerStayAlive = new QTimer(this);
     TimerStayAlive->setObjectName("TimerStayAlive");
 
-    setMinimumSize(kButtonWidth + kInfoWidth + 60, Panel2->height() + 3 * kStatusHeight + 30);
-    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    LayOut();
+    resize(QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height()).expandedTo(minimumSizeHint()));
 }
 
 std::vector<QToolButton*> TQvlMainF::SpeedButtons() const {
@@ -246,38 +313,8 @@ void TQvlMainF::SetCaption(const std::string& caption) {
 }
 
 void TQvlMainF::LayOut() {
-    QWidget* client = centralWidget();
-    if (!client) return;
-    const int width = client->width() > 0 ? client->width() : kClientWidth;
-    const int height = (client->height() > 0 ? client->height() : kClientHeight);
-    // The status bar along the bottom of the window, over the client area's last pixels.
-    const int statusTop = height - kStatusHeight;
-    Panel4->setGeometry(0, statusTop, width, kStatusHeight);
-    const int wsidWidth = 90;
-    const int dateWidth = 170;
-    Panel7->setGeometry(width - wsidWidth - 2, 2, wsidWidth, kStatusHeight - 4);
-    Panel6->setGeometry(Panel7->x() - dateWidth - 2, 2, dateWidth, kStatusHeight - 4);
-    Panel5->setGeometry(2, 2, Panel6->x() - 4, kStatusHeight - 4);
-    LabelDBCap->adjustSize();
-    LabelDBCap->move(4, (Panel5->height() - LabelDBCap->height()) / 2);
-    LabelDBLoc->adjustSize();
-    LabelDBLoc->move(LabelDBCap->x() + LabelDBCap->width() + 7, LabelDBCap->y());
-
-    Panel1->move(Panel2->width() + 40, (statusTop) / 2 - Panel1->height() / 2);
-    Panel2->move(16, Panel1->y() + Panel1->height() / 2 - Panel2->height() / 2);
-    Label1->setGeometry(4, 2, Panel1->width() - 8, Label1->sizeHint().height());
-    ProgDirL->setGeometry(4, Panel1->height() - ProgDirL->sizeHint().height() - 8, Panel1->width() - 8,
-                          ProgDirL->sizeHint().height());
-    SetShapes();
-    Shape5->setGeometry(0, 0, width, 2);
-    Shape6->setGeometry(0, statusTop - 2 - 2, width, 2);
-    DashboardCB->adjustSize();
-    DashboardCB->move(Panel1->x() + Panel1->width() + 2 - DashboardCB->width(), Panel1->y() + Panel1->height() + 6);
-}
-
-void TQvlMainF::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    LayOut();
+    // The panels just shown take their places at once.
+    if (QLayout* layout = centralWidget() ? centralWidget()->layout() : nullptr) layout->activate();
 }
 
 // ---- Creation ---------------------------------------------------------------------------------
@@ -584,9 +621,6 @@ void TQvlMainF::ShowDataFolderLabels(int mode, const std::string& text) {
         LabelDBCap->setText(Q(rtl::Trim(DataPathDesc)));
         LabelDBLoc->setText(Q(DataPath));
     }
-    LabelDBCap->adjustSize();
-    LabelDBLoc->adjustSize();
-    LabelDBLoc->move(LabelDBCap->x() + LabelDBCap->width() + 7, LabelDBCap->y());
     ui::ProcessMessages();
 }
 
@@ -596,14 +630,6 @@ void TQvlMainF::DoButtons() {
     for (QToolButton* b : {BillingCycleSB, FileUtilitesSB, TransactionSB, TablesSB, ReportsSB, InterfacesSB,
                            AccountStatSB, DocketSB, ConflictsSB})
         b->setVisible(show);
-}
-
-void TQvlMainF::SetShapes() {
-    const int thick = 3;
-    Shape1->setGeometry(Panel1->x() - 3, Panel1->y() - thick, Panel1->width() + 6, thick);
-    Shape2->setGeometry(Panel1->x() - 3, Panel1->y() + Panel1->height(), Panel1->width() + 6, thick);
-    Shape3->setGeometry(Panel1->x() - thick, Panel1->y() - 3, thick, Panel1->height() + 6);
-    Shape4->setGeometry(Panel1->x() + Panel1->width(), Panel1->y() - 3, thick, Panel1->height() + 6);
 }
 
 // ---- Showing ----------------------------------------------------------------------------------

@@ -192,7 +192,6 @@ public:
     bool GoToReger();
     void ShowDataFolderLabels(int mode, const std::string& text = "");
     void DoButtons();
-    void SetShapes();
 
     // ---- The option items (mainwin/OptionItems.cpp) ------------------------------------------
     // "Settings" of the File and the Options menu, also a right click on the data folder.
@@ -276,7 +275,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // The status bar's right clicks and the buttons' right and double clicks.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

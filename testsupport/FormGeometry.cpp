@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,12 +15,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextDocument>
 #include <QTreeView>
 #include <QWidget>
@@ -238,6 +242,27 @@ std::vector<std::string> MenuFaults(const QMenu& menu) {
             faults.push_back(name + ": item " + fault);
     }
     return faults;
+}
+
+bool ClickWhereShown(QWidget& control) {
+    // A choice is aimed at by its circle or box, whatever room its line has.
+    QPoint aim = control.rect().center();
+    const bool radio = qobject_cast<QRadioButton*>(&control) != nullptr;
+    if (auto* choice = qobject_cast<QAbstractButton*>(&control); choice && (radio || qobject_cast<QCheckBox*>(&control))) {
+        QStyleOptionButton option;
+        option.initFrom(choice);
+        option.text = choice->text();
+        aim = control.style()
+                  ->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option,
+                                   &control)
+                  .center();
+    }
+    QWidget* window = control.window();
+    const QPoint at = control.mapTo(window, aim);
+    QWidget* hit = window->childAt(at);
+    if (!hit) hit = window;
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, at));
+    return hit == &control || control.isAncestorOf(hit);
 }
 
 }  // namespace testsupport

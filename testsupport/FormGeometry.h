@@ -24,6 +24,11 @@ std::vector<std::string> FormGeometryFaults(const QWidget& form);
 // A menu shown as a popup: inside the screen, and each item's "&" an access key.
 std::vector<std::string> MenuFaults(const QMenu& menu);
 
+// A user's left click at the middle of where a control shows in its window: the press
+// and release go to whatever control is on top there, as on a screen. True when that
+// was the control (or a part of it).
+bool ClickWhereShown(QWidget& control);
+
 // The fault of a caption shown with access keys (a button's, a group box's, a menu
 // item's): an "&" before a blank or at the end, which shows as "_"; empty when sound.
 std::string AccessKeyFault(const std::string& caption);

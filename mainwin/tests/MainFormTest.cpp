@@ -181,9 +181,12 @@ TEST_F(MainForm, TheFirstIdleMomentRunsTheDeferredStartUpOnce) {
     EXPECT_FALSE(DeferredStartPending);
     for (QFrame* s : {f.Shape1, f.Shape2, f.Shape3, f.Shape4, f.Shape5, f.Shape6}) EXPECT_TRUE(s->isVisible());
     EXPECT_TRUE(f.DashboardCB->isVisible());
-    // The frame around the information panel: 3 pixels outside it all round.
+    // The frame around the information panel: 3 pixels outside it all round, the corners
+    // in the bars above and below it.
     EXPECT_EQ(f.Shape1->geometry(), QRect(f.Panel1->x() - 3, f.Panel1->y() - 3, f.Panel1->width() + 6, 3));
-    EXPECT_EQ(f.Shape4->geometry(), QRect(f.Panel1->x() + f.Panel1->width(), f.Panel1->y() - 3, 3, f.Panel1->height() + 6));
+    EXPECT_EQ(f.Shape2->geometry(), QRect(f.Panel1->x() - 3, f.Panel1->y() + f.Panel1->height(), f.Panel1->width() + 6, 3));
+    EXPECT_EQ(f.Shape3->geometry(), QRect(f.Panel1->x() - 3, f.Panel1->y(), 3, f.Panel1->height()));
+    EXPECT_EQ(f.Shape4->geometry(), QRect(f.Panel1->x() + f.Panel1->width(), f.Panel1->y(), 3, f.Panel1->height()));
 
     // The look, as the screen shows it.
     const QImage shot = f.grab().toImage();

@@ -4,6 +4,7 @@
 // a start that cannot be made ends.
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "platform/win/CmdLine.h"
 #include "platform/win/Process.h"
 #include "tables/forms/Tableu.h"
+#include "testsupport/FormGeometry.h"
 
 namespace mainwintest {
 namespace {
@@ -315,6 +317,21 @@ TEST_F(Requests, TheShortcutDialogWritesItsValues) {
     });
     F().MenuShortcuts1->trigger();
     EXPECT_EQ(ws_.HostValue("SCBillingCycle"), std::optional<std::string>("0"));
+}
+
+TEST_F(Requests, TheExitChoiceTakesTheMouse) {
+    // "No" is pressed where the user sees it, and OK after it.
+    F().show();
+    ui_->PushModal([&](QDialog& form) {
+        auto& dialog = dynamic_cast<TMenuSCF&>(form);
+        EXPECT_TRUE(testsupport::ClickWhereShown(*dialog.RadioGroup1->Button(1)));
+        EXPECT_EQ(dialog.RadioGroup1->ItemIndex(), 1);
+        EXPECT_TRUE(testsupport::ClickWhereShown(*dialog.OKBitBtn));
+        return Closed(form);
+    });
+    F().MenuShortcuts1->trigger();
+    EXPECT_EQ(ws_.HostValue("SkipExit"), std::optional<std::string>("1"));
+    EXPECT_TRUE(SkipExitConfirm);
 }
 
 TEST_F(Requests, AButtonsShortcutRunsItsItem) {
