@@ -35,7 +35,11 @@ TAboutqvF::TAboutqvF(QWidget* owner) : QDialog(owner) {
     ProgramsPanel = new QWidget(this);
     ProgramsPanel->setObjectName("ProgramsPanel");
     auto* programs = new QGridLayout(ProgramsPanel);
+    // Two columns of programs, so that the box fits a small screen.
+    const std::size_t rows = (SuiteProgramFiles.size() + 1) / 2;
     programs->setColumnStretch(0, 1);
+    programs->setColumnStretch(3, 1);
+    programs->setColumnMinimumWidth(2, 24);
     for (std::size_t i = 0; i < SuiteProgramFiles.size(); ++i) {
         const QString n = QString::number(i + 1);
         CaptionL[i] = new QLabel(rtl::ToQString(SuiteProgramFiles[i].caption), ProgramsPanel);
@@ -43,8 +47,10 @@ TAboutqvF::TAboutqvF(QWidget* owner) : QDialog(owner) {
         DateL[i] = new QLabel(ProgramsPanel);
         DateL[i]->setObjectName("DateL" + n);
         DateL[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        programs->addWidget(CaptionL[i], static_cast<int>(i), 0);
-        programs->addWidget(DateL[i], static_cast<int>(i), 1);
+        const int row = static_cast<int>(i % rows);
+        const int column = i < rows ? 0 : 3;
+        programs->addWidget(CaptionL[i], row, column);
+        programs->addWidget(DateL[i], row, column + 1);
     }
 
     LastDownloadL = new QLabel(this);

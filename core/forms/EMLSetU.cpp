@@ -172,7 +172,10 @@ TBESKEmlF::TBESKEmlF(QWidget* owner) : QDialog(owner) {
     ExitFindBitBtn = new QPushButton("E&xit", this);
     ExitFindBitBtn->setObjectName("ExitFindBitBtn");
 
+    // The reports' e-mail on the left, the statements' on the right, so that the form
+    // fits a small screen.
     auto* grid = new QGridLayout(this);
+    grid->setHorizontalSpacing(16);
     auto* programs = new QHBoxLayout;
     programs->addWidget(StringGrid1, 1);
     auto* side = new QVBoxLayout;
@@ -180,35 +183,35 @@ TBESKEmlF::TBESKEmlF(QWidget* owner) : QDialog(owner) {
     side->addWidget(BitBtn1);
     side->addStretch();
     programs->addLayout(side);
-    grid->addLayout(programs, 0, 0, 1, 2);
-    grid->addWidget(RadioGroup1, 1, 0, 1, 2);
-    grid->addWidget(Memo1, 2, 0, 1, 2);
+    grid->addLayout(programs, 0, 0);
+    grid->addWidget(RadioGroup1, 1, 0);
+    grid->addWidget(Memo1, 2, 0);
     auto* sender = new QHBoxLayout;
     sender->addWidget(QVEmailSenderRG);
     sender->addWidget(EditSender, 1);
-    grid->addLayout(sender, 3, 0, 1, 2);
+    grid->addLayout(sender, 3, 0);
     auto* server = new QHBoxLayout;
     server->addWidget(Caption("Host ISP name", this));
     server->addWidget(EditHostISP, 1);
     server->addWidget(Caption("Port", this));
     server->addWidget(EditPort);
-    grid->addLayout(server, 4, 0, 1, 2);
+    grid->addLayout(server, 4, 0);
     auto* subject = new QHBoxLayout;
     subject->addWidget(Caption("Subject line", this));
     subject->addWidget(Edit1, 1);
-    grid->addLayout(subject, 5, 0, 1, 2);
-    grid->addWidget(RadioGroup2, 6, 0, 1, 2);
-    grid->addWidget(Memo2, 7, 0, 1, 2);
+    grid->addLayout(subject, 0, 1, Qt::AlignTop);
+    grid->addWidget(RadioGroup2, 1, 1);
+    grid->addWidget(Memo2, 2, 1);
     auto* log = new QHBoxLayout;
     log->addWidget(Caption("Number of entries to save:", this));
     log->addWidget(SpinEdit1);
     log->addStretch();
-    grid->addLayout(log, 8, 0, 1, 2);
+    grid->addLayout(log, 3, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(SaveBitBtn);
     buttons->addWidget(ExitFindBitBtn);
-    grid->addLayout(buttons, 9, 0, 1, 2);
+    grid->addLayout(buttons, 5, 0, 1, 2);
 
     connect(SaveBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { SaveBitBtnClick(); }));
     connect(ExitFindBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitFindBitBtnClick(); }));
@@ -300,6 +303,7 @@ void TBESKEmlF::FormShow() {
     int height = 2 * StringGrid1->frameWidth();
     for (int row = 0; row < StringGrid1->rowCount(); ++row) height += StringGrid1->rowHeight(row);
     StringGrid1->setFixedHeight(height);
+    forms::KeepOnScreen(*this);
 }
 
 // ---- The program grid ---------------------------------------------------------------

@@ -4,24 +4,33 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
 
 #include "platform/rtl/Text.h"
+
+#include <algorithm>
 
 namespace forms {
 
 RadioGroup::RadioGroup(const QString& objectName, const QString& title, const std::vector<std::string>& items,
-                       QWidget* parent)
+                       QWidget* parent, int columns)
     : QGroupBox(title, parent) {
     setObjectName(objectName);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
     auto* group = group_ = new QButtonGroup(this);
+    const int across = columns < 1 ? 1 : columns;
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(rtl::ToQString(items[i]), this);
         button->setObjectName(objectName + QString::number(i));
-        layout->addWidget(button);
+        const int at = static_cast<int>(i);
+        layout->addWidget(button, at / across, at % across);
         group->addButton(button, static_cast<int>(i));
         buttons_.push_back(button);
     }
@@ -47,6 +56,47 @@ void RadioGroup::SetItemIndex(int index) {
 
 QRadioButton* RadioGroup::Button(int index) const {
     return index >= 0 && index < Count() ? buttons_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+Navigator::Navigator(const QString& objectName, const std::vector<Item>& items, QWidget* parent) : QWidget(parent) {
+    setObjectName(objectName);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (const Item& item : items) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(objectName + QString::fromLatin1(item.name));
+        button->setText(QString::fromLatin1(item.caption));
+        layout->addWidget(button);
+        const int index = static_cast<int>(buttons_.size());
+        connect(button, &QToolButton::clicked, this, [this, index] { emit Clicked(index); });
+        buttons_.push_back(button);
+    }
+    layout->addStretch();
+}
+
+int FitColumnTitles(QTableView& grid) {
+    QHeaderView& header = *grid.horizontalHeader();
+    // A style sheet's font for the titles is the header's only once it is polished.
+    header.ensurePolished();
+    int total = 0;
+    for (int i = 0; i < header.count(); ++i) {
+        if (header.isSectionHidden(i)) continue;
+        if (header.sectionSize(i) < header.sectionSizeHint(i)) header.resizeSection(i, header.sectionSizeHint(i));
+        total += header.sectionSize(i);
+    }
+    return total;
+}
+
+void KeepOnScreen(QWidget& form) {
+    const QScreen* screen = form.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = form.size().boundedTo(area.size()).expandedTo(form.minimumSizeHint());
+    if (size != form.size()) form.resize(size);
+    const int x = std::max(area.left(), std::min(form.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(form.y(), area.bottom() + 1 - size.height()));
+    if (QPoint(x, y) != form.pos()) form.move(x, y);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {

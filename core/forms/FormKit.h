@@ -1,24 +1,27 @@
 #pragma once
 // What the core forms share below the level of a form: a group of radio buttons that
-// answers by item index, a label that can be clicked, and the mouse wheel that a form
-// ignores.
+// answers by item index, a record navigator's row of buttons, a label that can be
+// clicked, and the mouse wheel that a form ignores.
 #include <QGroupBox>
 #include <QLabel>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
 
 class QButtonGroup;
 class QRadioButton;
+class QTableView;
 
 namespace forms {
 
-// A titled group of radio buttons addressed by index; -1 is no selection.
+// A titled group of radio buttons addressed by index; -1 is no selection. The items run
+// down `columns` columns, filled row by row.
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
     RadioGroup(const QString& objectName, const QString& title, const std::vector<std::string>& items,
-               QWidget* parent);
+               QWidget* parent, int columns = 1);
     int ItemIndex() const;
     // Selects the item, or clears the selection for an index outside the items. Emits
     // nothing: only the user's click is a click.
@@ -35,6 +38,27 @@ private:
     std::vector<QRadioButton*> buttons_;
 };
 
+// A record navigator: a row of small buttons in the order given, each named after the
+// navigator and itself ("TableDBN" and "First": "TableDBNFirst") and showing its caption,
+// as wide as the captions need.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    struct Item {
+        const char* name;
+        const char* caption;
+    };
+    Navigator(const QString& objectName, const std::vector<Item>& items, QWidget* parent);
+    QToolButton* Button(std::size_t index) const { return buttons_.at(index); }
+
+signals:
+    // The button of that index was pressed.
+    void Clicked(int index);
+
+private:
+    std::vector<QToolButton*> buttons_;
+};
+
 // A label that reports a left click.
 class ClickLabel : public QLabel {
     Q_OBJECT
@@ -47,6 +71,14 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// Widens each shown column of the grid whose title would not fit it to the title's width;
+// wider columns keep theirs. The columns' total width, afterwards.
+int FitColumnTitles(QTableView& grid);
+
+// The form inside the screen's room for windows: no larger than that room (though never
+// smaller than its layout needs) and moved in where it stood out.
+void KeepOnScreen(QWidget& form);
 
 // Every wheel event inside the form is swallowed: a turn of the wheel changes no value
 // and scrolls nothing. Controls added later are covered too.

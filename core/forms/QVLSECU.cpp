@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,17 +28,16 @@ namespace {
 
 const std::string kInvalidLogin = "Invalid initials and/or password";
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, QRect geometry) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
     return label;
 }
 
-QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, int maxLength, QRect geometry) {
+QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, int maxLength, int width) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
+    box->setMinimumWidth(width);
     box->setMaxLength(maxLength);
     box->setValidator(new SecTextValidator(box));
     box->setEchoMode(QLineEdit::Password);
@@ -44,17 +45,29 @@ QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, int maxL
     return box;
 }
 
-QToolButton* MakeShowButton(QWidget* parent, const char* name, int tag, QRect geometry) {
+QToolButton* MakeShowButton(QWidget* parent, const char* name, int tag) {
     auto* button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("tag", tag);
     button->setText("...");
     button->setToolTip("Show or hide what is typed");
-    button->setGeometry(geometry);
     button->setFocusPolicy(Qt::NoFocus);
-    // The main window shows them when it creates the form.
+    // The main window shows them when it creates the form; their place is kept.
+    QSizePolicy policy = button->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    button->setSizePolicy(policy);
     button->hide();
     return button;
+}
+
+// A box with its show button beside it, in a row of the grid.
+void AddBoxRow(QGridLayout& grid, int row, QLabel* label, QLineEdit* box, QToolButton* show) {
+    grid.addWidget(label, row, 0);
+    auto* line = new QHBoxLayout;
+    line->addWidget(box);
+    line->addWidget(show);
+    line->addStretch();
+    grid.addLayout(line, row, 1);
 }
 
 std::string BoxText(const QLineEdit* box) { return rtl::FromQString(box->text()); }
@@ -86,20 +99,33 @@ TQvlSecF::TQvlSecF(QWidget* owner) : QDialog(owner), SecTB(std::make_unique<tita
     setObjectName("QvlSecF");
     setWindowTitle(rtl::ToQString("   " + ProgramTitle + " Velkor Security"));
 
-    Label1 = MakeLabel(this, "Label1", "Enter your initials and password ", QRect(16, 12, 222, 20));
-    Label2 = MakeLabel(this, "Label2", "Initials", QRect(16, 46, 70, 20));
-    Label3 = MakeLabel(this, "Label3", "Password", QRect(16, 78, 70, 20));
-    InitialEB = MakeBox(this, "InitialEB", InitialPlaceholder, 4, QRect(90, 42, 80, 24));
-    SpeedButton1 = MakeShowButton(this, "SpeedButton1", 1, QRect(174, 42, 24, 24));
-    PasswordEB = MakeBox(this, "PasswordEB", PasswordPlaceholder, 10, QRect(90, 74, 120, 24));
-    SpeedButton2 = MakeShowButton(this, "SpeedButton2", 2, QRect(214, 74, 24, 24));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(16, 12, 16, 16);
+    // The form is as large as what it shows, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Label1 = MakeLabel(this, "Label1", "Enter your initials and password ");
+    layout->addWidget(Label1, 0, 0, 1, 2);
+    Label2 = MakeLabel(this, "Label2", "Initials");
+    Label3 = MakeLabel(this, "Label3", "Password");
+    InitialEB = MakeBox(this, "InitialEB", InitialPlaceholder, 4, 80);
+    SpeedButton1 = MakeShowButton(this, "SpeedButton1", 1);
+    PasswordEB = MakeBox(this, "PasswordEB", PasswordPlaceholder, 10, 120);
+    SpeedButton2 = MakeShowButton(this, "SpeedButton2", 2);
+    AddBoxRow(*layout, 1, Label2, InitialEB, SpeedButton1);
+    AddBoxRow(*layout, 2, Label3, PasswordEB, SpeedButton2);
 
     OKBB = new QPushButton("OK", this);
     OKBB->setObjectName("OKBB");
-    OKBB->setGeometry(40, 112, 88, 28);
     ExitBB = new QPushButton("Exit", this);
     ExitBB->setObjectName("ExitBB");
-    ExitBB->setGeometry(150, 112, 88, 28);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBB);
+    buttons->addSpacing(20);
+    buttons->addWidget(ExitBB);
+    buttons->addStretch();
+    layout->setRowMinimumHeight(3, 6);
+    layout->addLayout(buttons, 4, 0, 1, 2);
     // Enter presses a button only when the button has the focus: in the boxes it moves on.
     for (QPushButton* b : {OKBB, ExitBB}) {
         b->setAutoDefault(true);
@@ -134,7 +160,6 @@ void TQvlSecF::showEvent(QShowEvent* event) {
 }
 
 void TQvlSecF::FormActivate() {
-    setFixedSize(ExitBB->x() + ExitBB->width() + 30, OKBB->y() + OKBB->height() + 20);
     InitialEB->setFocus(Qt::OtherFocusReason);
     EnterInitialBox();
 }

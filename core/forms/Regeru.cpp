@@ -5,11 +5,14 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/QvGlobals.h"
 #include "core/RegDMu.h"
@@ -44,17 +47,15 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, QRect geometry) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
     auto* b = new QPushButton(QString::fromLatin1(text), parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(geometry);
     return b;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text, QRect geometry) {
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* text) {
     auto* c = new QCheckBox(QString::fromLatin1(text), parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(geometry);
     return c;
 }
 
@@ -67,35 +68,53 @@ TRegerF::TRegerF(QWidget* owner) : QDialog(owner) {
     // No close box: the form ends through Save or Exit.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
 
+    auto* layout = new QGridLayout(this);
+    // The form is as large as what it shows, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     NetonRG = new forms::RadioGroup("NetonRG", "Quorvant programs are on",
                                     {"Local workstation drive", "Network drive"}, this);
-    NetonRG->setGeometry(10, 10, 220, 80);
+    layout->addWidget(NetonRG, 0, 0);
     LocalDrvGB = new QGroupBox("Local drive", this);
     LocalDrvGB->setObjectName("LocalDrvGB");
-    LocalDrvGB->setGeometry(240, 10, 200, 80);
+    auto* local = new QVBoxLayout(LocalDrvGB);
     LocalDrvCB = new QComboBox(LocalDrvGB);
     LocalDrvCB->setObjectName("LocalDrvCB");
-    LocalDrvCB->setGeometry(12, 32, 176, 26);
+    local->addWidget(LocalDrvCB);
+    local->addStretch();
+    layout->addWidget(LocalDrvGB, 0, 1);
 
     DisplayGB = new QGroupBox("Main window shows", this);
     DisplayGB->setObjectName("DisplayGB");
-    DisplayGB->setGeometry(10, 100, 430, 60);
-    DateTimeCB = MakeCheck(DisplayGB, "DateTimeCB", "Date and time", QRect(12, 26, 130, 24));
-    DataDirCB = MakeCheck(DisplayGB, "DataDirCB", "Data directory", QRect(150, 26, 130, 24));
-    SpeedButtonsCB = MakeCheck(DisplayGB, "SpeedButtonsCB", "Speed buttons", QRect(290, 26, 130, 24));
+    auto* display = new QHBoxLayout(DisplayGB);
+    DateTimeCB = MakeCheck(DisplayGB, "DateTimeCB", "Date and time");
+    DataDirCB = MakeCheck(DisplayGB, "DataDirCB", "Data directory");
+    SpeedButtonsCB = MakeCheck(DisplayGB, "SpeedButtonsCB", "Speed buttons");
+    for (QCheckBox* c : {DateTimeCB, DataDirCB, SpeedButtonsCB}) display->addWidget(c);
+    layout->addWidget(DisplayGB, 1, 0, 1, 2);
 
     DataGB = new QGroupBox("Data directory", this);
     DataGB->setObjectName("DataGB");
-    DataGB->setGeometry(10, 170, 430, 100);
+    auto* data = new QVBoxLayout(DataGB);
     DataCBP = new QComboBox(DataGB);
     DataCBP->setObjectName("DataCBP");
-    DataCBP->setGeometry(12, 28, 406, 26);
-    DataAddBB = MakeButton(DataGB, "DataAddBB", "Add", QRect(12, 62, 90, 28));
-    DataEditBB = MakeButton(DataGB, "DataEditBB", "Edit", QRect(112, 62, 90, 28));
-    DataDelBB = MakeButton(DataGB, "DataDelBB", "Delete", QRect(212, 62, 90, 28));
+    DataCBP->setMinimumWidth(380);
+    data->addWidget(DataCBP);
+    DataAddBB = MakeButton(DataGB, "DataAddBB", "Add");
+    DataEditBB = MakeButton(DataGB, "DataEditBB", "Edit");
+    DataDelBB = MakeButton(DataGB, "DataDelBB", "Delete");
+    auto* rowButtons = new QHBoxLayout;
+    for (QPushButton* b : {DataAddBB, DataEditBB, DataDelBB}) rowButtons->addWidget(b);
+    rowButtons->addStretch();
+    data->addLayout(rowButtons);
+    layout->addWidget(DataGB, 2, 0, 1, 2);
 
-    SaveBB = MakeButton(this, "SaveBB", "Save", QRect(250, 282, 90, 30));
-    CancelBB = MakeButton(this, "CancelBB", "Exit", QRect(350, 282, 90, 30));
+    SaveBB = MakeButton(this, "SaveBB", "Save");
+    CancelBB = MakeButton(this, "CancelBB", "Exit");
+    auto* formButtons = new QHBoxLayout;
+    formButtons->addStretch();
+    formButtons->addWidget(SaveBB);
+    formButtons->addWidget(CancelBB);
+    layout->addLayout(formButtons, 3, 0, 1, 2);
     SaveBB->setEnabled(false);
     DataEditBB->setEnabled(false);
     DataDelBB->setEnabled(false);
@@ -170,7 +189,6 @@ void TRegerF::FormActivate() {
 }
 
 void TRegerF::FormShow() {
-    setFixedSize(LocalDrvGB->geometry().right() + 1 + 10, SaveBB->geometry().bottom() + 1 + 10);
     if (OpenAtDataList && DataCBP->isEnabled()) DataCBP->setFocus();
 }
 

@@ -15,7 +15,9 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <set>
@@ -23,6 +25,7 @@
 #include "core/QvGlobals.h"
 #include "core/WsNameList.h"
 #include "core/forms/Aboutu.h"
+#include "core/forms/FormKit.h"
 #include "core/forms/PrintDialog.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
@@ -145,11 +148,17 @@ TWSNamesF::TWSNamesF(QWidget* owner) : QDialog(owner), WsidNameTB("WsidNameTB"),
     QuorvantHelp1->setObjectName("QuorvantHelp1");
     About1 = Help1->addAction("&About");
     About1->setObjectName("About1");
-    const int top = MainMenu1->sizeHint().height();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(2);
+    layout->setMenuBar(MainMenu1);
+    // The form is as large as what it shows, the delete buttons when they show too.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     WsidNameDBG = new QTableWidget(0, 2, this);
     WsidNameDBG->setObjectName("WsidNameDBG");
-    WsidNameDBG->setGeometry(kMargin, top + kMargin, 440, 300);
+    WsidNameDBG->setMinimumSize(440, 300);
+    layout->addWidget(WsidNameDBG);
     WsidNameDBG->setHorizontalHeaderLabels({"Wsid", "Wsid description"});
     WsidNameDBG->setColumnWidth(kWsidColumn, 60);
     WsidNameDBG->setColumnWidth(kNameColumn, 340);
@@ -165,32 +174,25 @@ TWSNamesF::TWSNamesF(QWidget* owner) : QDialog(owner), WsidNameTB("WsidNameTB"),
     WsidNameDBG->setPalette(palette);
 
     // The navigator goes under the grid.
-    WsidNameDBN = new QWidget(this);
-    WsidNameDBN->setObjectName("WsidNameDBN");
-    WsidNameDBN->setGeometry(kMargin, WsidNameDBG->geometry().bottom() + 1 + 2, 440, 30);
-    auto* navLayout = new QHBoxLayout(WsidNameDBN);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(1);
-    for (NavigateBtn b : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(NavigatorCaption(b)), WsidNameDBN);
-        button->setObjectName(QStringLiteral("WsidNameDBN") + QString::fromLatin1(NavigatorName(b)));
-        navLayout->addWidget(button);
-        navigator_.push_back(button);
-        connect(button, &QPushButton::clicked, this, ui::GuardedSlot([this, b] { NavigatorClick(b); }));
-    }
+    std::vector<forms::Navigator::Item> items;
+    for (NavigateBtn b : kButtons) items.push_back({NavigatorName(b), NavigatorCaption(b)});
+    WsidNameDBN = new forms::Navigator("WsidNameDBN", items, this);
+    layout->addWidget(WsidNameDBN);
+    connect(WsidNameDBN, &forms::Navigator::Clicked, this,
+            [this](int i) { ui::Guarded([this, i] { NavigatorClick(kButtons[static_cast<std::size_t>(i)]); }); });
 
     DeleteGB = new QGroupBox("  Select all items you wish to delete, then press Delete button  ", this);
     DeleteGB->setObjectName("DeleteGB");
-    DeleteGB->setGeometry(kMargin, WsidNameDBN->geometry().bottom() + 1 + 4, 440, 64);
+    auto* deleting = new QHBoxLayout(DeleteGB);
     ExitDeleteBB = new QPushButton("Exit Delete", DeleteGB);
     ExitDeleteBB->setObjectName("ExitDeleteBB");
-    ExitDeleteBB->setGeometry(12, 26, 120, 28);
     DeleteBB = new QPushButton("Delete", DeleteGB);
     DeleteBB->setObjectName("DeleteBB");
-    DeleteBB->setGeometry(160, 26, 120, 28);
     DeleteAllBB = new QPushButton("Delete All", DeleteGB);
     DeleteAllBB->setObjectName("DeleteAllBB");
-    DeleteAllBB->setGeometry(308, 26, 120, 28);
+    for (QPushButton* b : {ExitDeleteBB, DeleteBB, DeleteAllBB}) deleting->addWidget(b);
+    layout->addSpacing(2);
+    layout->addWidget(DeleteGB);
     DeleteGB->hide();
 
     connect(Print1, &QAction::triggered, this, ui::GuardedSlot([this] { Print1Click(); }));
@@ -279,10 +281,7 @@ void TWSNamesF::showEvent(QShowEvent* event) {
     }
 }
 
-void TWSNamesF::FormActivate() {
-    const QRect grid = WsidNameDBG->geometry().united(WsidNameDBN->geometry());
-    setFixedSize(grid.right() + 1 + kMargin, grid.bottom() + 1 + kMargin + (DeleteGB->isVisible() ? 70 : 0));
-}
+void TWSNamesF::FormActivate() {}
 
 void TWSNamesF::FormClose() {
     for (titan::TTable* t : {&WsidNameTB, &WSidName2TB, listTB_.get()}) {
@@ -313,9 +312,9 @@ std::string TWSNamesF::CellText(int row, int column) const {
     return item ? rtl::FromQString(item->text()) : std::string();
 }
 
-QPushButton* TWSNamesF::NavigatorButton(NavigateBtn button) const {
+QToolButton* TWSNamesF::NavigatorButton(NavigateBtn button) const {
     for (std::size_t i = 0; i < std::size(kButtons); ++i)
-        if (kButtons[i] == button) return navigator_[i];
+        if (kButtons[i] == button) return WsidNameDBN->Button(i);
     return nullptr;
 }
 

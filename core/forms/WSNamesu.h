@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/forms/FormKit.h"
 #include "platform/titan/Table.h"
 
 class QAction;
@@ -44,7 +45,7 @@ public:
     QAction* QuorvantHelp1;
     QAction* About1;
     QTableWidget* WsidNameDBG;
-    QWidget* WsidNameDBN;  // the navigator: buttons named WsidNameDBN + First, Prior, ...
+    forms::Navigator* WsidNameDBN;  // buttons named WsidNameDBN + First, Prior, ...
     QGroupBox* DeleteGB;
     QPushButton* ExitDeleteBB;
     QPushButton* DeleteBB;
@@ -103,7 +104,7 @@ public:
     const std::string& RememberedWsid() const { return rememberedWsid_; }
     std::string CellText(int row, int column) const;
     // The button of the navigator.
-    QPushButton* NavigatorButton(NavigateBtn button) const;
+    QToolButton* NavigatorButton(NavigateBtn button) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -120,7 +121,6 @@ private:
 
     std::unique_ptr<titan::TTable> listTB_;  // reads the rows the grid shows
     std::vector<titan::TBookmark> rows_;
-    std::vector<QPushButton*> navigator_;
     int row_ = -1;     // the current cell as the form knows it
     int column_ = 0;
     std::string rememberedWsid_;

@@ -1,15 +1,18 @@
 #include "core/forms/WsFreeu.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "core/QvGlobals.h"
 #include "core/WsFuncDM.h"
 #include "core/forms/Aboutu.h"
+#include "core/forms/FormKit.h"
 #include "core/forms/WSNamesu.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
@@ -57,7 +60,12 @@ TWsFreeF::TWsFreeF(QWidget* owner, TWsDM* dm) : QDialog(owner), dm_(ModuleOf(dm)
     QuorvantHelp1->setObjectName("QuorvantHelp1");
     About1 = Help1->addAction("&About");
     About1->setObjectName("About1");
-    const int top = MainMenu1->sizeHint().height();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 8, 20, 12);
+    layout->setSpacing(12);
+    layout->setMenuBar(MainMenu1);
+    // The form is as large as what it shows, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     WsFuncSG = new QTableWidget(0, ColumnCount, this);
     WsFuncSG->setObjectName("WsFuncSG");
@@ -68,26 +76,24 @@ TWsFreeF::TWsFreeF(QWidget* owner, TWsDM* dm) : QDialog(owner), dm_(ModuleOf(dm)
     WsFuncSG->setSelectionBehavior(QAbstractItemView::SelectRows);
     WsFuncSG->setSelectionMode(QAbstractItemView::SingleSelection);
     WsFuncSG->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    int width = 0;
-    for (int c = 0; c < ColumnCount; ++c) {
-        WsFuncSG->setColumnWidth(c, kWidths[c]);
-        width += kWidths[c];
-    }
+    for (int c = 0; c < ColumnCount; ++c) WsFuncSG->setColumnWidth(c, kWidths[c]);
     WsFuncSG->setColumnHidden(CodeCol, true);
-    // As wide as its visible columns plus 10, centred in the window.
-    const int windowWidth = width + 10 + 40;
-    WsFuncSG->setGeometry((windowWidth - (width + 10)) / 2, top + 8, width + 10, 260);
+    // As wide as its visible columns plus 10.
+    WsFuncSG->setFixedSize(forms::FitColumnTitles(*WsFuncSG) + 10, 260);
+    layout->addWidget(WsFuncSG, 0, Qt::AlignHCenter);
 
     RefreshBB = new QPushButton("Refresh selected record", this);
     RefreshBB->setObjectName("RefreshBB");
-    RefreshBB->setGeometry(20, WsFuncSG->geometry().bottom() + 12, 180, 30);
     RefreshAllBB = new QPushButton("Refresh All", this);
     RefreshAllBB->setObjectName("RefreshAllBB");
-    RefreshAllBB->setGeometry(220, WsFuncSG->geometry().bottom() + 12, 140, 30);
     ExitBB = new QPushButton("Exit", this);
     ExitBB->setObjectName("ExitBB");
-    ExitBB->setGeometry(windowWidth - 120, WsFuncSG->geometry().bottom() + 12, 100, 30);
-    setFixedSize(windowWidth, ExitBB->geometry().bottom() + 12);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(RefreshBB);
+    buttons->addWidget(RefreshAllBB);
+    buttons->addStretch();
+    buttons->addWidget(ExitBB);
+    layout->addLayout(buttons);
 
     connect(Exit1, &QAction::triggered, this, ui::GuardedSlot([this] { ExitBBClick(); }));
     connect(ExitBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitBBClick(); }));

@@ -29,6 +29,7 @@
 #include "platform/win/Registry.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -187,8 +188,9 @@ TEST_F(LoginForm, CreationPresetsTheBoxesAndTheHandshake) {
     EXPECT_EQ(form.SpeedButton2->property("tag").toInt(), 2);
 
     Show(form, [](TQvlSecF& f) {
-        EXPECT_EQ(f.width(), f.ExitBB->x() + f.ExitBB->width() + 30);
-        EXPECT_EQ(f.height(), f.OKBB->y() + f.OKBB->height() + 20);
+        // Fixed at the size its controls need, all of them shown whole.
+        EXPECT_EQ(f.minimumSize(), f.maximumSize());
+        EXPECT_EQ(testsupport::FormGeometryFaults(f), std::vector<std::string>{});
         EXPECT_TRUE(f.SecTB->Active()) << "opened on entering the initials box";
         EXPECT_EQ(f.SecTB->IndexName(), "1");
         f.ExitBBClick();
