@@ -93,8 +93,9 @@ public:
 
     std::vector<std::string> Faults() {
         const QScreen* screen = form_.screen();
-        if (screen && !screen->geometry().contains(form_.geometry()))
-            Add(form_, "lies outside the screen " + Str(screen->geometry()) + " at " + Str(form_.geometry()));
+        // The window's frame and title as well as what it holds.
+        if (screen && !screen->geometry().contains(form_.frameGeometry()))
+            Add(form_, "lies outside the screen " + Str(screen->geometry()) + " at " + Str(form_.frameGeometry()));
         Size(form_);
         Children(form_);
         if (const auto* bar = form_.findChild<QMenuBar*>(); bar && bar->isVisible())

@@ -75,6 +75,13 @@ Navigator::Navigator(const QString& objectName, const std::vector<Item>& items, 
     layout->addStretch();
 }
 
+QHBoxLayout* Row(std::initializer_list<QWidget*> controls) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* c : controls) row->addWidget(c);
+    row->addStretch();
+    return row;
+}
+
 int FitColumnTitles(QTableView& grid) {
     QHeaderView& header = *grid.horizontalHeader();
     // A style sheet's font for the titles is the header's only once it is polished.
@@ -92,10 +99,13 @@ void KeepOnScreen(QWidget& form) {
     const QScreen* screen = form.screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize size = form.size().boundedTo(area.size()).expandedTo(form.minimumSizeHint());
+    // The window's frame and title count: they must be on the screen too.
+    const QSize frame = form.frameGeometry().size() - form.size();
+    const QSize size = form.size().boundedTo(area.size() - frame).expandedTo(form.minimumSizeHint());
     if (size != form.size()) form.resize(size);
-    const int x = std::max(area.left(), std::min(form.x(), area.right() + 1 - size.width()));
-    const int y = std::max(area.top(), std::min(form.y(), area.bottom() + 1 - size.height()));
+    const QSize outer = size + frame;
+    const int x = std::max(area.left(), std::min(form.x(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(form.y(), area.bottom() + 1 - outer.height()));
     if (QPoint(x, y) != form.pos()) form.move(x, y);
 }
 

@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QRadioButton;
 class QTableView;
 
@@ -71,6 +73,9 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+// A row of controls from the left, the rest of the row left empty.
+QHBoxLayout* Row(std::initializer_list<QWidget*> controls);
 
 // Widens each shown column of the grid whose title would not fit it to the title's width;
 // wider columns keep theirs. The columns' total width, afterwards.

@@ -18,6 +18,7 @@
 #include "core/RegSettings.h"
 #include "core/SecCodec.h"
 #include "core/UserRights.h"
+#include "core/forms/FormKit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/titan/Table.h"
@@ -63,11 +64,7 @@ QToolButton* MakeShowButton(QWidget* parent, const char* name, int tag) {
 // A box with its show button beside it, in a row of the grid.
 void AddBoxRow(QGridLayout& grid, int row, QLabel* label, QLineEdit* box, QToolButton* show) {
     grid.addWidget(label, row, 0);
-    auto* line = new QHBoxLayout;
-    line->addWidget(box);
-    line->addWidget(show);
-    line->addStretch();
-    grid.addLayout(line, row, 1);
+    grid.addLayout(forms::Row({box, show}), row, 1);
 }
 
 std::string BoxText(const QLineEdit* box) { return rtl::FromQString(box->text()); }

@@ -102,10 +102,7 @@ TRegerF::TRegerF(QWidget* owner) : QDialog(owner) {
     DataAddBB = MakeButton(DataGB, "DataAddBB", "Add");
     DataEditBB = MakeButton(DataGB, "DataEditBB", "Edit");
     DataDelBB = MakeButton(DataGB, "DataDelBB", "Delete");
-    auto* rowButtons = new QHBoxLayout;
-    for (QPushButton* b : {DataAddBB, DataEditBB, DataDelBB}) rowButtons->addWidget(b);
-    rowButtons->addStretch();
-    data->addLayout(rowButtons);
+    data->addLayout(forms::Row({DataAddBB, DataEditBB, DataDelBB}));
     layout->addWidget(DataGB, 2, 0, 1, 2);
 
     SaveBB = MakeButton(this, "SaveBB", "Save");

@@ -1,12 +1,14 @@
 #include "tables/forms/AdvRateU.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -46,49 +48,64 @@ TAdvRateF::~TAdvRateF() = default;
 void TAdvRateF::Build() {
     setObjectName("AdvRateF");
     setWindowTitle("Quorvant Advanced Rate Options");
-    setFixedSize(560, 400);
-
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(12);
+    // The form is as large as what it shows, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* codes = new QVBoxLayout;
     Label1 = new QLabel("Choose a rate code to manipulate", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(12, 12, 220, 22);
+    codes->addWidget(Label1);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(12, 36, 80, 26);
+    ComboBox1->setMinimumWidth(80);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->lineEdit()->setMaxLength(2);
+    codes->addWidget(ComboBox1, 0, Qt::AlignLeft);
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
-    Label2->setGeometry(12, 70, 220, 22);
+    codes->addWidget(Label2);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName("ListBox1");
-    ListBox1->setGeometry(12, 94, 220, 290);
+    ListBox1->setMinimumSize(220, 290);
     QFont fixed = ListBox1->font();
     fixed.setFamily("Courier New");
     fixed.setStyleHint(QFont::TypeWriter);
     ListBox1->setFont(fixed);
+    codes->addWidget(ListBox1, 1);
+    layout->addLayout(codes);
 
+    auto* change = new QVBoxLayout;
     RadioGroup1 = new forms::RadioGroup(
         "RadioGroup1", " What would you like to do with the rate code you have selected? ",
         {"Delete this rate code from all employees to which it is assigned",
          "For each employee assigned this code, copy the code and rate to the new code:"},
         this);
-    RadioGroup1->setGeometry(244, 36, 304, 150);
+    change->addWidget(RadioGroup1);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(264, 192, 50, 26);
+    Edit1->setMinimumWidth(50);
     Edit1->setMaxLength(2);
+    auto* newCode = new QHBoxLayout;
+    newCode->addSpacing(20);
+    newCode->addWidget(Edit1);
+    newCode->addStretch();
+    change->addLayout(newCode);
     Label3 = new QLabel(this);
     Label3->setObjectName("Label3");
-    Label3->setGeometry(244, 230, 200, 22);
+    change->addWidget(Label3);
+    change->addStretch();
 
     SpeedButtonProceed = new QPushButton("&Apply the changes you have specified", this);
     SpeedButtonProceed->setObjectName("SpeedButtonProceed");
-    SpeedButtonProceed->setGeometry(244, 300, 304, 34);
     SpeedButtonProceed->setEnabled(false);
+    change->addWidget(SpeedButtonProceed);
     BitBtnClose = new QPushButton("&Return to the previous screen", this);
     BitBtnClose->setObjectName("BitBtnClose");
-    BitBtnClose->setGeometry(244, 344, 304, 34);
+    change->addWidget(BitBtnClose);
+    layout->addLayout(change);
 
     // Codes are upper case however they are typed.
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {

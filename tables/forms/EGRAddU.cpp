@@ -1,6 +1,8 @@
 #include "tables/forms/EGRAddU.h"
 
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,25 +20,29 @@ namespace {
 
 constexpr int kMargin = 8;
 
-QLabel* MakeLabel(QWidget* parent, const char* text, QRect geometry) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setGeometry(geometry);
-    return label;
-}
+QLabel* MakeLabel(QWidget* parent, const char* text) { return new QLabel(QString::fromLatin1(text), parent); }
 
-QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry) {
+QComboBox* MakeCombo(QWidget* parent, const char* name, int width) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
-    combo->setGeometry(geometry);
+    combo->setMinimumWidth(width);
     return combo;
 }
 
-QLineEdit* MakeReadOnly(QWidget* parent, const char* name, QRect geometry) {
+QLineEdit* MakeReadOnly(QWidget* parent, const char* name, int width) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setReadOnly(true);
-    edit->setGeometry(geometry);
+    edit->setMinimumWidth(width);
     return edit;
+}
+
+// A look-up for adding and a read-only box for editing, in one place: one of them shows.
+QHBoxLayout* OneOf(QWidget* adding, QWidget* editing) {
+    auto* place = new QHBoxLayout;
+    place->addWidget(adding);
+    place->addWidget(editing);
+    return place;
 }
 
 std::string Text(const QComboBox& combo) { return rtl::FromQString(combo.currentText()); }
@@ -52,30 +58,37 @@ TEGRAddF::TEGRAddF(QWidget* owner) : QDialog(owner) {
     setObjectName("EGRAddF");
     setWindowTitle("Add Employee Group Rate");
 
-    MakeLabel(this, "Employee", QRect(kMargin, kMargin, 90, 22));
-    ComboBoxEmp = MakeCombo(this, "ComboBoxEmp", QRect(kMargin + 100, kMargin, 70, 24));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid->setColumnMinimumWidth(0, 90);
+    grid->addWidget(MakeLabel(this, "Employee"), 0, 0);
+    ComboBoxEmp = MakeCombo(this, "ComboBoxEmp", 70);
     ComboBoxEmp->setEditable(true);
-    ComboBoxEmpName = MakeCombo(this, "ComboBoxEmpName", QRect(kMargin + 180, kMargin, 220, 24));
-    EditEmpCode = MakeReadOnly(this, "EditEmpCode", QRect(kMargin + 100, kMargin, 70, 24));
-    EditEmpName = MakeReadOnly(this, "EditEmpName", QRect(kMargin + 180, kMargin, 220, 24));
-    MakeLabel(this, "Fee group", QRect(kMargin, kMargin + 32, 90, 22));
-    ComboBoxGroup = MakeCombo(this, "ComboBoxGroup", QRect(kMargin + 100, kMargin + 32, 70, 24));
-    ComboBoxGroupDescription = MakeCombo(this, "ComboBoxGroupDescription", QRect(kMargin + 180, kMargin + 32, 220, 24));
-    EditGroupcode = MakeReadOnly(this, "EditGroupcode", QRect(kMargin + 100, kMargin + 32, 70, 24));
-    EditGroupDescription = MakeReadOnly(this, "EditGroupDescription", QRect(kMargin + 180, kMargin + 32, 220, 24));
-    MakeLabel(this, "Rate", QRect(kMargin, kMargin + 64, 90, 22));
+    ComboBoxEmpName = MakeCombo(this, "ComboBoxEmpName", 220);
+    EditEmpCode = MakeReadOnly(this, "EditEmpCode", 70);
+    EditEmpName = MakeReadOnly(this, "EditEmpName", 220);
+    grid->addLayout(OneOf(ComboBoxEmp, EditEmpCode), 0, 1);
+    grid->addLayout(OneOf(ComboBoxEmpName, EditEmpName), 0, 2);
+    grid->addWidget(MakeLabel(this, "Fee group"), 1, 0);
+    ComboBoxGroup = MakeCombo(this, "ComboBoxGroup", 70);
+    ComboBoxGroupDescription = MakeCombo(this, "ComboBoxGroupDescription", 220);
+    EditGroupcode = MakeReadOnly(this, "EditGroupcode", 70);
+    EditGroupDescription = MakeReadOnly(this, "EditGroupDescription", 220);
+    grid->addLayout(OneOf(ComboBoxGroup, EditGroupcode), 1, 1);
+    grid->addLayout(OneOf(ComboBoxGroupDescription, EditGroupDescription), 1, 2);
+    grid->addWidget(MakeLabel(this, "Rate"), 2, 0);
     EditRate = new QLineEdit(this);
     EditRate->setObjectName("EditRate");
-    EditRate->setGeometry(kMargin + 100, kMargin + 64, 100, 24);
-    ComboBoxFixedHourly = MakeCombo(this, "ComboBoxFixedHourly", QRect(kMargin + 210, kMargin + 64, 90, 24));
+    EditRate->setMinimumWidth(100);
+    ComboBoxFixedHourly = MakeCombo(this, "ComboBoxFixedHourly", 90);
     ComboBoxFixedHourly->addItems({"Hourly", "Fixed"});
+    grid->addLayout(forms::Row({EditRate, ComboBoxFixedHourly}), 2, 1, 1, 2);
     SaveBtn = new QPushButton("&Save", this);
     SaveBtn->setObjectName("SaveBtn");
-    SaveBtn->setGeometry(kMargin + 100, kMargin + 104, 90, 28);
     ExitBitBtn = new QPushButton("E&xit", this);
     ExitBitBtn->setObjectName("ExitBitBtn");
-    ExitBitBtn->setGeometry(kMargin + 200, kMargin + 104, 90, 28);
-    resize(kMargin * 2 + 400, kMargin * 2 + 136);
+    grid->setRowMinimumHeight(3, 8);
+    grid->addLayout(forms::Row({SaveBtn, ExitBitBtn}), 4, 1, 1, 2);
 
     for (QLineEdit* e : {EditEmpCode, EditEmpName, EditGroupcode, EditGroupDescription}) e->installEventFilter(this);
     connect(ComboBoxEmp->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -4,13 +4,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -66,16 +69,22 @@ HookedCombo* CodeCombo(const char* name, const char* hint, int maxLength, QWidge
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setMaxLength(maxLength);
-    box->setGeometry(10, 24, 15 * (maxLength + 2), 24);
+    box->setMinimumWidth(15 * (maxLength + 2));
     return box;
 }
 
+// A yellow frame around what it holds.
 QFrame* YellowFrame(const char* name, QWidget* parent) {
     auto* f = new QFrame(parent);
     f->setObjectName(name);
     f->setFrameShape(QFrame::Box);
     f->setStyleSheet(QString("QFrame#%1 { border: 2px solid yellow; }").arg(name));
     return f;
+}
+
+QBoxLayout* Holds(QBoxLayout* layout) {
+    layout->setContentsMargins(kFrameMargin + 3, kFrameMargin + 3, kFrameMargin + 3, kFrameMargin + 3);
+    return layout;
 }
 
 }  // namespace
@@ -95,48 +104,62 @@ TEmpReportF::~TEmpReportF() {
 }
 
 void TEmpReportF::Build() {
-    resize(560, 420);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
     ShapeTop = YellowFrame("ShapeTop", this);
-    ShapeTop->setGeometry(8, 8, 544, 52);
-    Shape3 = YellowFrame("Shape3", this);
-    RunReportSB = new QPushButton("Run", this);
+    auto* top = Holds(new QHBoxLayout(ShapeTop));
+    Shape3 = YellowFrame("Shape3", ShapeTop);
+    auto* buttons = Holds(new QHBoxLayout(Shape3));
+    RunReportSB = new QPushButton("Run", Shape3);
     RunReportSB->setObjectName("RunReportSB");
     RunReportSB->setToolTip("Run this report");
-    ExitSB = new QPushButton("Exit", this);
+    ExitSB = new QPushButton("Exit", Shape3);
     ExitSB->setObjectName("ExitSB");
     ExitSB->setToolTip("Exit  - return to employee screen");
-    Shape3->setGeometry(16, 14, 180, 40);
-    RunReportSB->setParent(Shape3);
-    ExitSB->setParent(Shape3);
-    RunReportSB->setGeometry(6, 6, 80, 28);
-    ExitSB->setGeometry(94, 6, 80, 28);
+    buttons->addWidget(RunReportSB);
+    buttons->addWidget(ExitSB);
+    top->addWidget(Shape3);
+    top->addStretch();
+    layout->addWidget(ShapeTop, 0, 0, 1, 2);
 
     Shape2 = YellowFrame("Shape2", this);
-    Shape2->setGeometry(8, 68, 330, 220);
     std::vector<std::string> captions;
     for (const emplists::TListDef& l : emplists::Lists()) captions.push_back(l.caption);
-    ReportChoiceRG = new forms::RadioGroup("ReportChoiceRG", " Employee reports  ", captions, this);
-    PlaceInFrame(ReportChoiceRG, Shape2);
+    ReportChoiceRG = new forms::RadioGroup("ReportChoiceRG", " Employee reports  ", captions, Shape2);
+    Holds(new QVBoxLayout(Shape2))->addWidget(ReportChoiceRG);
+    layout->addWidget(Shape2, 1, 0, Qt::AlignTop);
     connect(ReportChoiceRG, &forms::RadioGroup::Clicked, this,
             [this](int item) { ui::Guarded([this, item] { ReportChoiceRGClick(item); }); });
 
+    // The code a report asks for, in a frame of its own beside the choice.
     Shape1 = YellowFrame("Shape1", this);
-    Shape1->setGeometry(346, 68, 206, 110);
-    EmpGB = new QGroupBox(" Enter an employee code ", this);
+    auto* code = Holds(new QVBoxLayout(Shape1));
+    EmpGB = new QGroupBox(" Enter an employee code ", Shape1);
     EmpGB->setObjectName("EmpGB");
+    auto* empBox = new QVBoxLayout(EmpGB);
     auto* emp = CodeCombo("EmpCodeDBLUC", "Enter an employee code", 4, EmpGB);
     EmpCodeDBLUC = emp;
     emp->onDropDown = [this] { EmpCodeDBLUCDropDown(); };
     emp->onCloseUp = [this] { EmpCodeDBLUCCloseUp(); };
     emp->onExit = [this] { ui::Guarded([this] { EmpCodeDBLUCExit(); }); };
+    empBox->addWidget(emp, 0, Qt::AlignLeft);
     EmpL = new QLabel(EmpGB);
     EmpL->setObjectName("EmpL");
-    EmpL->setGeometry(10, 54, 180, 20);
+    EmpL->setMinimumWidth(180);
+    empBox->addWidget(EmpL);
+    code->addWidget(EmpGB);
+    layout->addWidget(Shape1, 1, 1, Qt::AlignTop);
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(2, 1);
 
-    RateGB = new QGroupBox(" Enter a rate code ", this);
+    RateGB = new QGroupBox(" Enter a rate code ", Shape1);
     RateGB->setObjectName("RateGB");
     auto* rate = CodeCombo("RateCodeCB", "Enter a rate code", 2, RateGB);
     RateCodeCB = rate;
+    auto* rateBox = new QVBoxLayout(RateGB);
+    rateBox->addWidget(rate, 0, Qt::AlignLeft);
+    rateBox->addStretch();
+    code->addWidget(RateGB);
     rate->onExit = [this] { ui::Guarded([this] { RateCodeCBExit(); }); };
     // The rate codes are capitals: letters typed change as they come.
     connect(RateCodeCB->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -158,11 +181,6 @@ void TEmpReportF::Build() {
     AskPrintingChoices = [this](int mode, int rptNum) {
         AskPrinterInfo(this, mode, rptNum);
     };
-}
-
-void TEmpReportF::PlaceInFrame(QWidget* inner, QWidget* frame) {
-    inner->setGeometry(frame->geometry().adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin));
-    inner->raise();
 }
 
 void TEmpReportF::RestoreCursor() {
@@ -258,7 +276,6 @@ void TEmpReportF::ReportChoiceRGClick(int item) {
     QGroupBox* box = item == kEmployeeItem ? EmpGB : item == kRateItem ? RateGB : nullptr;
     if (box == nullptr) return;
     Shape1->show();
-    PlaceInFrame(box, Shape1);
     box->show();
     if (painted_) (item == kEmployeeItem ? EmpCodeDBLUC : RateCodeCB)->setFocus();
 }

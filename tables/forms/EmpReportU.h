@@ -78,7 +78,6 @@ protected:
 
 private:
     void Build();
-    void PlaceInFrame(QWidget* inner, QWidget* frame);
 
     void RestoreCursor();
 

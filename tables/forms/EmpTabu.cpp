@@ -158,25 +158,18 @@ TEmpTableF::TEmpTableF(QWidget* owner)
 
 TEmpTableF::~TEmpTableF() = default;
 
-QWidget* TEmpTableF::MakeNavigator(const QString& name, std::vector<QPushButton*>& buttons, bool rates) {
-    auto* navigator = new QWidget(this);
-    navigator->setObjectName(name);
-    auto* layout = new QHBoxLayout(navigator);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(kButtonCaptions[i]), navigator);
-        button->setObjectName(name + QString::fromLatin1(kButtonNames[i]));
-        layout->addWidget(button);
-        buttons.push_back(button);
-        const Btn b = kButtons[i];
-        connect(button, &QPushButton::clicked, this, ui::GuardedSlot([this, b, rates] {
-                    if (rates)
-                        RateNavigatorClick(b);
-                    else
-                        EmpNavigatorClick(b);
-                }));
-    }
+forms::Navigator* TEmpTableF::MakeNavigator(const QString& name, bool rates) {
+    std::vector<forms::Navigator::Item> items;
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) items.push_back({kButtonNames[i], kButtonCaptions[i]});
+    auto* navigator = new forms::Navigator(name, items, this);
+    connect(navigator, &forms::Navigator::Clicked, this, [this, rates](int i) {
+        ui::Guarded([this, rates, b = kButtons[static_cast<std::size_t>(i)]] {
+            if (rates)
+                RateNavigatorClick(b);
+            else
+                EmpNavigatorClick(b);
+        });
+    });
     return navigator;
 }
 
@@ -239,22 +232,20 @@ void TEmpTableF::Build() {
 
     EmpDBG = new QTableWidget(0, static_cast<int>(std::size(kEmpColumns)), this);
     EmpDBG->setObjectName("EmpDBG");
-    int width = 35;
     QStringList titles;
     for (int c = 0; c < static_cast<int>(std::size(kEmpColumns)); ++c) {
         titles << QString::fromLatin1(kEmpColumns[c].title);
         EmpDBG->setColumnWidth(c, kEmpColumns[c].width * kCharWidth);
-        width += kEmpColumns[c].width * kCharWidth;
     }
     EmpDBG->setHorizontalHeaderLabels(titles);
-    EmpDBG->setMinimumSize(width, 260);
+    EmpDBG->setMinimumSize(35 + forms::FitColumnTitles(*EmpDBG), 260);
     EmpDBG->verticalHeader()->setVisible(false);
     EmpDBG->setSelectionMode(QAbstractItemView::SingleSelection);
     EmpDBG->setAlternatingRowColors(true);
     EmpDBG->setItemDelegate(new CellDelegate(kEmpColumns, std::size(kEmpColumns),
                                              {ColCode, ColDept, ColClass, ColActive}, EmpDBG));
     page->addWidget(EmpDBG);
-    EmpDBN = MakeNavigator("EmpDBN", empNavigator_, false);
+    EmpDBN = MakeNavigator("EmpDBN", false);
     page->addWidget(EmpDBN);
 
     RateL = new QLabel(this);
@@ -264,15 +255,13 @@ void TEmpTableF::Build() {
     auto* rateColumn = new QVBoxLayout;
     RateDBG = new QTableWidget(0, static_cast<int>(std::size(kRateColumns)), this);
     RateDBG->setObjectName("RateDBG");
-    int rateWidth = 30;
     QStringList rateTitles;
     for (int c = 0; c < static_cast<int>(std::size(kRateColumns)); ++c) {
         rateTitles << QString::fromLatin1(kRateColumns[c].title);
         RateDBG->setColumnWidth(c, kRateColumns[c].width * kCharWidth);
-        rateWidth += kRateColumns[c].width * kCharWidth;
     }
     RateDBG->setHorizontalHeaderLabels(rateTitles);
-    RateDBG->setFixedWidth(rateWidth);
+    RateDBG->setFixedWidth(30 + forms::FitColumnTitles(*RateDBG));
     RateDBG->setMinimumHeight(160);
     RateDBG->verticalHeader()->setVisible(false);
     RateDBG->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -280,7 +269,7 @@ void TEmpTableF::Build() {
     RateDBG->setItemDelegate(new CellDelegate(kRateColumns, std::size(kRateColumns), {ColRateCode}, RateDBG));
     RateDBG->installEventFilter(this);
     rateColumn->addWidget(RateDBG);
-    RateDBN = MakeNavigator("RateDBN", rateNavigator_, true);
+    RateDBN = MakeNavigator("RateDBN", true);
     rateColumn->addWidget(RateDBN);
     auto* rateButtons = new QVBoxLayout;
     CopyRateB = new QPushButton("Copy rates to", this);
@@ -976,10 +965,10 @@ void TEmpTableF::About1Click() {
     ui::ShowModal(about);
 }
 
-QPushButton* TEmpTableF::EmpNavigatorButton(NavigateBtn button) const {
-    return empNavigator_[static_cast<std::size_t>(button)];
+QToolButton* TEmpTableF::EmpNavigatorButton(NavigateBtn button) const {
+    return EmpDBN->Button(static_cast<std::size_t>(button));
 }
 
-QPushButton* TEmpTableF::RateNavigatorButton(NavigateBtn button) const {
-    return rateNavigator_[static_cast<std::size_t>(button)];
+QToolButton* TEmpTableF::RateNavigatorButton(NavigateBtn button) const {
+    return RateDBN->Button(static_cast<std::size_t>(button));
 }

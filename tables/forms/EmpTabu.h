@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/forms/FormKit.h"
 #include "tables/EmpTable.h"
 
 class QAction;
@@ -44,10 +45,10 @@ public:
     QLabel* SearchL;
     QLineEdit* SearchEB;
     QTableWidget* EmpDBG;
-    QWidget* EmpDBN;  // buttons named EmpDBN + First, Prior, ...
+    forms::Navigator* EmpDBN;  // buttons named EmpDBN + First, Prior, ...
     QLabel* RateL;
     QTableWidget* RateDBG;
-    QWidget* RateDBN;
+    forms::Navigator* RateDBN;
     QPushButton* CopyRateB;
     QPushButton* DeleteRateB;
 
@@ -101,8 +102,8 @@ public:
     std::string EmpCell(int row, int column) const;
     std::string RateCell(int row, int column) const;
     int EmpRow() const { return emp_.row; }
-    QPushButton* EmpNavigatorButton(NavigateBtn button) const;
-    QPushButton* RateNavigatorButton(NavigateBtn button) const;
+    QToolButton* EmpNavigatorButton(NavigateBtn button) const;
+    QToolButton* RateNavigatorButton(NavigateBtn button) const;
 
     // Column numbers of the employee grid.
     enum EmpColumn { ColCode, ColLast, ColFirst, ColDept, ColClass, ColBudget, ColHours, ColHired, ColActive };
@@ -115,7 +116,7 @@ protected:
 
 private:
     void Build();
-    QWidget* MakeNavigator(const QString& name, std::vector<QPushButton*>& buttons, bool rates);
+    forms::Navigator* MakeNavigator(const QString& name, bool rates);
     void CurrentEmployeeChanged();
     void ShowRateArea(bool shown);
     bool SaveEmp();
@@ -147,8 +148,6 @@ private:
                      const std::function<bool(int column)>& columnExit,
                      const std::function<void(int column, const std::string& text)>& typeIn);
 
-    std::vector<QPushButton*> empNavigator_;
-    std::vector<QPushButton*> rateNavigator_;
     TGridState emp_;
     TGridState rate_;
     bool activated_ = false;

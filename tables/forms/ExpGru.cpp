@@ -3,7 +3,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
+#include "core/forms/FormKit.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
@@ -20,11 +22,13 @@ TExpGrF::TExpGrF(QWidget* owner) : QDialog(owner) {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
-    Memo1->setGeometry(8, 8, 480, 120);
+    Memo1->setMinimumSize(480, 120);
     ExitSB = new QPushButton("E&xit", this);
     ExitSB->setObjectName("ExitSB");
-    ExitSB->setGeometry(398, 136, 90, 28);
-    resize(496, 172);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(Memo1, 1);
+    layout->addWidget(ExitSB, 0, Qt::AlignRight);
     connect(ExitSB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitSBClick(); }));
 }
 
@@ -44,6 +48,7 @@ void TExpGrF::FormShow() {
         return;
     }
     Memo1->setPlainText(rtl::ToQString(ExpandNarrativeText(ExpGrText, narratives_)));
+    forms::KeepOnScreen(*this);
 }
 
 void TExpGrF::ExitSBClick() { accept(); }

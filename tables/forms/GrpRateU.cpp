@@ -2,12 +2,17 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
 #include <memory>
 
 #include "core/BtrFiles.h"
@@ -30,33 +35,32 @@ namespace {
 
 constexpr int kMargin = 8;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry) {
+QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(geometry);
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* text, QRect geometry) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
     button->setObjectName(name);
-    button->setGeometry(geometry);
     return button;
 }
 
-QComboBox* MakeLookUp(QWidget* parent, const char* name, QRect geometry) {
+// A look-up at least `width` wide.
+QComboBox* MakeLookUp(QWidget* parent, const char* name, int width) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
-    combo->setGeometry(geometry);
+    combo->setMinimumWidth(width);
     // The lists are yellow with maroon text.
     combo->setStyleSheet("QComboBox QAbstractItemView { background: yellow; color: maroon; }");
     return combo;
 }
 
-QTableWidget* MakeGrid(QWidget* parent, const char* name, QRect geometry) {
+QTableWidget* MakeGrid(QWidget* parent, const char* name, QSize least) {
     auto* grid = new QTableWidget(parent);
     grid->setObjectName(name);
-    grid->setGeometry(geometry);
+    grid->setMinimumSize(least);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,79 +90,109 @@ TGrpRateF::TGrpRateF(QWidget* owner) : QDialog(owner), Rates(DataPath) {
     setObjectName("GrpRateF");
     setWindowTitle("Group Rate Maintenance");
 
-    RunReportSB = MakeButton(this, "RunReportSB", "Run this report", QRect(kMargin, kMargin, 120, 28));
-    HelpBB = MakeButton(this, "HelpBB", "&Help", QRect(kMargin + 130, kMargin, 80, 28));
-    ExitSB = MakeButton(this, "ExitSB", "E&xit", QRect(kMargin + 220, kMargin, 80, 28));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    RunReportSB = MakeButton(this, "RunReportSB", "Run this report");
+    HelpBB = MakeButton(this, "HelpBB", "&Help");
+    ExitSB = MakeButton(this, "ExitSB", "E&xit");
+    layout->addLayout(forms::Row({RunReportSB, HelpBB, ExitSB}));
     std::vector<std::string> captions;
     for (const GroupKind& k : Kinds()) captions.push_back(k.caption);
-    GroupTypeRG = new forms::RadioGroup("GroupTypeRG", "Choose type of group", captions, this);
-    GroupTypeRG->setGeometry(kMargin, kMargin + 36, 560, 56);
-    Label1 = MakeLabel(this, "Label1", QRect(kMargin, kMargin + 96, 560, 22));
+    GroupTypeRG = new forms::RadioGroup("GroupTypeRG", "Choose type of group", captions, this,
+                                        static_cast<int>(captions.size()));
+    layout->addWidget(GroupTypeRG);
+    Label1 = MakeLabel(this, "Label1");
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
     Label1->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Label1);
 
+    // The rates of the code-table types: the grid and its buttons on the left, the
+    // entry fields on the right.
     DataArea = new QWidget(this);
     DataArea->setObjectName("DataArea");
-    DataArea->setGeometry(kMargin, kMargin + 122, 720, 360);
-    GRateDBG = MakeGrid(DataArea, "GRateDBG", QRect(0, 0, 370, 220));
-    GrateDBN = new QWidget(DataArea);
-    GrateDBN->setObjectName("GrateDBN");
-    GrateDBN->setGeometry(0, 223, 370, 26);
-    int x = 0;
-    for (const char* b : {"First", "Prior", "Next", "Last", "Refresh"}) {
-        auto* button = MakeButton(GrateDBN, (std::string("GrateDBN") + b).c_str(), b, QRect(x, 0, 70, 26));
-        x += 74;
-        connect(button, &QPushButton::clicked, this, ui::GuardedSlot([this, name = std::string(b)] {
-                    titan::TTable& t = Rates.GRateTB;
-                    if (name == "First")
-                        t.First();
-                    else if (name == "Prior")
-                        t.Prior();
-                    else if (name == "Next")
-                        t.Next();
-                    else if (name == "Last")
-                        t.Last();
-                    else
-                        t.Refresh();
-                    FillGrid();
-                    ShowCurrent();
-                }));
-    }
-    AddBB = MakeButton(DataArea, "AddBB", "&Add", QRect(0, 256, 70, 28));
-    ChangeBB = MakeButton(DataArea, "ChangeBB", "&Change", QRect(74, 256, 70, 28));
-    DeleteBB = MakeButton(DataArea, "DeleteBB", "&Delete", QRect(148, 256, 70, 28));
-    SaveBB = MakeButton(DataArea, "SaveBB", "&Save", QRect(222, 256, 70, 28));
-    CancelBB = MakeButton(DataArea, "CancelBB", "Ca&ncel", QRect(296, 256, 70, 28));
-    const int fx = 390;
-    CodeL = MakeLabel(DataArea, "CodeL", QRect(fx, 0, 160, 20));
-    SimpleCodeDBLC = MakeLookUp(DataArea, "SimpleCodeDBLC", QRect(fx, 20, 80, 24));
-    DescL = MakeLabel(DataArea, "DescL", QRect(fx, 48, 200, 20));
-    SimpleDescDBLC = MakeLookUp(DataArea, "SimpleDescDBLC", QRect(fx, 68, 320, 24));
-    RorGRG = new forms::RadioGroup("RorGRG", "", {"Rate code", "Fee Group code"}, DataArea);
-    RorGRG->setGeometry(fx, 96, 320, 44);
-    RateGroupL = MakeLabel(DataArea, "RateGroupL", QRect(fx, 144, 160, 20));
+    auto* data = new QHBoxLayout(DataArea);
+    data->setContentsMargins(0, 0, 0, 0);
+    data->setSpacing(20);
+    auto* browse = new QVBoxLayout;
+    GRateDBG = MakeGrid(DataArea, "GRateDBG", QSize(370, 220));
+    browse->addWidget(GRateDBG, 1);
+    GrateDBN = new forms::Navigator("GrateDBN", {{"First", "First"}, {"Prior", "Prior"}, {"Next", "Next"},
+                                                 {"Last", "Last"}, {"Refresh", "Refresh"}},
+                                    DataArea);
+    browse->addWidget(GrateDBN);
+    connect(GrateDBN, &forms::Navigator::Clicked, this, [this](int button) {
+        ui::Guarded([this, button] {
+            titan::TTable& t = Rates.GRateTB;
+            switch (button) {
+            case 0: t.First(); break;
+            case 1: t.Prior(); break;
+            case 2: t.Next(); break;
+            case 3: t.Last(); break;
+            default: t.Refresh(); break;
+            }
+            FillGrid();
+            ShowCurrent();
+        });
+    });
+    AddBB = MakeButton(DataArea, "AddBB", "&Add");
+    ChangeBB = MakeButton(DataArea, "ChangeBB", "&Change");
+    DeleteBB = MakeButton(DataArea, "DeleteBB", "&Delete");
+    SaveBB = MakeButton(DataArea, "SaveBB", "&Save");
+    CancelBB = MakeButton(DataArea, "CancelBB", "Ca&ncel");
+    auto* actions = new QHBoxLayout;
+    for (QPushButton* b : {AddBB, ChangeBB, DeleteBB, SaveBB, CancelBB}) actions->addWidget(b);
+    browse->addLayout(actions);
+    data->addLayout(browse, 1);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(2);
+    CodeL = MakeLabel(DataArea, "CodeL");
+    SimpleCodeDBLC = MakeLookUp(DataArea, "SimpleCodeDBLC", 80);
+    DescL = MakeLabel(DataArea, "DescL");
+    SimpleDescDBLC = MakeLookUp(DataArea, "SimpleDescDBLC", 320);
+    RorGRG = new forms::RadioGroup("RorGRG", "", {"Rate code", "Fee Group code"}, DataArea, 2);
+    RateGroupL = MakeLabel(DataArea, "RateGroupL");
     RateCodeDBE = new QLineEdit(DataArea);
     RateCodeDBE->setObjectName("RateCodeDBE");
     RateCodeDBE->setMaxLength(2);
-    RateCodeDBE->setGeometry(fx, 164, 60, 24);
-    GroupCodeDBLC = MakeLookUp(DataArea, "GroupCodeDBLC", QRect(fx, 164, 80, 24));
-    GroupDescL = MakeLabel(DataArea, "GroupDescL", QRect(fx + 90, 144, 200, 20));
-    DescriptionDBLC = MakeLookUp(DataArea, "DescriptionDBLC", QRect(fx + 90, 164, 230, 24));
-    ForHRG = new forms::RadioGroup("ForHRG", "", {"Fixed Amount", "Hourly Rate"}, DataArea);
-    ForHRG->setGeometry(fx, 192, 320, 44);
-    UorMRG = new forms::RadioGroup("UorMRG", "", {"Unit Charge", "Markup Factor"}, DataArea);
-    UorMRG->setGeometry(fx, 192, 320, 44);
-    AmountL = MakeLabel(DataArea, "AmountL", QRect(fx, 240, 160, 20));
+    RateCodeDBE->setMinimumWidth(60);
+    GroupCodeDBLC = MakeLookUp(DataArea, "GroupCodeDBLC", 80);
+    GroupDescL = MakeLabel(DataArea, "GroupDescL");
+    DescriptionDBLC = MakeLookUp(DataArea, "DescriptionDBLC", 230);
+    ForHRG = new forms::RadioGroup("ForHRG", "", {"Fixed Amount", "Hourly Rate"}, DataArea, 2);
+    UorMRG = new forms::RadioGroup("UorMRG", "", {"Unit Charge", "Markup Factor"}, DataArea, 2);
+    AmountL = MakeLabel(DataArea, "AmountL");
     DollarDBE = new QLineEdit(DataArea);
     DollarDBE->setObjectName("DollarDBE");
-    DollarDBE->setGeometry(fx, 260, 120, 24);
+    DollarDBE->setMinimumWidth(120);
+    fields->addWidget(CodeL, 0, 0, 1, 2);
+    fields->addWidget(SimpleCodeDBLC, 1, 0, Qt::AlignLeft);
+    fields->addWidget(DescL, 2, 0, 1, 2);
+    fields->addWidget(SimpleDescDBLC, 3, 0, 1, 2);
+    fields->addWidget(RorGRG, 4, 0, 1, 2);
+    fields->addWidget(RateGroupL, 5, 0);
+    fields->addWidget(GroupDescL, 5, 1);
+    // A rate code is typed, a fee group chosen: one of the two shows, in one place.
+    fields->addLayout(forms::Row({RateCodeDBE, GroupCodeDBLC}), 6, 0);
+    fields->addWidget(DescriptionDBLC, 6, 1);
+    // Likewise the kind of amount: fixed or hourly for fees, unit or markup for costs.
+    auto* kindOfAmount = new QVBoxLayout;
+    kindOfAmount->addWidget(ForHRG);
+    kindOfAmount->addWidget(UorMRG);
+    fields->addLayout(kindOfAmount, 7, 0, 1, 2);
+    fields->addWidget(AmountL, 8, 0, 1, 2);
+    fields->addWidget(DollarDBE, 9, 0, Qt::AlignLeft);
+    fields->setRowStretch(10, 1);
+    data->addLayout(fields);
+    layout->addWidget(DataArea, 1);
 
     PanelEmpGrp = new QWidget(this);
     PanelEmpGrp->setObjectName("PanelEmpGrp");
-    PanelEmpGrp->setGeometry(3, kMargin + 96, 734, 380);
-    StringGridEmpGrp = MakeGrid(PanelEmpGrp, "StringGridEmpGrp", QRect(0, 0, 734, 340));
+    auto* employees = new QVBoxLayout(PanelEmpGrp);
+    employees->setContentsMargins(0, 0, 0, 0);
+    StringGridEmpGrp = MakeGrid(PanelEmpGrp, "StringGridEmpGrp", QSize(734, 300));
     StringGridEmpGrp->setColumnCount(5);
     StringGridEmpGrp->setHorizontalHeaderLabels(
         {"Employee Code", "Employee Name", "Group Code", "Fixed/Hourly", "Amount"});
@@ -169,24 +203,36 @@ TGrpRateF::TGrpRateF(QWidget* owner) : QDialog(owner), Rates(DataPath) {
     const int sixth = 734 / 6;
     for (int c : {0, 2, 3, 4}) StringGridEmpGrp->setColumnWidth(c, sixth);
     StringGridEmpGrp->setColumnWidth(1, 734 - 4 * sixth - 10);
+    forms::FitColumnTitles(*StringGridEmpGrp);
+    employees->addWidget(StringGridEmpGrp, 1);
     PanelEmpGrpBottom = new QWidget(PanelEmpGrp);
     PanelEmpGrpBottom->setObjectName("PanelEmpGrpBottom");
-    PanelEmpGrpBottom->setGeometry(0, 344, 734, 34);
-    AddBitBtn = MakeButton(PanelEmpGrpBottom, "AddBitBtn", "&Add", QRect(0, 2, 80, 28));
-    EditBitBtn = MakeButton(PanelEmpGrpBottom, "EditBitBtn", "&Edit", QRect(90, 2, 80, 28));
-    DeleteBitBtn = MakeButton(PanelEmpGrpBottom, "DeleteBitBtn", "&Delete", QRect(180, 2, 80, 28));
+    AddBitBtn = MakeButton(PanelEmpGrpBottom, "AddBitBtn", "&Add");
+    EditBitBtn = MakeButton(PanelEmpGrpBottom, "EditBitBtn", "&Edit");
+    DeleteBitBtn = MakeButton(PanelEmpGrpBottom, "DeleteBitBtn", "&Delete");
+    QHBoxLayout* bottom = forms::Row({AddBitBtn, EditBitBtn, DeleteBitBtn});
+    bottom->setContentsMargins(0, 2, 0, 2);
+    PanelEmpGrpBottom->setLayout(bottom);
+    employees->addWidget(PanelEmpGrpBottom);
     AddBitBtn->setProperty("tag", 1);
     EditBitBtn->setProperty("tag", 2);
     PanelEmpGrp->hide();
+    layout->addWidget(PanelEmpGrp, 1);
 
     PrintWhatRG = new forms::RadioGroup("PrintWhatRG", " Choose type to print ",
                                         {"Employee", "Department", "Class", "Direct cost", "Indirect cost",
                                          "All group rates", "Exit from print report"},
                                         this);
-    PrintWhatRG->setGeometry(kMargin + 200, kMargin + 130, 220, 220);
     PrintWhatRG->hide();
+    layout->addWidget(PrintWhatRG, 0, Qt::AlignHCenter);
+    layout->addStretch();
     DataArea->hide();
-    resize(750, 520);
+    // Room from the start for whichever panel a choice shows.
+    QSize room;
+    for (QWidget* panel : std::initializer_list<QWidget*>{DataArea, PanelEmpGrp, PrintWhatRG})
+        room = room.expandedTo(panel->minimumSizeHint());
+    resize(QSize(750, 520).expandedTo(sizeHint() + QSize(0, room.height() + layout->spacing()))
+               .expandedTo(QSize(room.width() + 2 * kMargin, 0)));
     forms::IgnoreMouseWheel(*this);
 
     AskPrintingChoices = [this](int mode, int rptNum) {
@@ -708,8 +754,10 @@ void TGrpRateF::RunReportSBClick() {
         return;
     }
     PrintWhatRG->SetItemIndex(-1);
+    // The choice takes the place of the rates until it is made.
+    DataArea->hide();
+    PanelEmpGrp->hide();
     PrintWhatRG->show();
-    PrintWhatRG->raise();
 }
 
 void TGrpRateF::PrintWhatRGClick(int item) {

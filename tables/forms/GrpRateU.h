@@ -23,6 +23,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace forms {
+class Navigator;
 class RadioGroup;
 }
 
@@ -40,7 +41,7 @@ public:
     // The data-aware area of types 1-4.
     QWidget* DataArea;
     QTableWidget* GRateDBG;
-    QWidget* GrateDBN;  // the navigator: buttons named GrateDBN + First, Prior, Next, Last, Refresh
+    forms::Navigator* GrateDBN;  // buttons named GrateDBN + First, Prior, Next, Last, Refresh
     QPushButton* AddBB;
     QPushButton* ChangeBB;
     QPushButton* DeleteBB;

@@ -3,16 +3,20 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "core/FileDates.h"
 #include "core/forms/DateBox.h"
+#include "core/forms/FormKit.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
@@ -55,41 +59,52 @@ TInActF::~TInActF() = default;
 void TInActF::Build() {
     setObjectName("InActF");
     setWindowTitle("Select Employees to Inactivate");
-    setFixedSize(440, 470);
-
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 12);
+    // The form is as large as what it shows, and no larger.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     Label1 = new QLabel("History Cutoff Date", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(12, 12, 130, 22);
     DateTimePicker1 = new forms::DateBox(this);
     DateTimePicker1->setObjectName("DateTimePicker1");
-    DateTimePicker1->setGeometry(150, 10, 130, 26);
+    DateTimePicker1->setMinimumWidth(130);
     DateTimePicker1->setCalendarPopup(true);
     // The dates a file date can hold.
     DateTimePicker1->setDateRange(QDate(1980, 1, 1), QDate(2079, 12, 31));
     Button1 = new QPushButton("Apply New Date", this);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(290, 10, 138, 26);
+    auto* cutoff = new QHBoxLayout;
+    cutoff->addWidget(Label1);
+    cutoff->addWidget(DateTimePicker1);
+    cutoff->addWidget(Button1);
+    cutoff->addStretch();
+    layout->addLayout(cutoff);
 
     CheckBox1 = new QCheckBox("Select All", this);
     CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setGeometry(12, 44, 120, 22);
+    layout->addWidget(CheckBox1);
 
     CheckListBox1 = new QListWidget(this);
     CheckListBox1->setObjectName("CheckListBox1");
-    CheckListBox1->setGeometry(12, 70, 416, 330);
+    CheckListBox1->setMinimumSize(416, 330);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fixed.setBold(true);
     CheckListBox1->setFont(fixed);
+    layout->addWidget(CheckListBox1, 1);
 
     BitBtn1 = new QPushButton("Help", this);
     BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setGeometry(12, 420, 40, 34);
     SaveBB = new QPushButton("Inactivate selected employees", this);
     SaveBB->setObjectName("SaveBB");
-    SaveBB->setGeometry(60, 420, 250, 34);
     CancelBB = new QPushButton("Cancel", this);
     CancelBB->setObjectName("CancelBB");
-    CancelBB->setGeometry(318, 420, 110, 34);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(SaveBB);
+    buttons->addStretch();
+    buttons->addWidget(CancelBB);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
 
     connect(CheckBox1, &QCheckBox::clicked, this, ui::GuardedSlot([this] { CheckBox1Click(); }));
     connect(Button1, &QPushButton::clicked, this, ui::GuardedSlot([this] { Button1Click(); }));
@@ -106,8 +121,13 @@ void TInActF::showEvent(QShowEvent* event) {
 void TInActF::FormShow() {
     if (shown_) return;
     shown_ = true;
+    // A little above where it would open, though never beyond the screen's top.
     move(x(), y() - 45);
+    forms::KeepOnScreen(*this);
+    // The help button shows its picture, not a word.
     BitBtn1->setText("");
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn1->setToolTip("Help");
     DateTimePicker1->setDate(QDateOf(workingDate_ - 365));
     if (!rules_->Build(Cutoff())) {
         done(ui::mrCancel);
@@ -183,15 +203,18 @@ void TInActF::done(int result) {
 TInstrF::TInstrF(QWidget* owner) : QDialog(owner) {
     setObjectName("InstrF");
     setWindowTitle("Quorvant");
-    setFixedSize(420, 220);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(8, 8, 404, 160);
+    Memo1->setFixedSize(404, 160);
     Memo1->setReadOnly(true);
     for (const char* line : kInstructions) Memo1->appendPlainText(Q(line));
+    layout->addWidget(Memo1);
     OKBtn = new QPushButton("OK", this);
     OKBtn->setObjectName("OKBtn");
-    OKBtn->setGeometry(8, 178, 80, 30);
+    layout->addWidget(OKBtn, 0, Qt::AlignHCenter);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -201,7 +224,6 @@ void TInstrF::showEvent(QShowEvent* event) {
 }
 
 void TInstrF::FormShow() {
-    OKBtn->move((width() - OKBtn->width()) / 2, OKBtn->y());
     if (logicalDpiY() != 120) {
         QFont font = Memo1->font();
         font.setPointSize(10);

@@ -1,5 +1,6 @@
 #include "tables/forms/ItemAddu.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +26,7 @@ void SetTextColor(QWidget& widget, const QColor& color) {
     widget.setPalette(p);
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, QRect geometry) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setGeometry(geometry);
-    return label;
-}
+QLabel* MakeLabel(QWidget* parent, const char* text) { return new QLabel(QString::fromLatin1(text), parent); }
 
 }  // namespace
 
@@ -57,30 +54,35 @@ TItemAddF::TItemAddF(QWidget* owner) : QDialog(owner) {
     setObjectName("ItemAddF");
     setWindowTitle("Add a Calendar Item");
 
-    MakeLabel(this, "Code", QRect(kMargin, kMargin, 90, 22));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    grid->setColumnMinimumWidth(0, 90);
+    grid->addWidget(MakeLabel(this, "Code"), 0, 0);
     EditCode = new QLineEdit(this);
     EditCode->setObjectName("EditCode");
     EditCode->setMaxLength(2);
-    EditCode->setGeometry(kMargin + 100, kMargin, 50, 24);
-    MakeLabel(this, "Description", QRect(kMargin, kMargin + 32, 90, 22));
+    EditCode->setMinimumWidth(50);
+    grid->addWidget(EditCode, 0, 1, Qt::AlignLeft);
+    grid->addWidget(MakeLabel(this, "Description"), 1, 0);
     EditDescription = new QLineEdit(this);
     EditDescription->setObjectName("EditDescription");
     EditDescription->setMaxLength(30);
-    EditDescription->setGeometry(kMargin + 100, kMargin + 32, 240, 24);
-    MakeLabel(this, "Color", QRect(kMargin, kMargin + 64, 90, 22));
+    EditDescription->setMinimumWidth(240);
+    grid->addWidget(EditDescription, 1, 1, 1, 2);
+    grid->addWidget(MakeLabel(this, "Color"), 2, 0);
     SpinEditColor = new QSpinBox(this);
     SpinEditColor->setObjectName("SpinEditColor");
     SpinEditColor->setRange(0, 5);
-    SpinEditColor->setGeometry(kMargin + 100, kMargin + 64, 50, 24);
+    SpinEditColor->setMinimumWidth(50);
+    grid->addWidget(SpinEditColor, 2, 1, Qt::AlignLeft);
     Legend = MakeCalendarColorLegend(this);
-    Legend->setGeometry(kMargin + 160, kMargin + 64, 180, 24);
+    grid->addWidget(Legend, 2, 2, Qt::AlignLeft);
     SaveBtn = new QPushButton("&Save", this);
     SaveBtn->setObjectName("SaveBtn");
-    SaveBtn->setGeometry(kMargin + 100, kMargin + 104, 90, 28);
     ExitBitBtn = new QPushButton("E&xit", this);
     ExitBitBtn->setObjectName("ExitBitBtn");
-    ExitBitBtn->setGeometry(kMargin + 200, kMargin + 104, 90, 28);
-    resize(kMargin * 2 + 340, kMargin * 2 + 136);
+    grid->setRowMinimumHeight(3, 8);
+    grid->addLayout(forms::Row({SaveBtn, ExitBitBtn}), 4, 1, 1, 2);
 
     EditCode->installEventFilter(this);
     connect(EditCode, &QLineEdit::textEdited, this, [this](const QString& text) {

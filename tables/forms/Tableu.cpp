@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -222,97 +223,58 @@ void TTableF::Build() {
     QuorvantHelp1->setObjectName("QuorvantHelp1");
     About1 = Help1->addAction("&About");
     About1->setObjectName("About1");
-    const int top = MainMenu1->sizeHint().height() + kMargin;
+    auto* page = new QVBoxLayout(this);
+    page->setMenuBar(MainMenu1);
+    page->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
 
     TopP = new QLabel(this);
     TopP->setObjectName("TopP");
-    TopP->setGeometry(kMargin, top, 760, 24);
     TopP->setAlignment(Qt::AlignCenter);
+    page->addWidget(TopP);
 
+    // The table types down the left with the search under them; on the right what the
+    // table chosen shows over its grid.
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
     ChoosetypeRG = new forms::RadioGroup("ChoosetypeRG", "  Choose a Table Type  ", TableItems(), this);
-    ChoosetypeRG->setGeometry(kMargin, top + 30, 220, 420);
-    ChooseGroupRG = new forms::RadioGroup("ChooseGroupRG", "  Choose a group type  ", GroupItems(), this);
-    ChooseGroupRG->setGeometry(kMargin + 230, top + 30, 200, 250);
-    ChooseGroupRG->hide();
-
+    left->addWidget(ChoosetypeRG);
     SearchRG = new forms::RadioGroup("SearchRG", "Search by", {"Code", "Description"}, this);
-    SearchRG->setGeometry(kMargin + 230, top + 290, 200, 80);
+    left->addWidget(SearchRG);
     IncSearchEB = new QLineEdit(this);
     IncSearchEB->setObjectName("IncSearchEB");
-    IncSearchEB->setGeometry(kMargin + 440, top + 320, 100, 24);
+    IncSearchEB->setFixedWidth(100);
+    left->addWidget(IncSearchEB);
+    left->addStretch();
+    body->addLayout(left);
 
+    auto* right = new QVBoxLayout;
+    auto* overGrid = new QHBoxLayout;
+    ChooseGroupRG = new forms::RadioGroup("ChooseGroupRG", "  Choose a group type  ", GroupItems(), this);
+    ChooseGroupRG->hide();
+    overGrid->addWidget(ChooseGroupRG, 0, Qt::AlignTop);
     FirstL = new QLabel("(first) = uses first dated transaction values", this);
     FirstL->setObjectName("FirstL");
     LastL = new QLabel("(last) = uses last dated transaction values", this);
     LastL->setObjectName("LastL");
     CutL = new QLabel("(cut)  = uses cutoff date", this);
     CutL->setObjectName("CutL");
-    int y = top + 30;
+    auto* legend = new QVBoxLayout;
     for (QLabel* l : {FirstL, LastL, CutL}) {
-        l->setGeometry(kMargin + 440, y, 320, 20);
         l->hide();
-        y += 22;
+        legend->addWidget(l);
     }
-
-    TableDBG = new QTableWidget(0, 0, this);
-    TableDBG->setObjectName("TableDBG");
-    TableDBG->setGeometry(kMargin + 230, top + 380, 760, 300);
-    TableDBG->verticalHeader()->setVisible(false);
-    TableDBG->setSelectionBehavior(QAbstractItemView::SelectItems);
-    TableDBG->setSelectionMode(QAbstractItemView::SingleSelection);
-    TableDBG->setItemDelegate(new CellDelegate(*this, TableDBG));
-    TableDBG->installEventFilter(this);
-
-    TableDBN = new QWidget(this);
-    TableDBN->setObjectName("TableDBN");
-    TableDBN->setGeometry(kMargin + 230, TableDBG->geometry().bottom() + 3, 500, 30);
-    auto* navLayout = new QHBoxLayout(TableDBN);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(1);
-    for (NavigateBtn b : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(NavigatorCaption(b)), TableDBN);
-        button->setObjectName(QStringLiteral("TableDBN") + QString::fromLatin1(NavigatorName(b)));
-        navLayout->addWidget(button);
-        navigator_.push_back(button);
-        connect(button, &QPushButton::clicked, this, ui::GuardedSlot([this, b] { NavigatorClick(b); }));
-    }
-
-    const int buttons = TableDBN->geometry().bottom() + 8;
-    RunReportSB = new QPushButton("&Print", this);
-    RunReportSB->setObjectName("RunReportSB");
-    RunReportSB->setGeometry(kMargin, buttons, 90, 28);
-    ViewSB = new QPushButton("&View", this);
-    ViewSB->setObjectName("ViewSB");
-    ViewSB->setGeometry(kMargin + 100, buttons, 90, 28);
-    ExitSB = new QPushButton("E&xit", this);
-    ExitSB->setObjectName("ExitSB");
-    ExitSB->setGeometry(kMargin + 200, buttons, 90, 28);
-    BtnExpand = new QPushButton("E&xpand Description", this);
-    BtnExpand->setObjectName("BtnExpand");
-    BtnExpand->setToolTip("Expand the description for the highlighted group");
-    BtnExpand->setGeometry(kMargin + 300, buttons, 160, 28);
-    BtnExpand->hide();
-    UtbmsSB = new QPushButton("UTBMS", this);
-    UtbmsSB->setObjectName("UtbmsSB");
-    UtbmsSB->setToolTip("Merge UTBMS codes");
-    UtbmsSB->setGeometry(kMargin + 900, buttons, 90, 28);
-    UtbmsSB->hide();
-    resize(kMargin * 2 + 990, buttons + 40);
-
-    TaskCodeP = new QLabel(this);
-    TaskCodeP->setObjectName("TaskCodeP");
-    TaskCodeP->setGeometry(kMargin + 560, top + 350, 430, 24);
-    TaskCodeP->setFrameShape(QFrame::Panel);
-    TaskCodeP->hide();
+    legend->addStretch();
+    overGrid->addLayout(legend);
 
     PanelItems = new QWidget(this);
     PanelItems->setObjectName("PanelItems");
-    PanelItems->setGeometry(kMargin + 560, top + 30, 430, 340);
+    auto* items = new QVBoxLayout(PanelItems);
+    items->setContentsMargins(0, 0, 0, 0);
     ItemLegend = MakeCalendarColorLegend(PanelItems);
-    ItemLegend->setGeometry(0, 0, 180, 24);
+    items->addWidget(ItemLegend, 0, Qt::AlignLeft);
     StringGridItems = new QTableWidget(kItemGridRows, 3, PanelItems);
     StringGridItems->setObjectName("StringGridItems");
-    StringGridItems->setGeometry(0, 30, 430, 220);
+    StringGridItems->setMinimumSize(430, 220);
     StringGridItems->verticalHeader()->setVisible(false);
     StringGridItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGridItems->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -324,18 +286,69 @@ void TTableF::Build() {
     QFont titleFont("Arial", 9);
     titleFont.setBold(true);
     StringGridItems->horizontalHeader()->setFont(titleFont);
+    items->addWidget(StringGridItems);
+    auto* itemButtons = new QHBoxLayout;
     RadioGroup1 = new forms::RadioGroup("RadioGroup1", " Sort by ", {"Code", "Description"}, PanelItems);
-    RadioGroup1->setGeometry(0, 256, 200, 70);
+    itemButtons->addWidget(RadioGroup1);
     AddBitBtn = new QPushButton("&Add", PanelItems);
     AddBitBtn->setObjectName("AddBitBtn");
-    AddBitBtn->setGeometry(210, 262, 70, 28);
     EditBitBtn = new QPushButton("&Edit", PanelItems);
     EditBitBtn->setObjectName("EditBitBtn");
-    EditBitBtn->setGeometry(285, 262, 70, 28);
     DeleteBitBtn = new QPushButton("&Delete", PanelItems);
     DeleteBitBtn->setObjectName("DeleteBitBtn");
-    DeleteBitBtn->setGeometry(360, 262, 70, 28);
+    for (QPushButton* b : {AddBitBtn, EditBitBtn, DeleteBitBtn}) itemButtons->addWidget(b, 0, Qt::AlignTop);
+    items->addLayout(itemButtons);
     PanelItems->hide();
+    overGrid->addWidget(PanelItems, 0, Qt::AlignTop);
+    overGrid->addStretch();
+    right->addLayout(overGrid);
+
+    TaskCodeP = new QLabel(this);
+    TaskCodeP->setObjectName("TaskCodeP");
+    TaskCodeP->setMinimumWidth(430);
+    TaskCodeP->setFrameShape(QFrame::Panel);
+    TaskCodeP->hide();
+    right->addWidget(TaskCodeP, 0, Qt::AlignRight);
+
+    TableDBG = new QTableWidget(0, 0, this);
+    TableDBG->setObjectName("TableDBG");
+    TableDBG->setMinimumSize(560, 160);
+    TableDBG->verticalHeader()->setVisible(false);
+    TableDBG->setSelectionBehavior(QAbstractItemView::SelectItems);
+    TableDBG->setSelectionMode(QAbstractItemView::SingleSelection);
+    TableDBG->setItemDelegate(new CellDelegate(*this, TableDBG));
+    TableDBG->installEventFilter(this);
+    right->addWidget(TableDBG, 1);
+
+    std::vector<forms::Navigator::Item> navigatorItems;
+    for (NavigateBtn b : kButtons) navigatorItems.push_back({NavigatorName(b), NavigatorCaption(b)});
+    TableDBN = new forms::Navigator("TableDBN", navigatorItems, this);
+    connect(TableDBN, &forms::Navigator::Clicked, this,
+            [this](int i) { ui::Guarded([this, i] { NavigatorClick(kButtons[static_cast<std::size_t>(i)]); }); });
+    right->addWidget(TableDBN);
+    body->addLayout(right, 1);
+    page->addLayout(body, 1);
+
+    RunReportSB = new QPushButton("&Print", this);
+    RunReportSB->setObjectName("RunReportSB");
+    ViewSB = new QPushButton("&View", this);
+    ViewSB->setObjectName("ViewSB");
+    ExitSB = new QPushButton("E&xit", this);
+    ExitSB->setObjectName("ExitSB");
+    BtnExpand = new QPushButton("E&xpand Description", this);
+    BtnExpand->setObjectName("BtnExpand");
+    BtnExpand->setToolTip("Expand the description for the highlighted group");
+    BtnExpand->hide();
+    UtbmsSB = new QPushButton("UTBMS", this);
+    UtbmsSB->setObjectName("UtbmsSB");
+    UtbmsSB->setToolTip("Merge UTBMS codes");
+    UtbmsSB->hide();
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {RunReportSB, ViewSB, ExitSB, BtnExpand}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(UtbmsSB);
+    page->addLayout(buttons);
+    resize(QSize(kMargin * 2 + 990, 700).expandedTo(minimumSizeHint()));
     connect(AddBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { AddBitBtnClick(false); }));
     connect(EditBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { AddBitBtnClick(true); }));
     connect(DeleteBitBtn, &QPushButton::clicked, this, ui::GuardedSlot([this] { DeleteBitBtnClick(); }));
@@ -442,6 +455,14 @@ void TTableF::ChoosetypeRGClick(int item) {
         return;
     }
     requestedGroup_ = 'F';
+    // What the table left behind goes before what this one shows: the form never needs
+    // the room of both at once.
+    if (t.letter != 'G') {
+        ChooseGroupRG->hide();
+        for (QLabel* l : {FirstL, LastL, CutL}) l->hide();
+    }
+    if (t.letter != 'I') PanelItems->hide();
+    if (t.letter != 'X') TaskCodeP->hide();
     PanelItems->setVisible(t.letter == 'I');
     TaskCodeP->setVisible(t.letter == 'X');
     if (t.letter == 'I') LoadItemPanel();
@@ -495,6 +516,7 @@ void TTableF::SetUpDBG() {
         TableDBG->setColumnWidth(static_cast<int>(i), columns_[i].width * kCharWidth);
     }
     TableDBG->setHorizontalHeaderLabels(titles);
+    forms::FitColumnTitles(*TableDBG);
     filling_ = false;
     column_ = 0;
     FillGrid();
@@ -581,8 +603,8 @@ int TTableF::ColumnIndex(const std::string& field) const {
     return -1;
 }
 
-QPushButton* TTableF::NavigatorButton(NavigateBtn button) const {
-    return navigator_[static_cast<std::size_t>(button)];
+QToolButton* TTableF::NavigatorButton(NavigateBtn button) const {
+    return TableDBN->Button(static_cast<std::size_t>(button));
 }
 
 void TTableF::SetCurrentCell(int row, int column) {
@@ -843,7 +865,9 @@ void TTableF::BtnExpandClick() {
     ExpGrText = Codes.TableTB.FieldByName("Description").AsString();
     TExpGrF expanded(this);
     expanded.setWindowTitle(Q("Expanded description for " + code));
-    // Just below this window, centred on it, so the group row stays in sight.
+    // Just below this window, centred on it, so the group row stays in sight (as far as
+    // the screen has room for it there).
+    expanded.adjustSize();
     const QRect here = frameGeometry();
     expanded.move(here.left() + (here.width() - expanded.width()) / 2, here.bottom() + 1);
     ui::ShowModal(expanded);

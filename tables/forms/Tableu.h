@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/forms/FormKit.h"
 #include "tables/CalendarItems.h"
 #include "tables/CodeTable.h"
 
@@ -56,7 +57,7 @@ public:
     QLabel* LastL;
     QLabel* CutL;
     QTableWidget* TableDBG;
-    QWidget* TableDBN;  // the navigator: buttons named TableDBN + First, Prior, ...
+    forms::Navigator* TableDBN;  // buttons named TableDBN + First, Prior, ...
     QPushButton* RunReportSB;
     QPushButton* ViewSB;
     QPushButton* ExitSB;
@@ -129,7 +130,7 @@ public:
     std::string CellText(int row, int column) const;
     std::string ColumnTitle(int column) const;
     int ColumnIndex(const std::string& field) const;
-    QPushButton* NavigatorButton(NavigateBtn button) const;
+    QToolButton* NavigatorButton(NavigateBtn button) const;
     // The list file last shown on the screen, for the View button.
     const std::string& LastListFile() const { return lastListFile_; }
 
@@ -157,7 +158,6 @@ private:
     char requestedGroup_;
     std::vector<codetable::Column> columns_;
     std::vector<titan::TBookmark> rows_;
-    std::vector<QPushButton*> navigator_;
     std::string lastListFile_;
     int row_ = -1;
     int column_ = 0;

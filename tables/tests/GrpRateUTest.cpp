@@ -19,6 +19,7 @@
 #include "platform/rtl/Text.h"
 #include "tables/forms/EGRAddU.h"
 #include "tables/tests/TablesKit.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/QtApp.h"
 
 namespace {
@@ -154,6 +155,25 @@ TEST_F(GrpRateFormTest, TheEmployeePanelAddsEditsAndDeletesThroughItsDialog) {
     f.PopulateEmpGrpGrid();
     EXPECT_EQ(f.StringGridEmpGrp->rowCount(), 5);
     EXPECT_EQ(GridRow(*f.StringGridEmpGrp, 4), "A5||LT|Hourly|1.00");
+}
+
+TEST_F(GrpRateFormTest, TheGroupTypesAndTheRateChoicesTakeTheMouse) {
+    // Each pressed where the user sees it.
+    TGrpRateF f;
+    f.show();
+    ASSERT_TRUE(testsupport::ClickWhereShown(*f.GroupTypeRG->Button(0)));
+    EXPECT_TRUE(f.PanelEmpGrp->isVisible());
+    ui->PushModal([](QDialog&) { return ui::mrCancel; });
+    EXPECT_TRUE(testsupport::ClickWhereShown(*f.AddBitBtn));
+    EXPECT_EQ(ui->Texts(), Texts{"EGRAddF"});
+
+    ASSERT_TRUE(testsupport::ClickWhereShown(*f.GroupTypeRG->Button(1)));
+    EXPECT_EQ(f.GroupTypeRG->ItemIndex(), 1);
+    EXPECT_TRUE(f.DataArea->isVisible());
+    ASSERT_TRUE(testsupport::ClickWhereShown(*f.RorGRG->Button(1)));
+    EXPECT_TRUE(f.GroupCodeDBLC->isVisible());
+    ASSERT_TRUE(testsupport::ClickWhereShown(*f.ForHRG->Button(0)));
+    EXPECT_EQ(Str(f.AmountL->text()), "Fixed Amount");
 }
 
 TEST_F(GrpRateFormTest, ADepartmentsRateCodeAndFeeGroupAreAddedChangedAndDeletedInTheFields) {

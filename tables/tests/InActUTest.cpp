@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,6 +22,7 @@
 #include "tables/forms/AdvRateU.h"
 #include "tables/forms/InActU.h"
 #include "tables/tests/TablesKit.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/QtApp.h"
 
 namespace {
@@ -95,6 +98,25 @@ TEST_F(InactivationForms, TheWizardListsTicksAndInactivatesTheChosen) {
     EXPECT_EQ(ui::ShowModal(f), ui::mrOk);
     EXPECT_EQ(Flags(), (Texts{"AA  |N", "BB  | ", "CC  | "}));
     EXPECT_EQ(ui->Texts(), Texts{"InActF"});
+}
+
+TEST_F(InactivationForms, TheWizardOpensWhollyOnTheScreen) {
+    // Its owner at the top of the screen: the wizard, opening a little above the middle
+    // of it, stops at the screen's top, whole and usable.
+    data->Employees({Emp("AA", "Ann", "Adams")});
+    QDialog owner;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.setGeometry(area.left() + 10, area.top(), 300, 200);
+    owner.show();
+    TInActF f(rtl::EncodeDate(2025, 3, 1), dataPath, &owner);
+    ui->PushModal([&](QDialog&) {
+        EXPECT_GE(f.frameGeometry().top(), area.top());
+        EXPECT_EQ(testsupport::FormGeometryFaults(f), Texts{});
+        EXPECT_FALSE(f.BitBtn1->icon().isNull()) << "the help button shows its picture";
+        EXPECT_TRUE(testsupport::ClickWhereShown(*f.CancelBB));
+        return f.result();
+    });
+    EXPECT_EQ(ui::ShowModal(f), ui::mrCancel);
 }
 
 TEST_F(InactivationForms, AnEarlierCutoffNarrowsTheShownList) {
