@@ -1,7 +1,8 @@
 #pragma once
-// What the core forms share below the level of a form: a group of radio buttons that
-// answers by item index, a record navigator's row of buttons, a label that can be
-// clicked, and the mouse wheel that a form ignores.
+// What the forms share below the level of a form: a group of radio buttons that answers
+// by item index, a record navigator's row of buttons, a label that can be clicked, a row
+// of controls, column titles that fit, a form kept on the screen, and the mouse wheel
+// that a form ignores.
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -17,8 +18,8 @@ class QTableView;
 
 namespace forms {
 
-// A titled group of radio buttons addressed by index; -1 is no selection. The items run
-// down `columns` columns, filled row by row.
+// A titled group of radio buttons addressed by index; -1 is no selection. The items stand
+// in `columns` columns, the first row filled first.
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
