@@ -10,11 +10,12 @@
 #include "conflict/SearchNames.h"
 #include "conflict/forms/CheckFormKit.h"
 #include "core/forms/FormKit.h"
+#include "platform/rtl/Text.h"
 
 namespace conflict {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+QString Q(const std::string& s) { return rtl::ToQString(s); }
 }  // namespace
 
 TAddNmsF::TAddNmsF(TSearchNameFile& names, QWidget* parent) : QDialog(parent), file_(names) {

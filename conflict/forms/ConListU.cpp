@@ -11,6 +11,7 @@
 
 #include "conflict/ConflictListPrint.h"
 #include "conflict/ConflictText.h"
+#include "conflict/forms/TypedText.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
@@ -27,18 +28,12 @@ namespace {
 QString Q(const std::string& s) { return rtl::ToQString(s); }
 std::string S(const QString& s) { return rtl::FromQString(s); }
 
+// Entry fields in capitals, as the selection compares them.
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setMaxLength(maxLength);
+    conflict::TakeTypedText(e, maxLength, true);
     return e;
-}
-
-// Entry fields in capitals, as the selection compares them.
-void Capitals(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        if (t != t.toUpper()) e->setText(t.toUpper());
-    });
 }
 
 }  // namespace
@@ -58,6 +53,7 @@ TCLFileF::TCLFileF(QWidget* owner) : QDialog(owner) {
     Label1->setObjectName("Label1");
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
+    conflict::TakeTypedText(Edit1, 0, false);
     BitBtnSave = new QPushButton("OK", this);
     BitBtnSave->setObjectName("BitBtnSave");
     BitBtnSave->setDefault(true);
@@ -101,8 +97,6 @@ TConListF::TConListF(conflict::TConfDM& dm, QWidget* owner) : QDialog(owner), dm
     MatterBegEB = Edit(this, "MatterBegEB", 7);
     ClientEndEB = Edit(this, "ClientEndEB", 7);
     MatterEndEB = Edit(this, "MatterEndEB", 7);
-    for (QLineEdit* e : {RA1DBLUC, CCADBLUC, RelationshipEB, ClientBegEB, MatterBegEB, ClientEndEB, MatterEndEB})
-        Capitals(e);
     fields->addRow("Responsible attorney  (blank for all)", RA1DBLUC);
     fields->addRow("", Ra1NameL);
     fields->addRow("Client coordinating attorney (blank for all)", CCADBLUC);

@@ -15,19 +15,21 @@
 #include "conflict/ConflictText.h"
 #include "conflict/Relationships.h"
 #include "conflict/forms/CheckFormKit.h"
+#include "conflict/forms/TypedText.h"
 #include "core/forms/WSNamesu.h"
 #include "core/QvGlobals.h"
 #include "core/forms/FormKit.h"
 #include "core/forms/PrntDefu.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 
 namespace conflict {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
+QString Q(const std::string& s) { return rtl::ToQString(s); }
+std::string S(const QString& s) { return rtl::FromQString(s); }
 }  // namespace
 
 TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm), relationships_(dm.RelatTB) {
@@ -43,6 +45,7 @@ TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     RelatDBG = new QTableWidget(0, 2, this);
     RelatDBG->setObjectName("RelatDBG");
     RelatDBG->setHorizontalHeaderLabels({"Relationship Code", "Description"});
+    RelatDBG->setItemDelegate(new TTypedCellDelegate({{5, true}, {50, false}}, RelatDBG));
     top->addWidget(RelatDBG);
     auto* navigator = new QHBoxLayout;
     const struct {
@@ -135,7 +138,7 @@ void TConRelatF::CellChanged(int row, int column) {
     if (column == 0 && code) {
         // Codes are typed in capitals.
         filling_ = true;
-        code->setText(code->text().toUpper());
+        code->setText(Q(rtl::AnsiUpperCase(S(code->text()))));
         filling_ = false;
     }
     if (isNew || !code) {
@@ -306,7 +309,7 @@ TConRelDescF::TConRelDescF(QWidget* parent) : QDialog(parent) {
     auto* top = new QVBoxLayout(this);
     DescEB = new QLineEdit(this);
     DescEB->setObjectName("DescEB");
-    DescEB->setMaxLength(50);
+    TakeTypedText(DescEB, 50, false);
     SaveDescBB = new QPushButton("OK", this);
     SaveDescBB->setObjectName("SaveDescBB");
     top->addWidget(DescEB);

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "conflict/SearchNames.h"
 #include "conflict/forms/AddNmsU.h"
 #include "conflict/forms/CheckFormKit.h"
+#include "conflict/forms/TypedText.h"
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
@@ -39,6 +39,7 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 
@@ -48,40 +49,25 @@ namespace {
 
 using rtl::Trim;
 
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
-std::string S(const QString& s) { return s.toLatin1().toStdString(); }
+QString Q(const std::string& s) { return rtl::ToQString(s); }
+std::string S(const QString& s) { return rtl::FromQString(s); }
 
 void Error(const std::string& text) { ui::MessageDlg(text, ui::mtError, {ui::mbOK}); }
 void Inform(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
 bool Ask(const std::string& text) { return ui::MessageDlg(text, ui::mtConfirmation, ui::mbYesNo) == ui::mrYes; }
 
 QCheckBox* Box(QWidget* parent, const char* name, const char* caption, bool checked = false) {
-    auto* b = new QCheckBox(QString::fromLatin1(caption), parent);
+    auto* b = new QCheckBox(rtl::ToQString(caption), parent);
     b->setObjectName(name);
     b->setChecked(checked);
     return b;
 }
 
-// Upper case as typed, the cursor staying where it was.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-void UpperCase(QLineEdit* e, int maxLength) {
-    e->setMaxLength(maxLength);
-    e->setValidator(new UpperCaseValidator(e));
-}
-
 QLineEdit* Edit(QWidget* parent, const char* name, const char* hint) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setToolTip(QString::fromLatin1(hint));
-    UpperCase(e, 20);
+    e->setToolTip(rtl::ToQString(hint));
+    TakeTypedText(e, 20, true);
     return e;
 }
 
@@ -92,7 +78,7 @@ public:
     CodeCombo(QWidget* parent, const char* name) : QComboBox(parent) {
         setObjectName(name);
         setEditable(true);
-        UpperCase(lineEdit(), 7);
+        TakeTypedText(lineEdit(), 7, true);
     }
     std::function<void()> OnDropDown;
     void showPopup() override {

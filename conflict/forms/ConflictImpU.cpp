@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "conflict/forms/TypedText.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
 #include "core/forms/Aboutu.h"
@@ -73,6 +74,7 @@ void TConflictImpF::Build() {
     InputGB->setObjectName("InputGB");
     auto* input = new QHBoxLayout(InputGB);
     InPutFileEB = new QLineEdit(Q(conflict::NoInputFile), InputGB);
+    conflict::TakeTypedText(InPutFileEB, 0, false);
     InPutFileEB->setObjectName("InPutFileEB");
     InputB = new QPushButton("Browse", InputGB);
     InputB->setObjectName("InputB");

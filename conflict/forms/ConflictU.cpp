@@ -26,6 +26,7 @@
 #include "conflict/forms/ConfCheckU.h"
 #include "conflict/forms/ConflictImpU.h"
 #include "conflict/forms/RmConCkU.h"
+#include "conflict/forms/TypedText.h"
 #include "core/NotAvailable.h"
 #include "core/QvGlobals.h"
 #include "core/UserRights.h"
@@ -47,11 +48,16 @@ struct GridColumn {
     const char* field;
     int width;  // characters
     const char* title;
+    int length;     // the field's
+    bool capitals;  // edited in capitals
 };
 constexpr GridColumn kColumns[] = {
-    {"Client", 10, "Client"},         {"Matter", 10, "Matter"},
-    {"LastNameAsEntered", 30, "Last Name"}, {"FirstName", 20, "First Name"},
-    {"Relationship", 5, "Relationship"}, {"Comment", 50, "Comment"},
+    {"Client", 10, "Client", 7, true},
+    {"Matter", 10, "Matter", 7, true},
+    {"LastNameAsEntered", 30, "Last Name", 30, false},
+    {"FirstName", 20, "First Name", 20, false},
+    {"Relationship", 5, "Relationship", 5, false},
+    {"Comment", 50, "Comment", 50, false},
 };
 constexpr int kCharWidth = 7;
 
@@ -181,6 +187,9 @@ void TConfF::Build() {
     ConflictDBG->setSelectionBehavior(QAbstractItemView::SelectRows);
     ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
     ConflictDBG->setAlternatingRowColors(false);
+    std::vector<conflict::TTypedCellDelegate::TColumn> typed;
+    for (const GridColumn& c : kColumns) typed.push_back({c.length, c.capitals});
+    ConflictDBG->setItemDelegate(new conflict::TTypedCellDelegate(std::move(typed), ConflictDBG));
     layout->addWidget(ConflictDBG);
     ConflictDBN = new QWidget(this);
     ConflictDBN->setObjectName("ConflictDBN");

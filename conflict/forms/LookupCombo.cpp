@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "conflict/forms/TypedText.h"
 #include "platform/rtl/Text.h"
 
 namespace {
@@ -52,7 +53,7 @@ TLookupCombo::TLookupCombo(const char* name, int maxLength, bool capitals, QWidg
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);  // the type-ahead is ours, switched on and off by its rules
-    lineEdit()->setMaxLength(maxLength);
+    conflict::TakeTypedText(lineEdit(), maxLength, capitals);
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setAllColumnsShowFocus(true);
@@ -63,13 +64,6 @@ TLookupCombo::TLookupCombo(const char* name, int maxLength, bool capitals, QWidg
     // The row chosen: picked from the list or found by typing; typing anew forgets it.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { chosen_ = index; });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { chosen_ = -1; });
-    if (capitals)
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-            if (t == t.toUpper()) return;
-            const int at = lineEdit()->cursorPosition();
-            lineEdit()->setText(t.toUpper());
-            lineEdit()->setCursorPosition(at);
-        });
 }
 
 void TLookupCombo::setText(const QString& text) {

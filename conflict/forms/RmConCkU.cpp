@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 
 #include "conflict/forms/CheckFormKit.h"
+#include "conflict/forms/TypedText.h"
 #include "core/forms/FormKit.h"
+#include "platform/rtl/Text.h"
 
 namespace conflict {
 
 namespace {
-QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+QString Q(const std::string& s) { return rtl::ToQString(s); }
 }  // namespace
 
 TRmConCkF::TRmConCkF(const std::string& dataPath, QWidget* parent) : QDialog(parent), list_(dataPath) {
@@ -34,8 +36,7 @@ TRmConCkF::TRmConCkF(const std::string& dataPath, QWidget* parent) : QDialog(par
     auto* panel = new QHBoxLayout(Panel2);
     WSIDEB = new QLineEdit(Panel2);
     WSIDEB->setObjectName("WSIDEB");
-    WSIDEB->setMaxLength(2);
-    connect(WSIDEB, &QLineEdit::textEdited, WSIDEB, [this](const QString& t) { WSIDEB->setText(t.toUpper()); });
+    TakeTypedText(WSIDEB, 2, true);
     OKBB = new QPushButton("Add to grid", Panel2);
     OKBB->setObjectName("OKBB");
     OKBB->setDefault(true);
@@ -85,7 +86,7 @@ void TRmConCkF::AddBBClick() {
 }
 
 void TRmConCkF::OKBBClick() {
-    if (list_.Add(WSIDEB->text().toLatin1().toStdString())) WSIDEB->clear();
+    if (list_.Add(rtl::FromQString(WSIDEB->text()))) WSIDEB->clear();
     WSIDEB->setFocus();
     ShowRows();
 }

@@ -12,6 +12,7 @@
 #include "core/QvGlobals.h"
 #include "core/forms/ViewFileu.h"
 #include "platform/fs/Files.h"
+#include "platform/rtl/Text.h"
 #include "testsupport/QtApp.h"
 
 namespace conflicttest {
@@ -67,6 +68,25 @@ TEST_F(ConListUTest, ARangeOutOfOrderIsRefusedBeforeAnyOutput) {
     form.ClientEndEB->setText("B");
     form.PrintBB->click();
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Ending Client/Matter is before Beginning Client/Matter."});
+}
+
+// Every selection field is typed in the records' capitals, and a character without a
+// Windows-1252 byte is refused there; the export's path too, as typed.
+TEST_F(ConListUTest, FieldsAreTypedInWindows1252) {
+    TConListF form(*dm);
+    form.show();
+    for (QLineEdit* field : form.findChildren<QLineEdit*>()) {
+        if (field == form.MatterStatus1EB || field == form.MatterStatus2EB) continue;  // letters of their own
+        const std::string name = (field->objectName().isEmpty() ? field->parentWidget() : field)->objectName().toStdString();
+        SCOPED_TRACE(name);
+        field->clear();
+        TypeKeys(field, QString::fromUtf16(u"a\u20AC\u03A9\u00DF"));
+        EXPECT_EQ(rtl::FromQString(field->text()), "A\x80\xDF");
+    }
+    TCLFileF file;
+    file.show();
+    TypeKeys(file.Edit1, QString::fromUtf16(u"C:\\Li\u03A9st\u2019s.txt"));
+    EXPECT_EQ(rtl::FromQString(file.Edit1->text()), "C:\\List\x92s.txt");
 }
 
 }  // namespace

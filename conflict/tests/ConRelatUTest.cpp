@@ -4,8 +4,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <QLineEdit>
+
+#include "conflict/ConflictText.h"
 #include "conflict/forms/ConRelatU.h"
 #include "conflict/tests/ConflictKit.h"
+#include "platform/rtl/Text.h"
 #include "testsupport/QtApp.h"
 
 namespace conflicttest {
@@ -71,6 +75,28 @@ TEST_F(ConRelatUTest, TheNavigatorMovesPostsAndCancels) {
     f.NavigatorButton(Btn::Post)->click();
     EXPECT_EQ(Codes(f), (std::vector<std::string>{"EXP", "OPP", "WIT"}));
     EXPECT_EQ(data->Records("Relat.lc", 1).size(), 3u);
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
+// A code and a description are typed in Windows-1252: the code in the records'
+// capitals, and a character without a byte refused in both.
+TEST_F(ConRelatUTest, CodesAndDescriptionsAreTypedInWindows1252) {
+    using Btn = conflict::TConRelatF::NavigateBtn;
+    conflict::TConRelatF f(*dm);
+    f.show();
+    f.NavigatorButton(Btn::Insert)->click();
+    ASSERT_TRUE(TypeIntoCell(f.RelatDBG, 2, 0, QString::fromUtf16(u"\u00E9\u03A9x")));
+    ASSERT_TRUE(TypeIntoCell(f.RelatDBG, 2, 1, QString::fromUtf16(u"Expert\u2019s \u03A9view")));
+    std::vector<std::string> codes;
+    for (const std::string& r : data->Records("Relat.lc", 1)) codes.push_back(r.substr(4, 55));
+    EXPECT_EQ(codes, (std::vector<std::string>{conflict::LeftIn("OPP", 5) + conflict::LeftIn("Opposing party", 50),
+                                               conflict::LeftIn("WIT", 5) + conflict::LeftIn("Alpha witness", 50),
+                                               conflict::LeftIn("\xC9X", 5) + conflict::LeftIn("Expert\x92s view", 50)}));
+
+    conflict::TConRelDescF description;
+    description.show();
+    TypeKeys(description.DescEB, QString::fromUtf16(u"Co\u2013counsel \u03A9"));
+    EXPECT_EQ(rtl::FromQString(description.DescEB->text()), "Co\x96" "counsel ");
     EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
 }
 

@@ -24,6 +24,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
 #include "platform/win/Registry.h"
 #include "testsupport/QtApp.h"
 
@@ -243,6 +244,39 @@ TEST_F(ConfCheckUTest, ARunShowsTheReportAndItsPdf) {
     EXPECT_TRUE(fs::FileExists(shownPdf));
     EXPECT_FALSE(fs::FileExists(dataPath + "\\temp.pdf"));
     EXPECT_FALSE(f->ViewRE->isVisibleTo(f.get()));
+}
+
+// A name typed with a right single quotation mark is searched as the records hold it,
+// byte 0x92 of Windows-1252, and found.
+TEST_F(ConfCheckUTest, ATypedNameIsSearchedInItsWindows1252Bytes) {
+    Conflict("ABC", "1", "O\x92Neil", "Pat");
+    auto f = Open();
+    Set(f->ConflictFileCB, true);
+    f->show();
+    f->IndividEB->setFocus();
+    TypeKeys(f->IndividEB, QString::fromUtf16(u"o\u2019neil"));
+    EXPECT_EQ(rtl::FromQString(f->IndividEB->text()), "O\x92NEIL");
+    ASSERT_TRUE(f->ConCkRunBBClick());
+    ASSERT_GT(f->ReportLines().size(), 7u);
+    EXPECT_EQ(f->ReportLines()[7], "*** Search name *** O\x92NEIL (1 match)");
+    EXPECT_TRUE(ui->Texts().empty());
+}
+
+// What the screen's fields take as they are typed: a character Windows-1252 has (the euro
+// sign is byte 0x80), in the records' own capitals (the sharp s has none of its own, and
+// stays one character), and never one it lacks (the capital omega).
+TEST_F(ConfCheckUTest, EveryFieldRefusesACharacterWithoutAWindows1252Byte) {
+    auto f = Open();
+    f->show();
+    ShowListOfNames(*f);
+    QLineEdit* fields[] = {f->IndividEB, f->Individ2EB, f->Individ3EB, f->CkClientDBLUC->lineEdit(),
+                           f->CkMatterCB->lineEdit()};
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field->parentWidget()->objectName().toStdString() + " " + field->objectName().toStdString());
+        field->clear();
+        TypeKeys(field, QString::fromUtf16(u"a\u20AC\u03A9\u00DF"));
+        EXPECT_EQ(rtl::FromQString(field->text()), "A\x80\xDF");
+    }
 }
 
 TEST_F(ConfCheckUTest, RemoteModeKeepsItsOptionsUnderTheRemoteKey) {

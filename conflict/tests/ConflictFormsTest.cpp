@@ -21,6 +21,7 @@
 #include "platform/fs/Files.h"
 #include "platform/win/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Text.h"
 #include "testsupport/QtApp.h"
 
 namespace conflicttest {
@@ -81,20 +82,8 @@ TEST_F(ConflictFormTest, OpensDirectlyOnDataMaintenanceAndAddsAName) {
     EXPECT_EQ(form.windowTitle().toStdString(), "Conflict of Interest");
 }
 
-// Types into a cell of the grid as the user does: the first key opens the cell's editor,
-// Return puts what was typed into the row.
 void TypeIntoCell(TConfF& f, int row, int column, const char* text) {
-    f.ConflictDBG->setCurrentCell(row, column);
-    f.ConflictDBG->setFocus();
-    QTest::keyClicks(f.ConflictDBG, QString(text).left(1));
-    auto* editor = f.ConflictDBG->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr) << "no editor opened";
-    QTest::keyClicks(editor, QString(text).mid(1));
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The grid takes the text, and closes the editor, from the event loop; the closed
-    // editor goes now, so that the next cell's is the only one.
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(conflicttest::TypeIntoCell(f.ConflictDBG, row, column, QString::fromUtf8(text))) << "no editor opened";
 }
 
 // "No" to a second entry of the same name keeps the new entry in edit with what was
@@ -143,6 +132,35 @@ TEST_F(ConflictFormTest, ARefusedChangeStaysInEditUntilPutRight) {
     EXPECT_EQ(records[0].substr(48, 30), conflict::LeftIn("van Dyke", 30));
     EXPECT_EQ(records[0].substr(78, 25), conflict::LeftIn("VNDK", 25));
     EXPECT_EQ(ui->Texts().size(), 2u);
+}
+
+// What is typed reaches the record as Windows-1252 bytes: the right single quotation
+// mark as byte 0x92, and a character Windows-1252 lacks (the capital omega) not at all.
+TEST_F(ConflictFormTest, TypedTextIsStoredInItsWindows1252Bytes) {
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    // The search group's look-ups: client and matter in the records' own capitals.
+    const std::pair<TLookupCombo*, const char*> lookups[] = {
+        {form.ClientDBLUC, "A\x80\xDF"}, {form.MatterDBLUC, "A\x80\xDF"}, {form.CltNameDBLUC, "a\x80\xDF"}};
+    for (const auto& [lookup, kept] : lookups) {
+        SCOPED_TRACE(lookup->objectName().toStdString());
+        TypeKeys(lookup->lineEdit(), QString::fromUtf16(u"a\u20AC\u03A9\u00DF"));
+        EXPECT_EQ(rtl::FromQString(lookup->lineEdit()->text()), kept);
+        lookup->ClearText();
+    }
+    form.ClientDBLUC->setText("A");
+    form.MatterDBLUC->setText("1");
+    QTest::mouseClick(form.NavigatorButton(Btn::Insert), Qt::LeftButton);
+    TypeIntoCell(form, 0, 2, "O\u2019Neil");
+    TypeIntoCell(form, 0, 3, "Zo\u03A9e");
+    QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+    const std::vector<std::string> records = data->Records("Conflict.lc");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].substr(18, 30), conflict::LeftIn("O\x92NEIL", 30));
+    EXPECT_EQ(records[0].substr(48, 30), conflict::LeftIn("O\x92Neil", 30));
+    EXPECT_EQ(records[0].substr(103, 20), conflict::LeftIn("Zoe", 20));
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
 }
 
 TEST_F(ConflictFormTest, WithoutAConflictFileRightDataStaysShut) {
@@ -219,6 +237,15 @@ TEST_F(ConflictFormTest, ImportFormOpensOnTheFormatEditorUntilAFormatIsSaved) {
     EXPECT_TRUE(form.ConvertBB->isEnabled());
     EXPECT_EQ(form.Format, "%0%1%2%");
     EXPECT_TRUE(ui->Texts().empty());
+}
+
+TEST_F(ConflictFormTest, TheImportFileIsTypedInWindows1252) {
+    TConflictImpF form;
+    form.show();
+    form.ConvertFileBB->click();
+    form.InPutFileEB->clear();
+    TypeKeys(form.InPutFileEB, QString::fromUtf16(u"C:\\O\u2019Ne\u03A9il.txt"));
+    EXPECT_EQ(rtl::FromQString(form.InPutFileEB->text()), "C:\\O\x92Neil.txt");
 }
 
 // The check asks about a name being typed, saves it on Yes and opens on the start screen.

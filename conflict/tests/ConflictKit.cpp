@@ -1,5 +1,10 @@
 #include "conflict/tests/ConflictKit.h"
 
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
 #include <cstring>
 #include <stdexcept>
 
@@ -87,6 +92,25 @@ void CreateRawFile(const std::string& path, int recordLength, const std::vector<
             throw std::runtime_error("cannot insert into " + path);
     }
     BTRV(btrieve::OpClose, pb, nullptr, &length, nullptr, 0);
+}
+
+void TypeKeys(QWidget* widget, const QString& text) {
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool TypeIntoCell(QTableWidget* grid, int row, int column, const QString& text) {
+    grid->setCurrentCell(row, column);
+    grid->setFocus();
+    TypeKeys(grid, text.left(1));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    if (editor == nullptr) return false;
+    TypeKeys(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the text, and closes the editor, from the event loop; the closed
+    // editor goes now, so that the next cell's is the only one.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
 }
 
 }  // namespace conflicttest

@@ -15,6 +15,10 @@
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
 
+class QString;
+class QTableWidget;
+class QWidget;
+
 namespace conflicttest {
 
 class ConflictTest : public ::testing::Test {
@@ -43,5 +47,12 @@ testsupport::Row ConflictRow(const std::string& client, const std::string& matte
 void CreateRawFile(const std::string& path, int recordLength, const std::vector<std::string>& records);
 // A record of length bytes, blank but for the texts placed at 1-based positions.
 std::string RawRecord(int length, const std::vector<std::pair<int, std::string>>& texts);
+
+// Each character typed into the widget as a key with that text, as a keyboard of any
+// layout gives it (QTest::keyClicks can type Latin-1 only).
+void TypeKeys(QWidget* widget, const QString& text);
+// Types into a cell of a grid as the user does: the first key opens the cell's editor,
+// Return puts what was typed into the row. False when no editor opened.
+bool TypeIntoCell(QTableWidget* grid, int row, int column, const QString& text);
 
 }  // namespace conflicttest

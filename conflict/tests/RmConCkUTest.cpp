@@ -7,6 +7,7 @@
 #include "conflict/forms/RmConCkU.h"
 #include "conflict/tests/ConflictKit.h"
 #include "platform/fs/Files.h"
+#include "platform/rtl/Text.h"
 #include "testsupport/QtApp.h"
 
 namespace conflicttest {
@@ -51,6 +52,20 @@ TEST_F(RmConCkUTest, AddingAskingOnExitAndSaving) {
     f.ExitBB->click();  // nothing unsaved: closes at once
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(ui->Texts(), (std::vector<std::string>{"All changes will be ignored. Is this ok?"}));
+}
+
+// A WSID is typed in the records' capitals; a character without a Windows-1252 byte is
+// refused as it is typed, so the list never holds a '?' nobody typed.
+TEST_F(RmConCkUTest, TheWsidIsTypedInWindows1252) {
+    conflict::TRmConCkF f(dataPath);
+    f.show();
+    f.AddBB->click();
+    TypeKeys(f.WSIDEB, QString::fromUtf16(u"\u03A9\u00E9\u03A9z"));
+    EXPECT_EQ(rtl::FromQString(f.WSIDEB->text()), "\xC9Z");
+    f.OKBB->click();
+    f.SaveBB->click();
+    EXPECT_EQ(fs::ReadFileBytes(dataPath + "\\RmConIds"), std::optional<std::string>("\xC9Z\r\n"));
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
 }
 
 TEST_F(RmConCkUTest, DeletingTheSelectedRow) {
