@@ -1,6 +1,7 @@
 #include "conflict/CheckSettings.h"
 
 #include <utility>
+#include <vector>
 
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
@@ -25,6 +26,25 @@ const std::pair<const char*, Flag> kFlags[] = {
     {"CCkBtoL", &TCheckSettings::BtoL},       {"CCkBtoR", &TCheckSettings::BtoR},
     {"CCkEmbdSrch", &TCheckSettings::EmbdSrch},
 };
+
+// Every saved value but "Search with" (which always goes to HostKey), as the registry
+// keeps them: what a Run writes under RemoteKey in the remote mode.
+std::vector<std::pair<std::string, std::string>> OptionValues(const TCheckSettings& s) {
+    std::vector<std::pair<std::string, std::string>> values = {{"CCkSearchType", rtl::IntToStr(s.SearchType)}};
+    for (const auto& [name, flag] : kFlags) values.emplace_back(name, s.*flag ? "1" : "0");
+    return values;
+}
+
+// A workstation that has never run a remote check has no RemoteKey: it is made, with
+// the values a workstation without saved options starts with, so that the check reads
+// and keeps its options like any other. Values already there stay.
+void PrepareRemoteKey() {
+    if (!win::Registry::RegistryAvailable()) return;  // the reads say so
+    win::Registry reg;
+    if (!reg.OpenKey(RemoteKey, true)) return;
+    for (const auto& [name, value] : OptionValues(TCheckSettings{}))
+        if (!reg.ValueExists(name)) reg.WriteString(name, value);
+}
 
 }  // namespace
 
@@ -62,6 +82,7 @@ bool WriteRemoteValue(const std::string& name, const std::string& text) {
 }
 
 TCheckSettings LoadCheckSettings(bool remote) {
+    if (remote) PrepareRemoteKey();
     auto read = [remote](const std::string& name) { return remote ? ReadRemoteValue(name) : ReadHostValue(name); };
     TCheckSettings s;
     s.CorI = rtl::StrToIntDef(read("CCkCorI"), 1);
@@ -77,8 +98,7 @@ bool SaveCheckSettings(const TCheckSettings& s, bool remote) {
         return remote ? WriteRemoteValue(name, value) : WriteHostValue(name, value);
     };
     Trace("C", "before set reg CckSearchType");
-    write("CCkSearchType", rtl::IntToStr(s.SearchType));
-    for (const auto& [name, flag] : kFlags) write(name, s.*flag ? "1" : "0");
+    for (const auto& [name, value] : OptionValues(s)) write(name, value);
     return true;
 }
 

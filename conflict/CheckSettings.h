@@ -24,7 +24,8 @@ std::string ReadRemoteValue(const std::string& name);
 bool WriteRemoteValue(const std::string& name, const std::string& text);
 
 // Missing or unreadable values read as empty: every box unchecked, "One last name" and
-// "Precise" for values that are no number.
+// "Precise" for values that are no number. Remote: a missing RemoteKey is made first,
+// holding those starting values.
 TCheckSettings LoadCheckSettings(bool remote);
 // CCkCorI to HostKey; only when that write succeeds the other values, to HostKey or,
 // remote, to RemoteKey. False when CCkCorI could not be written.

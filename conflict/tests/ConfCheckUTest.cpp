@@ -298,6 +298,32 @@ TEST_F(ConfCheckUTest, RemoteModeKeepsItsOptionsUnderTheRemoteKey) {
 }
 
 
+// A workstation that never ran a remote check has no RemoteKey: the check opens and runs
+// without a word about the registry, and the options of its run are there the next time.
+TEST_F(ConfCheckUTest, TheFirstRemoteCheckMakesTheRemoteKeyAndKeepsItsOptions) {
+    ASSERT_TRUE(win::Registry().DeleteKey(RemoteKey));
+    data->Employees({{{"Employee Code", "BB"}, {"Employee Last Name", "Brown"}}});
+    {
+        auto f = Open(true);
+        EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+        EXPECT_FALSE(f->EmployeeFileCB->isChecked());
+        Set(f->EmployeeFileCB, true);
+        Set(f->TrDescFileCB, true);
+        f->IndividEB->setText("NOBODY");
+        ui->PushAnswer(ui::mrNo);
+        EXPECT_TRUE(f->ConCkRunBBClick());
+        EXPECT_EQ(ui->Texts(), std::vector<std::string>{"No matches were found.\r\rPrint report?"});
+    }
+    ui->ClearShown();
+    auto again = Open(true);
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+    EXPECT_TRUE(again->EmployeeFileCB->isChecked());
+    EXPECT_TRUE(again->TrDescFileCB->isChecked());
+    EXPECT_FALSE(again->ConflictFileCB->isChecked());
+    EXPECT_EQ(Value(RemoteKey, "CCkTrFile"), "1");
+    EXPECT_EQ(Value(HostKey, "CCkTrFile"), "<missing>");
+}
+
 // A list of names: the client's and matter's own conflict entries are the names searched,
 // and their own entries are not hits.
 TEST_F(ConfCheckUTest, AListOfNamesFromTheConflictFile) {
