@@ -37,15 +37,19 @@ TConflictRow TConflictRow::Current(titan::TTable& t) {
     return {t.GetBookmark(), t.FieldByName("Auto").AsInteger(), TConflictEntry::Read(t)};
 }
 
-bool GotoRow(titan::TTable& t, const TConflictRow& row) {
+TRowNow RowNow(titan::TTable& t, const TConflictRow& row) {
     try {
         t.GotoBookmark(row.Bookmark);
     } catch (const titan::EDatabaseError& e) {
-        if (e.Status() == btrieve::StatusInvalidRecordAddress) return false;
+        if (e.Status() == btrieve::StatusInvalidRecordAddress) return TRowNow::Deleted;
         throw;
     }
     const TConflictRow now = TConflictRow::Current(t);
-    return now.Auto == row.Auto && now.Entry == row.Entry;
+    // Another number in its place: the row went, and an entry added since took its place.
+    if (now.Auto != row.Auto) return TRowNow::Deleted;
+    return now.Entry == row.Entry ? TRowNow::AsShown : TRowNow::Changed;
 }
+
+bool GotoRow(titan::TTable& t, const TConflictRow& row) { return RowNow(t, row) == TRowNow::AsShown; }
 
 }  // namespace conflict

@@ -34,9 +34,14 @@ struct TConflictRow {
     static TConflictRow Current(titan::TTable& table);
 };
 
+// How a row a grid showed stands in the file now. The table is left on the row's record
+// unless it is deleted (where it then stands is not said). Any other failure to read it
+// raises as the table raises it.
+enum class TRowNow { AsShown, Changed, Deleted };
+TRowNow RowNow(titan::TTable& table, const TConflictRow& row);
+
 // Makes the row's record the table's current one when it still stands there as the row
-// holds it; false when it is gone or changed (where the table then stands is not said).
-// Any other failure to read it (a lock) raises as the table raises it.
+// holds it; false when it is gone or changed.
 bool GotoRow(titan::TTable& table, const TConflictRow& row);
 
 }  // namespace conflict

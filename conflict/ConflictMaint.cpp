@@ -1,10 +1,13 @@
 #include "conflict/ConflictMaint.h"
 
+#include <optional>
+
 #include "conflict/ConflictEntry.h"
 #include "conflict/ConflictText.h"
 #include "core/QvGlobals.h"
 #include "core/RecordTransaction.h"
 #include "core/UserRights.h"
+#include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
@@ -415,6 +418,69 @@ void TConflictMaint::CopyBBClick(bool all, const std::string& targetClient, cons
     if (!Conflict4TB.FindKey({targetC, targetM}) && Conflict4TB.BookmarkValid(current))
         Conflict4TB.GotoBookmark(current);
     Conflict4TB.Refresh();
+}
+
+namespace {
+
+using TRowChange = TConflictMaint::TRowChange;
+
+TRowChange RowChangeOf(TRowNow now) { return now == TRowNow::Deleted ? TRowChange::Deleted : TRowChange::Changed; }
+
+// A record manager's refusal that says another station got there first.
+std::optional<TRowChange> ChangedElsewhere(const titan::EDatabaseError& e) {
+    if (e.IsLock()) return TRowChange::Locked;
+    if (e.Status() == btrieve::StatusInvalidRecordAddress) return TRowChange::Deleted;
+    if (e.Status() == btrieve::StatusConflict) return TRowChange::Changed;
+    return std::nullopt;
+}
+
+// The operation on the row's entry as the grid showed it, unless another station got
+// there first.
+template <class Op>
+TRowChange OnShownRow(titan::TTable& t, const TConflictRow& shown, Op operation) {
+    if (const TRowNow now = RowNow(t, shown); now != TRowNow::AsShown) return RowChangeOf(now);
+    try {
+        operation();
+    } catch (const titan::EDatabaseError& e) {
+        if (const std::optional<TRowChange> elsewhere = ChangedElsewhere(e)) return *elsewhere;
+        throw;
+    }
+    return TRowChange::Done;
+}
+
+}  // namespace
+
+TRowChange TConflictMaint::EditShownRow(const TConflictRow& shown) {
+    titan::TTable& t = Conflict4TB;
+    const TRowChange change = OnShownRow(t, shown, [&t] { t.Edit(); });
+    if (change != TRowChange::Done) return change;
+    // The edit read the entry again under its lock: it may have changed just before.
+    const TConflictRow now = TConflictRow::Current(t);
+    if (now.Auto == shown.Auto && now.Entry == shown.Entry) return TRowChange::Done;
+    t.Cancel();
+    return now.Auto == shown.Auto ? TRowChange::Changed : TRowChange::Deleted;
+}
+
+// The record manager deletes the entry only as it was just read.
+TRowChange TConflictMaint::DeleteShownRow(const TConflictRow& shown) {
+    titan::TTable& t = Conflict4TB;
+    return OnShownRow(t, shown, [&t] { t.Delete(); });
+}
+
+void TConflictMaint::TellRowChange(TRowChange change, bool deleting) {
+    switch (change) {
+        case TRowChange::Done: return;
+        case TRowChange::Deleted: ui::ShowMessage("This entry has been deleted by another user."); return;
+        case TRowChange::Changed:
+            ui::ShowMessage(deleting ? "This entry has been changed by another user. It now shows as it was saved "
+                                       "there, and it has not been deleted."
+                                     : "This entry has been changed by another user. It now shows as it was saved "
+                                       "there; your change has not been saved.");
+            return;
+        case TRowChange::Locked:
+            ui::ShowMessage("This entry is being changed by another user. Please try again in a moment.");
+            return;
+    }
 }
 
 bool TConflictMaint::DeleteCurrent() {

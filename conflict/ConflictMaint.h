@@ -70,6 +70,18 @@ public:
     // Every row of the current display, in display order.
     void SelectAll();
 
+    // A row of the grid changed or deleted as the grid showed it. Another station may have
+    // changed or deleted the entry since, or may be changing it now: then nothing is done
+    // to it, and TellRowChange says so in the system's words.
+    enum class TRowChange { Done, Deleted, Changed, Locked };
+    // The row's entry in edit under its lock, as the file holds it now (Done). The edit
+    // guard may refuse with the silent abort.
+    TRowChange EditShownRow(const TConflictRow& shown);
+    // The row's entry deleted through the delete guard (Done).
+    TRowChange DeleteShownRow(const TConflictRow& shown);
+    // What became of a change the user made to a row (deleting: the change was a deletion).
+    static void TellRowChange(TRowChange change, bool deleting);
+
 private:
     struct TPlannedRow;
     void InstallGuards();

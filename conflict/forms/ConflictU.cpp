@@ -748,8 +748,18 @@ bool TConfF::PostRow() {
         // A row the rules refused is still in edit: moving to it again would post it as it
         // stands, past the rules.
         if (!isNew && t.State() == titan::TDataSetState::dsBrowse) {
-            t.GotoBookmark(rows_[static_cast<std::size_t>(editRow_)].Bookmark);
-            t.Edit();
+            using TRowChange = conflict::TConflictMaint::TRowChange;
+            const TRowChange change = Maint.EditShownRow(rows_[static_cast<std::size_t>(editRow_)]);
+            if (change != TRowChange::Done) {
+                conflict::TConflictMaint::TellRowChange(change, false);
+                // A row changed or deleted elsewhere shows as it now stands; one being
+                // changed elsewhere keeps what was typed, to be saved once it is free.
+                if (change != TRowChange::Locked) {
+                    RefreshRow(editRow_);
+                    editRow_ = -1;
+                }
+                return false;
+            }
         }
         for (int c = 0; c < ConflictDBG->columnCount(); ++c) {
             const QTableWidgetItem* item = ConflictDBG->item(editRow_, c);
@@ -806,9 +816,10 @@ void TConfF::NavigatorClick(NavigateBtn button) {
                 return;
             }
             if (ui::MessageDlg("Delete this record?", ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-            t.GotoBookmark(rows_[static_cast<std::size_t>(r)].Bookmark);
-            t.Delete();
-            FillGrid();
+            const conflict::TConflictMaint::TRowChange change =
+                Maint.DeleteShownRow(rows_[static_cast<std::size_t>(r)]);
+            conflict::TConflictMaint::TellRowChange(change, true);
+            RefreshRow(r);
             break;
         }
         case NavigateBtn::Post: PostRow(); break;
@@ -850,6 +861,27 @@ void TConfF::FillGrid() {
         } else if (!rows_.empty()) {
             t.First();
         }
+    }
+    filling_ = false;
+    ColourRows();
+}
+
+void TConfF::RefreshRow(int row) {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+    titan::TTable& t = Maint.Conflict4TB;
+    conflict::TConflictRow& shown = rows_[static_cast<std::size_t>(row)];
+    filling_ = true;
+    const QSignalBlocker block(ConflictDBG);
+    if (conflict::RowNow(t, shown) == conflict::TRowNow::Deleted) {
+        ConflictDBG->removeRow(row);
+        rows_.erase(rows_.begin() + row);
+        // The table stands on the row that took its place, as the grid's current row does.
+        const int next = std::min(row, static_cast<int>(rows_.size()) - 1);
+        if (next >= 0) conflict::RowNow(t, rows_[static_cast<std::size_t>(next)]);
+    } else {
+        shown = conflict::TConflictRow::Current(t);
+        for (int c = 0; c < ConflictDBG->columnCount(); ++c)
+            ConflictDBG->setItem(row, c, new QTableWidgetItem(Q(t.FieldByName(kColumns[c].field).AsString())));
     }
     filling_ = false;
     ColourRows();

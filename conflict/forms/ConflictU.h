@@ -163,8 +163,11 @@ private:
     // or a list opens; and the menus again after it closed.
     void LeaveForSubForm();
     void AfterSubForm();
-    // The typed cells of the current row into the record in edit or insert.
+    // The typed cells of the current row into the record in edit or insert. False when
+    // nothing was saved: the rules refused, or another user has the entry.
     bool PostRow();
+    // The row as the file now holds it; gone from the grid when the entry is.
+    void RefreshRow(int row);
 
     std::vector<conflict::TConflictRow> rows_;  // each grid row as it was read
     std::vector<QPushButton*> navigator_;

@@ -17,6 +17,7 @@
 #include "conflict/forms/ConflictU.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/QvGlobals.h"
+#include "platform/titan/tests/TitanKit.h"
 #include "core/RegSettings.h"
 #include "platform/fs/Files.h"
 #include "platform/win/Registry.h"
@@ -43,6 +44,24 @@ protected:
     void TearDown() override {
         ConflictTest::TearDown();
         ResetGlobals();
+    }
+    // The grid's rows as "client-matter last first comment".
+    static std::vector<std::string> Entries(const TConfF& f) {
+        std::vector<std::string> rows;
+        for (int r = 0; r < f.RowCount(); ++r)
+            rows.push_back(rtl::Trim(f.CellText(r, 0)) + "-" + rtl::Trim(f.CellText(r, 1)) + " " +
+                           rtl::Trim(f.CellText(r, 2)) + " " + rtl::Trim(f.CellText(r, 3)) + " " +
+                           rtl::Trim(f.CellText(r, 5)));
+        return rows;
+    }
+    // The conflict file's entries in the same form, in key 1 order.
+    std::vector<std::string> Stored() {
+        std::vector<std::string> out;
+        for (const std::string& r : data->Records("Conflict.lc", 1))
+            out.push_back(rtl::Trim(r.substr(4, 7)) + "-" + rtl::Trim(r.substr(11, 7)) + " " +
+                          rtl::Trim(r.substr(48, 30)) + " " + rtl::Trim(r.substr(103, 20)) + " " +
+                          rtl::Trim(r.substr(128, 50)));
+        return out;
     }
     static std::vector<std::string> Rows(const TConfF& f) {
         std::vector<std::string> rows;
@@ -161,6 +180,95 @@ TEST_F(ConflictFormTest, TypedTextIsStoredInItsWindows1252Bytes) {
     EXPECT_EQ(records[0].substr(48, 30), conflict::LeftIn("O\x92Neil", 30));
     EXPECT_EQ(records[0].substr(103, 20), conflict::LeftIn("Zoe", 20));
     EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
+// Another workstation deletes or changes the entry whose row the user is changing or
+// deleting. The grid says so in the system's words and shows the row as the file now
+// holds it; nothing is saved over the other station's work, nor over an entry that took
+// the place of one deleted.
+TEST_F(ConflictFormTest, ARowChangedOrDeletedAtAnotherWorkstation) {
+    const std::string deleted = "This entry has been deleted by another user.";
+    const std::string changed =
+        "This entry has been changed by another user. It now shows as it was saved there; your change has not "
+        "been saved.";
+    const std::string notDeleted =
+        "This entry has been changed by another user. It now shows as it was saved there, and it has not been "
+        "deleted.";
+    struct Case {
+        const char* what;
+        bool deleting;  // Delete pressed on the row, else a comment typed into it and saved
+        bool theyDelete;
+        std::vector<std::string> theyAdd;
+        std::string theirComment;
+        std::vector<std::string> texts, grid, stored;
+    };
+    const std::vector<std::string> jones = {"A-1 Jones Bob "};
+    const std::vector<std::string> jonesAndIntruder = {"A-1 Jones Bob ", "B-2 Intruder Eve "};
+    const std::vector<std::string> theirs = {"A-1 Jones Bob ", "A-1 Smith Ann Theirs"};
+    const std::vector<Case> cases = {
+        {"typed into, deleted there", false, true, {}, "", {deleted}, jones, jones},
+        {"typed into, deleted there and its place taken", false, true, {"B|2|Intruder|Eve"}, "", {deleted}, jones,
+         jonesAndIntruder},
+        {"typed into, changed there", false, false, {}, "Theirs", {changed}, theirs, theirs},
+        {"deleted, changed there", true, false, {}, "Theirs", {"Delete this record?", notDeleted}, theirs, theirs},
+        {"deleted, deleted there and its place taken", true, true, {"B|2|Intruder|Eve"}, "",
+         {"Delete this record?", deleted}, jones, jonesAndIntruder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data = std::make_unique<testsupport::DataFolder>(dataPath);
+        ui->ClearShown();
+        const std::uint32_t smith = Conflict("A", "1", "Smith", "Ann", "", "Ours");
+        Conflict("A", "1", "Jones", "Bob");
+        ConfOpenMaint = true;
+        TConfF form;
+        form.show();
+        ASSERT_EQ(Entries(form), (std::vector<std::string>{"A-1 Jones Bob ", "A-1 Smith Ann Ours"}));
+        std::vector<std::pair<std::uint32_t, std::string>> comments;
+        if (!c.theirComment.empty()) comments.push_back({smith, c.theirComment});
+        const auto station = [&] {
+            EXPECT_EQ(OtherStation(dataPath, c.theyDelete ? std::vector<std::uint32_t>{smith} : std::vector<std::uint32_t>{},
+                                   c.theyAdd, comments),
+                      0);
+        };
+        if (c.deleting) {
+            QTest::mouseClick(form.ConflictDBG->viewport(), Qt::LeftButton, {},
+                              form.ConflictDBG->visualItemRect(form.ConflictDBG->item(1, 2)).center());
+            station();
+            ui->PushAnswer(ui::mrYes);
+            QTest::mouseClick(form.NavigatorButton(Btn::Delete), Qt::LeftButton);
+        } else {
+            TypeIntoCell(form, 1, 5, "Mine");
+            station();
+            QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+        }
+        EXPECT_EQ(ui->Texts(), c.texts);
+        EXPECT_EQ(Entries(form), c.grid);
+        EXPECT_EQ(Stored(), c.stored);
+        EXPECT_EQ(form.Maint.Conflict4TB.State(), titan::TDataSetState::dsBrowse);
+    }
+}
+
+// An entry another workstation is changing at this moment (it holds its lock) is not
+// saved over: the grid says so, keeps what was typed, and saves it once it is free.
+TEST_F(ConflictFormTest, ARowBeingChangedAtAnotherWorkstationIsSavedOnceItIsFree) {
+    Conflict("A", "1", "Smith", "Ann", "", "Ours");
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    titantest::Peer other;
+    ASSERT_EQ(other.Status("open " + dataPath + "\\Conflict.lc"), 0);
+    ASSERT_EQ(other.Status("lock 2 " + conflict::LeftIn("SMITH", 30)), 0);
+    TypeIntoCell(form, 0, 5, "Mine");
+    QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(),
+              std::vector<std::string>{"This entry is being changed by another user. Please try again in a moment."});
+    EXPECT_EQ(Entries(form), std::vector<std::string>{"A-1 Smith Ann Mine"});
+    EXPECT_EQ(Stored(), std::vector<std::string>{"A-1 Smith Ann Ours"});
+    ASSERT_EQ(other.Status("unlock"), 0);
+    QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+    EXPECT_EQ(Stored(), std::vector<std::string>{"A-1 Smith Ann Mine"});
+    EXPECT_EQ(ui->Texts().size(), 1u);
 }
 
 TEST_F(ConflictFormTest, WithoutAConflictFileRightDataStaysShut) {

@@ -2,100 +2,21 @@
 // selected entries with the duplicate question, and deleting them.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cstring>
 #include <map>
-#include <sstream>
 
 #include "conflict/ConflictMaint.h"
 #include "conflict/ConflictText.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/QvGlobals.h"
 #include "platform/btrieve/Btrieve.h"
-#include "platform/btrieve/btrv.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/DbErrors.h"
-#include "resources/Resources.h"
-
-extern char** environ;
 
 namespace conflicttest {
 namespace {
 
 using conflict::TConflictMaint;
-
-// Another workstation on the same conflict file, as a process of its own (this test
-// program again, started by OtherStation below): deletes the entries of the record
-// numbers in QV_CONFLICT_STATION_DELETE, then adds the entries of QV_CONFLICT_STATION_ADD
-// ("client|matter|last|first" each, ";" between), and exits with the record manager's
-// first status that was not 0.
-int StationWork(const std::string& folder) {
-    titan::SetTableResourceProvider(resources::FindTableResource);
-    const testsupport::DataFolder data = testsupport::DataFolder::Attach(folder);
-    const auto split = [](const char* text, char by) {
-        std::vector<std::string> parts;
-        std::stringstream in(text ? text : "");
-        for (std::string part; std::getline(in, part, by);) parts.push_back(part);
-        return parts;
-    };
-    unsigned char pb[btrieve::PositionBlockSize] = {};
-    char name[btrieve::MaxKeyLength + 1] = {};
-    std::strncpy(name, data.PathOf("Conflict.lc").c_str(), btrieve::MaxKeyLength);
-    int length = 0;
-    int status = BTRV(btrieve::OpOpen, pb, nullptr, &length, name, btrieve::OpenNormal);
-    for (const std::string& number : split(std::getenv("QV_CONFLICT_STATION_DELETE"), ',')) {
-        if (status != btrieve::StatusOk) break;
-        std::string record(178, '\0');
-        char key[btrieve::MaxKeyLength + 1] = {};
-        const auto n = static_cast<std::uint32_t>(std::stoul(number));
-        std::memcpy(key, &n, sizeof n);  // key 0 is little-endian
-        length = static_cast<int>(record.size());
-        status = BTRV(btrieve::OpGetEqual, pb, record.data(), &length, key, 0);
-        if (status == btrieve::StatusOk) status = BTRV(btrieve::OpDelete, pb, record.data(), &length, key, 0);
-    }
-    for (const std::string& entry : split(std::getenv("QV_CONFLICT_STATION_ADD"), ';')) {
-        if (status != btrieve::StatusOk) break;
-        std::vector<std::string> f = split(entry.c_str(), '|');
-        f.resize(4);
-        status = data.TryInsert("Conflict.lc", "CONFLICT", ConflictRow(f[0], f[1], f[2], f[3]));
-    }
-    BTRV(btrieve::OpClose, pb, nullptr, &length, nullptr, 0);
-    titan::SetTableResourceProvider(nullptr);
-    return status;
-}
-
-TEST(ConflictStation, DISABLED_Run) {
-    const char* folder = std::getenv("QV_CONFLICT_STATION_DATA");
-    if (!folder) GTEST_SKIP();
-    std::exit(StationWork(folder));
-}
-
-// Runs the other workstation to its end: the first status it met, 0 when all went.
-int OtherStation(const std::string& dataPath, const std::vector<std::uint32_t>& deletes,
-                 const std::vector<std::string>& adds = {}) {
-    std::string deleteList, addList;
-    for (std::uint32_t n : deletes) deleteList += (deleteList.empty() ? "" : ",") + std::to_string(n);
-    for (const std::string& a : adds) addList += (addList.empty() ? "" : ";") + a;
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("QV_CONFLICT_STATION_DATA=" + dataPath);
-    env.push_back("QV_CONFLICT_STATION_DELETE=" + deleteList);
-    env.push_back("QV_CONFLICT_STATION_ADD=" + addList);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=ConflictStation.DISABLED_Run",
-                disabled = "--gtest_also_run_disabled_tests";
-    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int wstatus = 0;
-    if (waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) return -1;
-    return WEXITSTATUS(wstatus);
-}
 
 class ConflictMaintTest : public ConflictTest {
 protected:
