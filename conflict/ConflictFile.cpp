@@ -59,11 +59,14 @@ TEntryRefusal ConflictEntryRules(titan::TTable& entry, titan::TTable& second, bo
     return TEntryRefusal::None;
 }
 
-TRelationships::TRelationships(titan::TTable& relat) : relat_(relat) {
+TRelationships::TRelationships(titan::TTable& relat) : relat_(relat), previous_(relat.OnPostError) {
     relat_.OnPostError = [this](titan::TTable& t, const titan::EDatabaseError& e, titan::TDataAction& a) {
         PostError(t, e, a);
     };
 }
+
+// The rule must not outlive this object: the table's next post would call into nothing.
+TRelationships::~TRelationships() { relat_.OnPostError = std::move(previous_); }
 
 void TRelationships::PostError(titan::TTable& table, const titan::EDatabaseError& error, titan::TDataAction& action) {
     if (error.Status() != 5) {

@@ -25,7 +25,11 @@ TEntryRefusal ConflictEntryRules(titan::TTable& entry, titan::TTable& second, bo
 // is refused without a word.
 class TRelationships {
 public:
+    // Its post-error rule is the table's while it lives; the one before comes back after.
     explicit TRelationships(titan::TTable& relat);
+    ~TRelationships();
+    TRelationships(const TRelationships&) = delete;
+    TRelationships& operator=(const TRelationships&) = delete;
     bool DupQuiet = false;
     bool AppendFailed = false;
     std::string RetryCode;  // the code of the last refused duplicate, left-aligned in 5
@@ -39,6 +43,7 @@ public:
 
 private:
     titan::TTable& relat_;
+    titan::TDataSetErrorEvent previous_;
 };
 
 }  // namespace conflict

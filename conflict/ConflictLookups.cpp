@@ -23,7 +23,8 @@ std::vector<TLookupRow> LookupRows(titan::TTable& table, TLookupList list) {
     const auto text = [&table](const char* field) { return rtl::Trim(table.FieldByName(field).AsString()); };
     for (table.First(); !table.Eof(); table.Next()) {
         TLookupRow row;
-        row.ClientCode = text("Client Code");
+        const bool clientOrCase = list != TLookupList::Employees && list != TLookupList::Relationships;
+        if (clientOrCase) row.ClientCode = text("Client Code");
         switch (list) {
             case TLookupList::ClientCodes:
                 row.Key = row.ClientCode;
@@ -40,6 +41,14 @@ std::vector<TLookupRow> LookupRows(titan::TTable& table, TLookupList list) {
             case TLookupList::ClientNames:
                 row.Key = text("Client Last Name");
                 row.Detail = text("Client First Name");
+                break;
+            case TLookupList::Employees:
+                row.Key = text("Employee Code");
+                row.Detail = emplists::LastCommaFirst(text("Employee First Name"), text("Employee Last Name"));
+                break;
+            case TLookupList::Relationships:
+                row.Key = text("RelationCode");
+                row.Detail = text("Description");
                 break;
         }
         rows.push_back(std::move(row));

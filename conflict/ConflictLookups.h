@@ -19,7 +19,7 @@ namespace conflict {
 struct TLookupRow {
     std::string Key;         // trimmed: the suffixes stored right-aligned show without blanks
     std::string Detail;
-    std::string ClientCode;  // the client the row stands for
+    std::string ClientCode;  // the client the row stands for, in the client and case lists
 };
 
 enum class TLookupList {
@@ -27,6 +27,8 @@ enum class TLookupList {
     ClientCodesLastName,  // "Client Code" with "Client Last Name"
     Matters,              // "Case Suffix" with "Description Line 1"
     ClientNames,          // "Client Last Name" with "Client First Name"
+    Employees,            // "Employee Code" with "LastCommaFirst"
+    Relationships,        // "RelationCode" with "Description"
 };
 
 // The list the table offers in its current index and range; the table's current record

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "conflict/ConflictEntry.h"
+#include "conflict/ConflictFile.h"
 #include "conflict/ConflictText.h"
 #include "core/QvGlobals.h"
 #include "core/RecordTransaction.h"
@@ -418,6 +419,23 @@ void TConflictMaint::CopyBBClick(bool all, const std::string& targetClient, cons
     if (!Conflict4TB.FindKey({targetC, targetM}) && Conflict4TB.BookmarkValid(current))
         Conflict4TB.GotoBookmark(current);
     Conflict4TB.Refresh();
+}
+
+void TConflictMaint::RelatDBLUCNotInList(const std::string& code,
+                                         const std::function<bool(std::string& description)>& describe) {
+    const std::string typed = rtl::Trim(code);
+    titan::TTable& relat = dm_.RelatTB;
+    // A code that cannot be looked up (the file would not open, and said so) is not asked about.
+    if (!ConfRelatInUse || typed.empty() || !dm_.OpenTable(relat)) return;
+    relat.SetIndexName("1");
+    if (relat.FindKey({LeftIn(typed, 5)})) return;
+    if (ui::MessageDlg("The relationship code  " + typed + "  is not in the relationship file. Do you want to add it "
+                       "to the file?",
+                       ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+        return;
+    std::string description;
+    if (!describe(description)) return;
+    TRelationships(relat).AddToRelFile(typed, description);
 }
 
 namespace {

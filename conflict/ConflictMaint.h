@@ -4,6 +4,7 @@
 // deleting the entries the user selected. The conflict window shows this state and
 // hands its commands here; the tests drive it directly.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,12 @@ public:
 
     // Every row of the current display, in display order.
     void SelectAll();
+
+    // A relationship code typed into the grid that the relationship file (while it is in
+    // use) does not hold: asked whether to add it, and on Yes added with the description
+    // that describe gives (false: none was given, nothing is added). The entry takes the
+    // code as typed whatever the answer.
+    void RelatDBLUCNotInList(const std::string& code, const std::function<bool(std::string& description)>& describe);
 
     // A row of the grid changed or deleted as the grid showed it. Another station may have
     // changed or deleted the entry since, or may be changing it now: then nothing is done

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "conflict/ConflictListPrint.h"
+#include "conflict/ConflictLookups.h"
 #include "conflict/ConflictText.h"
 #include "conflict/forms/TypedText.h"
 #include "core/PrntDefLogic.h"
@@ -22,6 +23,7 @@
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
+#include "tables/EmpLists.h"
 
 namespace {
 
@@ -84,10 +86,14 @@ TConListF::TConListF(conflict::TConfDM& dm, QWidget* owner) : QDialog(owner), dm
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     auto* fields = new QFormLayout;
-    RA1DBLUC = Edit(this, "RA1DBLUC", 4);
+    RA1DBLUC = new TLookupCombo("RA1DBLUC", 4, true, this);
     Ra1NameL = new QLabel(this);
     Ra1NameL->setObjectName("Ra1NameL");
-    CCADBLUC = Edit(this, "CCADBLUC", 4);
+    CCADBLUC = new TLookupCombo("CCADBLUC", 4, true, this);
+    for (TLookupCombo* l : {RA1DBLUC, CCADBLUC}) {
+        l->SetColumnWidths(4, 36);
+        l->ColourList();
+    }
     CCaNameL = new QLabel(this);
     CCaNameL->setObjectName("CCaNameL");
     MatterStatus1EB = Edit(this, "MatterStatus1EB", 12);
@@ -135,12 +141,13 @@ TConListF::TConListF(conflict::TConfDM& dm, QWidget* owner) : QDialog(owner), dm
             [this](const QString& t) { MatterStatus1EB->setText(Q(StatusLetters(S(t), "CDFGHIPRTUVX"))); });
     connect(MatterStatus2EB, &QLineEdit::textEdited, this,
             [this](const QString& t) { MatterStatus2EB->setText(Q(StatusLetters(S(t), "CDFNR"))); });
-    connect(RA1DBLUC, &QLineEdit::textChanged, Ra1NameL, &QLabel::clear);
-    connect(CCADBLUC, &QLineEdit::textChanged, CCaNameL, &QLabel::clear);
-    connect(RA1DBLUC, &QLineEdit::editingFinished, this,
-            ui::GuardedSlot([this] { Ra1NameL->setText(Q(AttorneyName(S(RA1DBLUC->text())))); }));
-    connect(CCADBLUC, &QLineEdit::editingFinished, this,
-            ui::GuardedSlot([this] { CCaNameL->setText(Q(AttorneyName(S(CCADBLUC->text())))); }));
+    connect(RA1DBLUC, &QComboBox::editTextChanged, Ra1NameL, &QLabel::clear);
+    connect(CCADBLUC, &QComboBox::editTextChanged, CCaNameL, &QLabel::clear);
+    for (TLookupCombo* l : {RA1DBLUC, CCADBLUC}) {
+        const auto print = ui::GuardedSlot([this, l] { l == RA1DBLUC ? PrintRa1Name() : PrintCcaName(); });
+        connect(l, &TLookupCombo::editingFinished, this, print);
+        connect(l, &QComboBox::activated, this, print);
+    }
     connect(ChangePrintBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ChangePrintBBClick(); }));
     connect(ConListRunBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ConListRunBBClick(); }));
     connect(PrintBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { PrintBBClick(); }));
@@ -159,16 +166,23 @@ void TConListF::FormCreate() {
         ui::MessageDlg("Unable to set index in file EmpTB." + ContactSuffix, ui::mtError, {ui::mbOK});
         return;
     }
+    const std::vector<conflict::TLookupRow> employees = conflict::LookupRows(dm_.EmpTB, conflict::TLookupList::Employees);
+    RA1DBLUC->SetRows(employees);
+    CCADBLUC->SetRows(employees);
     FormInitOk = true;
 }
 
 std::string TConListF::AttorneyName(const std::string& code) {
     if (rtl::Trim(code).empty()) return {};
-    if (!dm_.EmpTB.Active() || !dm_.EmpTB.FindKey({conflict::LeftIn(code, 4)})) return "Not in employee list";
-    const std::string last = rtl::Trim(dm_.EmpTB.FieldByName("Employee Last Name").AsString());
-    const std::string first = rtl::Trim(dm_.EmpTB.FieldByName("Employee First Name").AsString());
-    return first.empty() ? last : last + ", " + first;
+    titan::TTable& employees = dm_.EmpTB;
+    if (!employees.Active() || !employees.FindKey({conflict::LeftIn(code, 4)})) return "Not in employee list";
+    return emplists::LastCommaFirst(employees.FieldByName("Employee First Name").AsString(),
+                                    employees.FieldByName("Employee Last Name").AsString());
 }
+
+void TConListF::PrintRa1Name() { Ra1NameL->setText(Q(AttorneyName(S(RA1DBLUC->text())))); }
+
+void TConListF::PrintCcaName() { CCaNameL->setText(Q(AttorneyName(S(CCADBLUC->text())))); }
 
 conflict::TListSelection TConListF::Selection() const {
     conflict::TListSelection s;

@@ -12,6 +12,7 @@
 
 #include "conflict/ConfDM.h"
 #include "conflict/ConflictLists.h"
+#include "conflict/forms/LookupCombo.h"
 
 class QLabel;
 class QLineEdit;
@@ -38,8 +39,9 @@ class TConListF : public QDialog {
 public:
     TConListF(conflict::TConfDM& dm, QWidget* owner = nullptr);
 
-    QLineEdit* RA1DBLUC;
-    QLineEdit* CCADBLUC;
+    // Employee look-ups: "Employee Code" with "LastCommaFirst".
+    TLookupCombo* RA1DBLUC;
+    TLookupCombo* CCADBLUC;
     QLabel* Ra1NameL;
     QLabel* CCaNameL;
     QLineEdit* MatterStatus1EB;
@@ -58,8 +60,12 @@ public:
 
     void FormCreate();
     conflict::TListSelection Selection() const;
-    // The name label of an attorney code: empty, the employee's name or "Not in employee list".
+    // The name label of an attorney code: empty, the employee's LastCommaFirst or "Not in
+    // employee list".
     std::string AttorneyName(const std::string& code);
+    // Leaving an attorney look-up, or closing its list with a choice: its name label.
+    void PrintRa1Name();
+    void PrintCcaName();
     void ConListDelimitedBBClick();
     // "Preview": the list for the screen, shown in the View File form.
     void ConListRunBBClick();

@@ -48,29 +48,10 @@ TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     RelatDBG->setItemDelegate(new TTypedCellDelegate({{5, true}, {50, false}}, RelatDBG));
     top->addWidget(RelatDBG);
     auto* navigator = new QHBoxLayout;
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } kNavigator[] = {{"RelatDBNFirst", "|<", "First record"},
-                      {"RelatDBNPrior10", "<<", "Move backward 10 records"},
-                      {"RelatDBNPrior", "<", "Prior record"},
-                      {"RelatDBNNext", ">", "Next record"},
-                      {"RelatDBNNext10", ">>", "Move forward 10 records"},
-                      {"RelatDBNLast", ">|", "Last record"},
-                      {"RelatDBNInsert", "Insert", "Insert record"},
-                      {"RelatDBNDelete", "Delete", "Delete record"},
-                      {"RelatDBNEdit", "Edit", "Edit record"},
-                      {"RelatDBNPost", "Post", "Post edit"},
-                      {"RelatDBNCancel", "Cancel", "Cancel edit"},
-                      {"RelatDBNRefresh", "Refresh", "Refresh data"}};
-    for (const auto& n : kNavigator) {
-        QPushButton* b = MakeButton(this, n.name, n.caption, n.hint);
-        const auto which = static_cast<NavigateBtn>(navigator_.size());
-        navigator_.push_back(b);
-        navigator->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, which] { ui::Guarded([this, which] { NavigatorClick(which); }); });
-    }
+    navigator_ = MakeNavigator(this, navigator, "RelatDBN", static_cast<int>(NavigateBtn::Refresh) + 1);
+    for (std::size_t i = 0; i < navigator_.size(); ++i)
+        connect(navigator_[i], &QAbstractButton::clicked, this,
+                [this, which = static_cast<NavigateBtn>(i)] { ui::Guarded([this, which] { NavigatorClick(which); }); });
     InsertBB = NavigatorButton(NavigateBtn::Insert);
     DeleteBB = NavigatorButton(NavigateBtn::Delete);
     top->addLayout(navigator);
@@ -150,7 +131,7 @@ void TConRelatF::CellChanged(int row, int column) {
     if (column == 1) ChangeDescription(row, description ? S(description->text()) : std::string());
 }
 
-QPushButton* TConRelatF::NavigatorButton(NavigateBtn button) const {
+QAbstractButton* TConRelatF::NavigatorButton(NavigateBtn button) const {
     return navigator_[static_cast<std::size_t>(button)];
 }
 
@@ -163,12 +144,12 @@ void TConRelatF::MoveTo(int row) {
 void TConRelatF::NavigatorClick(NavigateBtn button) {
     const int row = RelatDBG->currentRow();
     switch (button) {
-    case NavigateBtn::First: return MoveTo(0);
-    case NavigateBtn::Prior10: return MoveTo(row - 10);
-    case NavigateBtn::Prior: return MoveTo(row - 1);
-    case NavigateBtn::Next: return MoveTo(row + 1);
-    case NavigateBtn::Next10: return MoveTo(row + 10);
-    case NavigateBtn::Last: return MoveTo(RelatDBG->rowCount() - 1);
+    case NavigateBtn::First:
+    case NavigateBtn::Prior10:
+    case NavigateBtn::Prior:
+    case NavigateBtn::Next:
+    case NavigateBtn::Next10:
+    case NavigateBtn::Last: return MoveTo(NavigatorRow(button, row, RelatDBG->rowCount()));
     case NavigateBtn::Insert:
         filling_ = true;
         RelatDBG->insertRow(RelatDBG->rowCount());
@@ -204,6 +185,8 @@ void TConRelatF::NavigatorClick(NavigateBtn button) {
         FillGrid();
         MoveTo(row);
         return;
+    case NavigateBtn::Bookmark:
+    case NavigateBtn::GotoBookmark: return;  // this navigator has none
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include "conflict/ConfDM.h"
 #include "conflict/ConflictFile.h"
+#include "conflict/forms/CheckFormKit.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -36,18 +38,18 @@ public:
     bool ChangeDescription(int row, const std::string& description);
     bool DeleteRow(int row);
 
-    // The navigator under the grid; Insert and Delete are the two above.
-    enum class NavigateBtn { First, Prior10, Prior, Next, Next10, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    // The navigator under the grid, from First to Refresh; Insert and Delete are the two above.
+    using NavigateBtn = TNavigateBtn;
     void NavigatorClick(NavigateBtn button);
-    QPushButton* NavigatorButton(NavigateBtn button) const;
+    QAbstractButton* NavigatorButton(NavigateBtn button) const;
     void HelpBBClick();
 
     // Printing Choices; the program's dialog unless a test answers.
     std::function<void(int mode, int rptNum)> AskPrintingChoices;
 
     QTableWidget* RelatDBG = nullptr;
-    QPushButton *BuildBB = nullptr, *PrintBB = nullptr, *HelpBB = nullptr, *ExitBB = nullptr, *InsertBB = nullptr,
-                *DeleteBB = nullptr;
+    QPushButton *BuildBB = nullptr, *PrintBB = nullptr, *HelpBB = nullptr, *ExitBB = nullptr;
+    QAbstractButton *InsertBB = nullptr, *DeleteBB = nullptr;
     QProgressBar* Gauge1 = nullptr;
     QLabel* PrintL = nullptr;
 
@@ -59,7 +61,7 @@ private:
     void FillGrid();
     void CellChanged(int row, int column);
     void MoveTo(int row);
-    std::vector<QPushButton*> navigator_;
+    std::vector<QAbstractButton*> navigator_;
 
     TConfDM& dm_;
     TRelationships relationships_;

@@ -1,6 +1,7 @@
 #include "conflict/forms/ConflictU.h"
 
 #include <QAbstractItemView>
+#include <QStyledItemDelegate>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include "conflict/forms/ConRelatU.h"
 #include "conflict/forms/ConfCheckU.h"
 #include "conflict/forms/ConflictImpU.h"
+#include "conflict/forms/LookupCombo.h"
 #include "conflict/forms/RmConCkU.h"
 #include "conflict/forms/TypedText.h"
 #include "core/NotAvailable.h"
@@ -60,6 +62,29 @@ constexpr GridColumn kColumns[] = {
     {"Comment", 50, "Comment", 50, false},
 };
 constexpr int kCharWidth = 7;
+constexpr int kRelationshipColumn = 4;
+
+// The grid's cell editors; while the relationship file is in use the relationship
+// column's is the relationship look-up, RelatDBLUC.
+class TConflictCellDelegate : public conflict::TTypedCellDelegate {
+public:
+    TConflictCellDelegate(std::vector<TColumn> columns, TConfF& form)
+        : TTypedCellDelegate(std::move(columns), form.ConflictDBG), form_(form) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        titan::TTable& relat = form_.DM.RelatTB;
+        if (index.column() != kRelationshipColumn || !form_.Maint.ConfRelatInUse || !relat.Active())
+            return TTypedCellDelegate::createEditor(parent, option, index);
+        auto* lookup = new TLookupCombo("RelatDBLUC", kColumns[kRelationshipColumn].length, false, parent);
+        lookup->SetColumnWidths(kColumns[kRelationshipColumn].length, 50);
+        lookup->ColourList();
+        lookup->SetRows(conflict::LookupRows(relat, conflict::TLookupList::Relationships));
+        return lookup;
+    }
+
+private:
+    TConfF& form_;
+};
 
 }  // namespace
 
@@ -71,7 +96,12 @@ TConfF::TConfF(QWidget* owner) : QDialog(owner), DM(DataPath), Maint(DM) {
     FormCreate();
 }
 
-TConfF::~TConfF() = default;
+TConfF::~TConfF() {
+    // The window going takes the focus from the control that has it, after this part of
+    // it is gone: that leaves no look-up and saves no cell.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    for (TLookupCombo* lookup : findChildren<TLookupCombo*>()) lookup->ForgetHandlers();
+}
 
 void TConfF::Build() {
     setObjectName("ConfF");
@@ -189,17 +219,11 @@ void TConfF::Build() {
     ConflictDBG->setAlternatingRowColors(false);
     std::vector<conflict::TTypedCellDelegate::TColumn> typed;
     for (const GridColumn& c : kColumns) typed.push_back({c.length, c.capitals});
-    ConflictDBG->setItemDelegate(new conflict::TTypedCellDelegate(std::move(typed), ConflictDBG));
+    ConflictDBG->setItemDelegate(new TConflictCellDelegate(std::move(typed), *this));
     layout->addWidget(ConflictDBG);
     ConflictDBN = new QWidget(this);
     ConflictDBN->setObjectName("ConflictDBN");
-    auto* nav = new QHBoxLayout(ConflictDBN);
-    for (const char* name : {"Insert", "Delete", "Post", "Cancel", "Refresh"}) {
-        auto* b = new QPushButton(name, ConflictDBN);
-        b->setObjectName(QString("ConflictDBN") + name);
-        nav->addWidget(b);
-        navigator_.push_back(b);
-    }
+    navigator_ = conflict::MakeNavigator(ConflictDBN, new QHBoxLayout(ConflictDBN), "ConflictDBN");
     layout->addWidget(ConflictDBN);
     Panel5 = new QLabel(this);
     Panel5->setObjectName("Panel5");
@@ -240,11 +264,22 @@ void TConfF::Build() {
     connect(DeleteExit, &QPushButton::clicked, this, ui::GuardedSlot([this] { DeleteExitClick(); }));
     connect(QuorvantHelp1, &QAction::triggered, this, ui::GuardedSlot([] { ShowQuorvantHelp(); }));
     connect(About1, &QAction::triggered, this, ui::GuardedSlot([this] { About1Click(); }));
-    const NavigateBtn buttons[] = {NavigateBtn::Insert, NavigateBtn::Delete, NavigateBtn::Post, NavigateBtn::Cancel,
-                                   NavigateBtn::Refresh};
     for (std::size_t i = 0; i < navigator_.size(); ++i)
-        connect(navigator_[i], &QPushButton::clicked, this,
-                ui::GuardedSlot([this, b = buttons[i]] { NavigatorClick(b); }));
+        connect(navigator_[i], &QAbstractButton::clicked, this,
+                ui::GuardedSlot([this, b = static_cast<NavigateBtn>(i)] { NavigatorClick(b); }));
+    // The table stands on the grid's current row, as the commands that take "the current
+    // entry" expect.
+    connect(ConflictDBG, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        titan::TTable& t = Maint.Conflict4TB;
+        if (filling_ || row == previous || row < 0 || row >= static_cast<int>(rows_.size()) || !t.Active() ||
+            t.State() != titan::TDataSetState::dsBrowse)
+            return;
+        try {
+            t.GotoBookmark(rows_[static_cast<std::size_t>(row)].Bookmark);
+        } catch (const titan::EDatabaseError&) {
+            // Gone meanwhile: saving or deleting the row says so.
+        }
+    });
     // The selection in the order the rows were chosen: copies and moves go in that order.
     connect(ConflictDBG->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
@@ -260,13 +295,19 @@ void TConfF::Build() {
                     if (i.column() == 0 && i.row() < static_cast<int>(rows_.size()))
                         Maint.Selection.push_back(rows_[static_cast<std::size_t>(i.row())]);
             });
-    connect(ConflictDBG, &QTableWidget::cellChanged, this, [this](int r, int) {
+    connect(ConflictDBG, &QTableWidget::cellChanged, this, [this](int r, int c) {
         if (filling_) return;
         ui::Guarded([this, r] {
             // Moving to another row saves the one typed into first.
             if (editRow_ >= 0 && editRow_ != r && !PostRow()) return;
             editRow_ = r;
         });
+        // Asked once the cell has its text and its editor is gone.
+        if (c == kRelationshipColumn && Maint.ConfRelatInUse) {
+            const std::string code = CellText(r, c);
+            QMetaObject::invokeMethod(
+                this, [this, code] { ui::Guarded([this, code] { RelatDBLUCNotInList(code); }); }, Qt::QueuedConnection);
+        }
     });
 }
 
@@ -342,6 +383,9 @@ void TConfF::ShowDataMaintStuff() {
                                                       CopyNamesBB, MoveNamesBB, DeleteNamesBB})
         w->show();
     Edit1->setEnabled(true);
+    // The window takes the room of the grid and its navigator now, not when the event
+    // loop next comes round: a click meanwhile finds every button where it shows.
+    layout()->activate();
     ClientDBLUC->setFocus();
 }
 
@@ -663,7 +707,11 @@ void TConfF::HideAllBitB() {
     for (QPushButton* b : {DeleteNamesBB, MoveNamesBB, CopyNamesBB, ConCheckBB, ConListBB, ExitBB}) b->setEnabled(false);
     Edit1->setEnabled(false);
     Options1->setEnabled(false);
-    ConflictDBN->setEnabled(false);
+}
+
+void TConfF::EnableEditButtons(bool enabled) {
+    for (std::size_t b = static_cast<std::size_t>(NavigateBtn::Insert); b < navigator_.size(); ++b)
+        navigator_[b]->setEnabled(enabled);
 }
 
 void TConfF::ShowAllBitB() {
@@ -674,6 +722,7 @@ void TConfF::ShowAllBitB() {
     Edit1->setEnabled(Maint.ConfMaintMode);
     Options1->setEnabled(true);
     ConflictDBN->setEnabled(true);
+    EnableEditButtons(true);
     ConflictDBG->clearSelection();
     ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
     ConflictDBG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -691,6 +740,8 @@ void TConfF::OpenCopyPanel(int mode) {
     CopyToMatterL->setText(Q(word + " to Matter suffix"));
     ExitCopyMoveBB->setText(Q("Exit " + word));
     CopyToClientDBLUC->SetRows(conflict::LookupRows(DM.Client2TB, conflict::TLookupList::ClientCodes));
+    // A move keeps them: the guards refuse what they would do.
+    if (mode == conflict::ccCopy) EnableEditButtons(false);
     CopyGB->show();
     ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
     ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -717,6 +768,7 @@ void TConfF::MIDeleteClick() {
     if (!Maint.OpenDelete()) return;
     HideAllBitB();
     DeleteGB->show();
+    EnableEditButtons(false);
     Exit1->setEnabled(false);
     ConflictDBG->setSelectionMode(QAbstractItemView::MultiSelection);
     ConflictDBG->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -788,10 +840,64 @@ bool TConfF::PostRow() {
     return true;
 }
 
+bool TConfF::MoveToRow(int row) {
+    if (row < 0 || row >= ConflictDBG->rowCount()) return false;
+    if (editRow_ >= 0 && editRow_ != row && !PostRow()) return false;
+    ConflictDBG->setCurrentCell(row, std::max(0, ConflictDBG->currentColumn()));
+    return true;
+}
+
+void TConfF::RelatDBLUCNotInList(const std::string& code) {
+    Maint.RelatDBLUCNotInList(code, [this](std::string& description) {
+        FormInitOk = false;
+        conflict::TConRelDescF dialog(this);
+        if (!FormInitOk) return false;
+        ui::ShowModal(dialog);
+        description = S(dialog.DescEB->text());
+        return true;
+    });
+}
+
 void TConfF::NavigatorClick(NavigateBtn button) {
     titan::TTable& t = Maint.Conflict4TB;
     if (!t.Active()) return;
+    const int current = ConflictDBG->currentRow();
     switch (button) {
+        case NavigateBtn::First:
+        case NavigateBtn::Prior10:
+        case NavigateBtn::Prior:
+        case NavigateBtn::Next:
+        case NavigateBtn::Next10:
+        case NavigateBtn::Last:
+            MoveToRow(conflict::NavigatorRow(button, current, ConflictDBG->rowCount()));
+            break;
+        case NavigateBtn::Edit: {
+            if (current < 0 || current >= static_cast<int>(rows_.size())) return;
+            if (editRow_ >= 0 && editRow_ != current && !PostRow()) return;
+            if (t.State() == titan::TDataSetState::dsBrowse) {
+                using TRowChange = conflict::TConflictMaint::TRowChange;
+                const TRowChange change = Maint.EditShownRow(rows_[static_cast<std::size_t>(current)]);
+                conflict::TConflictMaint::TellRowChange(change, false);
+                if (change == TRowChange::Deleted || change == TRowChange::Changed) RefreshRow(current);
+                if (change != TRowChange::Done) return;
+            }
+            editRow_ = current;
+            inserting_ = false;
+            ConflictDBG->editItem(ConflictDBG->item(current, std::max(0, ConflictDBG->currentColumn())));
+            break;
+        }
+        case NavigateBtn::Bookmark:
+            if (current >= 0 && current < static_cast<int>(rows_.size()))
+                bookmark_ = rows_[static_cast<std::size_t>(current)];
+            break;
+        case NavigateBtn::GotoBookmark: {
+            if (!bookmark_) return;
+            const auto at = std::find_if(rows_.begin(), rows_.end(), [this](const conflict::TConflictRow& r) {
+                return r.Bookmark.address == bookmark_->Bookmark.address && r.Auto == bookmark_->Auto;
+            });
+            if (at != rows_.end()) MoveToRow(static_cast<int>(at - rows_.begin()));
+            break;
+        }
         case NavigateBtn::Insert: {
             if (editRow_ >= 0 && !PostRow()) return;
             Maint.ConfLastClient = S(ClientDBLUC->text());
@@ -808,7 +914,7 @@ void TConfF::NavigatorClick(NavigateBtn button) {
             break;
         }
         case NavigateBtn::Delete: {
-            const int r = ConflictDBG->currentRow();
+            const int r = current;
             if (r < 0 || r >= static_cast<int>(rows_.size())) return;
             if (Maint.ConfCopyMode != conflict::ccNone) {
                 ui::ShowMessage("Please do not modify the conflict list while in " +
@@ -901,7 +1007,7 @@ void TConfF::SelectRows(const std::vector<int>& rows) {
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-QPushButton* TConfF::NavigatorButton(NavigateBtn button) const {
+QAbstractButton* TConfF::NavigatorButton(NavigateBtn button) const {
     return navigator_[static_cast<std::size_t>(button)];
 }
 

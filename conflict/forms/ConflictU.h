@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,14 @@
 #include "conflict/ConflictLookups.h"
 #include "conflict/ConflictMaint.h"
 #include "conflict/CopyTarget.h"
+#include "conflict/forms/CheckFormKit.h"
 #include "conflict/forms/LookupCombo.h"
 
 // Set by the main window before it shows the window: open directly on one function.
 extern bool ConfOpenCheck, ConfOpenMaint, ConfOpenList, ConfOpenRelat;
 extern std::string ConfWsid;
 
+class QAbstractButton;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -74,7 +77,7 @@ public:
     QLabel* MatterL;
     TLookupCombo* CltNameDBLUC;
     QTableWidget* ConflictDBG;
-    QWidget* ConflictDBN;  // the navigator: buttons named ConflictDBN + Insert, Delete, Post, Cancel, Refresh
+    QWidget* ConflictDBN;  // the navigator: buttons named ConflictDBN + First ... GotoBookmark
     QGroupBox* CopyGB;
     TLookupCombo* CopyToClientDBLUC;
     TLookupCombo* CopyToMatterDBLUC;
@@ -93,7 +96,7 @@ public:
     conflict::TCopyTarget CopyTarget{DM};
     conflict::TConflictSearch Search{DM, Maint.Conflict4TB};
 
-    enum class NavigateBtn { Insert, Delete, Post, Cancel, Refresh };
+    using NavigateBtn = conflict::TNavigateBtn;
 
     void FormCreate();
     void FormActivate();
@@ -128,6 +131,8 @@ public:
     void DeleteAllBBClick();
     void DeleteExitClick();
     void NavigatorClick(NavigateBtn button);
+    // A relationship code typed into a row: one the relationship file lacks is asked about.
+    void RelatDBLUCNotInList(const std::string& code);
     void About1Click();
 
     // ---- The grid ------------------------------------------------------------------------
@@ -142,7 +147,7 @@ public:
     std::string CellText(int row, int column) const;
     // Selects the rows, in this order, as the user would with the mouse in copy, move or delete.
     void SelectRows(const std::vector<int>& rows);
-    QPushButton* NavigatorButton(NavigateBtn button) const;
+    QAbstractButton* NavigatorButton(NavigateBtn button) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -168,11 +173,16 @@ private:
     bool PostRow();
     // The row as the file now holds it; gone from the grid when the entry is.
     void RefreshRow(int row);
+    // The grid's current row, the row typed into saved first; false when it could not be.
+    bool MoveToRow(int row);
+    // The navigator's buttons from Insert to "Go back to saved bookmark".
+    void EnableEditButtons(bool enabled);
 
     std::vector<conflict::TConflictRow> rows_;  // each grid row as it was read
-    std::vector<QPushButton*> navigator_;
+    std::vector<QAbstractButton*> navigator_;
     bool activated_ = false;
     bool filling_ = false;
     int editRow_ = -1;  // the row whose cells were typed into, not yet saved
     bool inserting_ = false;
+    std::optional<conflict::TConflictRow> bookmark_;  // the navigator's saved bookmark
 };

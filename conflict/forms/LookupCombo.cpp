@@ -66,6 +66,14 @@ TLookupCombo::TLookupCombo(const char* name, int maxLength, bool capitals, QWidg
     connect(lineEdit(), &QLineEdit::textEdited, this, [this] { chosen_ = -1; });
 }
 
+void TLookupCombo::ForgetHandlers() {
+    EveryKeyOff = nullptr;
+    OnEnter = nullptr;
+    OnKeyUp = nullptr;
+    OnNotInList = nullptr;
+    OnDropDown = nullptr;
+}
+
 void TLookupCombo::setText(const QString& text) {
     setEditText(text);
     chosen_ = -1;

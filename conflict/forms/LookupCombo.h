@@ -29,6 +29,9 @@ public:
     // The list drops down, by the user or by type-ahead.
     std::function<void()> OnDropDown;
 
+    // The callbacks above unset: their owner is going.
+    void ForgetHandlers();
+
     QString text() const { return currentText(); }
     void setText(const QString& text);
     void ClearText() { setText(QString()); }

@@ -2,7 +2,12 @@
 // and leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -68,6 +73,51 @@ TEST_F(ConListUTest, ARangeOutOfOrderIsRefusedBeforeAnyOutput) {
     form.ClientEndEB->setText("B");
     form.PrintBB->click();
     EXPECT_EQ(ui->Texts(), std::vector<std::string>{"Ending Client/Matter is before Beginning Client/Matter."});
+}
+
+// The attorney fields are look-ups of the employee file: codes with LastCommaFirst, a
+// typed code completed from the list, and the name shown on leaving the field or on
+// closing its list with a choice.
+TEST_F(ConListUTest, TheAttorneyFieldsAreEmployeeLookups) {
+    data->Employees({{{"Employee Code", "BB"}, {"Employee Last Name", "Brown"}, {"Employee First Name", "Ann"}},
+                     {{"Employee Code", "JS"}, {"Employee Last Name", "Smith"}}});
+    FormInitOk = false;
+    TConListF form(*dm);
+    ASSERT_TRUE(FormInitOk);
+    form.show();
+    form.activateWindow();
+    QCoreApplication::processEvents();
+    auto* ra1 = form.findChild<QComboBox*>("RA1DBLUC");
+    auto* cca = form.findChild<QComboBox*>("CCADBLUC");
+    ASSERT_NE(ra1, nullptr);
+    ASSERT_NE(cca, nullptr);
+    for (QComboBox* lookup : {ra1, cca}) {
+        ASSERT_EQ(lookup->count(), 2);
+        EXPECT_EQ(lookup->model()->index(0, 0).data().toString().toStdString(), "BB");
+        EXPECT_EQ(lookup->model()->index(0, 1).data().toString().toStdString(), "Brown,Ann");
+        EXPECT_EQ(lookup->model()->index(1, 1).data().toString().toStdString(), "Smith");
+    }
+    // A letter typed: the list drops down on the code it begins; Return takes it.
+    ra1->setFocus();
+    QTest::keyClick(ra1, Qt::Key_J);
+    EXPECT_EQ(ra1->currentText().toStdString(), "JS");
+    ASSERT_TRUE(ra1->view()->isVisible());
+    QTest::keyClick(ra1->view(), Qt::Key_Return);
+    EXPECT_EQ(form.Ra1NameL->text().toStdString(), "Smith");
+    EXPECT_EQ(form.Selection().RespAtty, "JS");
+
+    // A code no employee has, and the field left; then its list closed on a choice.
+    cca->setFocus();
+    QTest::keyClicks(cca, "ZZ");
+    EXPECT_TRUE(form.CCaNameL->text().isEmpty());
+    form.RelationshipEB->setFocus();
+    EXPECT_EQ(form.CCaNameL->text().toStdString(), "Not in employee list");
+    cca->showPopup();
+    cca->view()->setCurrentIndex(cca->model()->index(0, 0));
+    QTest::keyClick(cca->view(), Qt::Key_Return);
+    EXPECT_EQ(cca->currentText().toStdString(), "BB");
+    EXPECT_EQ(form.CCaNameL->text().toStdString(), "Brown,Ann");
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
 }
 
 // Every selection field is typed in the records' capitals, and a character without a

@@ -2,6 +2,8 @@
 // rights that keep it shut, copying selected rows, and the import form it opens.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +16,9 @@
 #include "conflict/ConflictText.h"
 #include "conflict/forms/ConListU.h"
 #include "conflict/forms/ConflictImpU.h"
+#include "conflict/forms/ConRelatU.h"
 #include "conflict/forms/ConflictU.h"
+#include "conflict/forms/LookupCombo.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/QvGlobals.h"
 #include "platform/titan/tests/TitanKit.h"
@@ -271,6 +275,141 @@ TEST_F(ConflictFormTest, ARowBeingChangedAtAnotherWorkstationIsSavedOnceItIsFree
     EXPECT_EQ(ui->Texts().size(), 1u);
 }
 
+// The navigator's fourteen buttons, found by their names and clicked with the mouse: the
+// six moves, a bookmark and the way back to it, Edit on the current row; the table stands
+// on the row the grid does, so that "One" shows that row's matter.
+TEST_F(ConflictFormTest, TheNavigatorsFourteenButtons) {
+    for (int i = 1; i <= 12; ++i)
+        Conflict("A", i == 12 ? "2" : "1", "Name" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    const std::vector<std::pair<std::string, std::string>> buttons = {
+        {"First", "First record"},     {"Prior10", "Move backward 10 records"},
+        {"Prior", "Prior record"},     {"Next", "Next record"},
+        {"Next10", "Move forward 10 records"}, {"Last", "Last record"},
+        {"Insert", "Insert record"},   {"Delete", "Delete record"},
+        {"Edit", "Edit record"},       {"Post", "Post edit"},
+        {"Cancel", "Cancel edit"},     {"Refresh", "Refresh data"},
+        {"Bookmark", "Bookmark"},      {"GotoBookmark", "Go back to saved bookmark"}};
+    std::map<std::string, QAbstractButton*> nav;
+    for (const auto& [name, hint] : buttons) {
+        nav[name] = form.ConflictDBN->findChild<QAbstractButton*>(QString::fromStdString("ConflictDBN" + name));
+        ASSERT_NE(nav[name], nullptr) << name;
+        EXPECT_EQ(nav[name]->toolTip().toStdString(), hint);
+    }
+    const auto click = [&nav](const char* name) { QTest::mouseClick(nav[name], Qt::LeftButton); };
+    const struct {
+        const char* button;
+        int row;
+    } moves[] = {{"Last", 11},   {"First", 0},   {"Next10", 10}, {"Next10", 11},
+                 {"Prior", 10},  {"Prior10", 0}, {"Prior", 0},   {"Next", 1}};
+    for (const auto& m : moves) {
+        click(m.button);
+        EXPECT_EQ(form.ConflictDBG->currentRow(), m.row) << m.button;
+    }
+    click("Bookmark");
+    click("Last");
+    click("GotoBookmark");
+    EXPECT_EQ(form.ConflictDBG->currentRow(), 1);
+
+    // Edit opens the current cell's editor; what is typed there is saved by Post.
+    form.ConflictDBG->setCurrentCell(1, 5);
+    click("Edit");
+    auto* editor = form.ConflictDBG->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    TypeKeys(editor, "Seen");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    click("Post");
+    EXPECT_EQ(rtl::Trim(data->Records("Conflict.lc", 1).at(1).substr(128, 50)), "Seen");
+
+    // "One" shows the matter of the row the user is on.
+    QTest::mouseClick(form.ConflictDBG->viewport(), Qt::LeftButton, {},
+                      form.ConflictDBG->visualItemRect(form.ConflictDBG->item(11, 2)).center());
+    QTest::mouseClick(form.ShowOneBB, Qt::LeftButton);
+    EXPECT_EQ(Rows(form), std::vector<std::string>{"A-2 Name12 "});
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+
+    // Deleting rows: the moves only; moving entries: every button, the guards refuse.
+    QTest::mouseClick(form.ShowAllBB, Qt::LeftButton);
+    QTest::mouseClick(form.DeleteNamesBB, Qt::LeftButton);
+    for (std::size_t b = 0; b < buttons.size(); ++b)
+        EXPECT_EQ(nav[buttons[b].first]->isEnabled(), b < 6) << buttons[b].first;
+    QTest::mouseClick(form.DeleteExit, Qt::LeftButton);
+    QTest::mouseClick(form.MoveNamesBB, Qt::LeftButton);
+    for (const auto& [name, button] : nav) EXPECT_TRUE(button->isEnabled()) << name;
+}
+
+// While the relationship file is in use, the relationship column is a look-up of its
+// codes, and a code it does not hold is asked about: Yes adds it with the description
+// given, No takes it as typed; a code completed from the list is not asked about.
+TEST_F(ConflictFormTest, ARelationshipCodeTheFileLacksIsAskedAbout) {
+    data->Insert("Relat.lc", "RELAT", {{{"RelationCode", "OPP"}, {"Description", "Opposing party"}}});
+    const std::string question = "The relationship code  WIT  is not in the relationship file. Do you want to add it to the file?";
+    ConfOpenMaint = true;
+    TConfF form;
+    form.show();
+    struct Case {
+        const char* typed;
+        std::vector<ui::ModalResult> answers;
+        std::string stored;
+        std::vector<std::string> texts;
+        std::vector<std::string> codes;  // the relationship file's afterwards
+    };
+    const std::string opp = conflict::LeftIn("OPP", 5) + conflict::LeftIn("Opposing party", 50);
+    const std::string wit = conflict::LeftIn("WIT", 5) + conflict::LeftIn("Witness", 50);
+    const Case cases[] = {
+        {"WIT", {ui::mrNo}, "WIT", {question}, {opp}},
+        {"o", {}, "OPP", {}, {opp}},
+        {"WIT", {ui::mrYes}, "WIT", {question, "ConRelDescF"}, {opp, wit}},
+        {"WIT", {}, "WIT", {}, {opp, wit}},  // now in the file
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui->ClearShown();
+        for (ui::ModalResult a : c.answers) ui->PushAnswer(a);
+        if (!c.answers.empty() && c.answers.front() == ui::mrYes)
+            ui->PushModal([](QDialog& d) {
+                auto& description = dynamic_cast<conflict::TConRelDescF&>(d);
+                EXPECT_TRUE(description.DescEB->text().isEmpty());
+                TypeKeys(description.DescEB, "Witness");
+                QTest::mouseClick(description.SaveDescBB, Qt::LeftButton);
+                return ui::mrOk;
+            });
+        form.ClientDBLUC->setText("A");
+        form.MatterDBLUC->setText("1");
+        QTest::mouseClick(form.NavigatorButton(Btn::Insert), Qt::LeftButton);
+        const int row = form.RowCount() - 1;
+        TypeIntoCell(form, row, 2, ("Name" + std::to_string(++n)).c_str());
+        // The first key opens the cell's editor, which has the focus when the key comes up.
+        const QString typed = QString::fromUtf8(c.typed);
+        form.ConflictDBG->setCurrentCell(row, 4);
+        QTest::sendKeyEvent(QTest::Press, form.ConflictDBG, Qt::Key_unknown, typed.left(1), Qt::NoModifier);
+        auto* lookup = form.ConflictDBG->viewport()->findChild<TLookupCombo*>("RelatDBLUC");
+        ASSERT_NE(lookup, nullptr) << "the relationship column's editor is the look-up";
+        QTest::sendKeyEvent(QTest::Release, lookup, Qt::Key_unknown, typed.left(1), Qt::NoModifier);
+        TypeKeys(lookup, typed.mid(1));
+        QTest::keyClick(lookup, Qt::Key_Return);
+        // The grid takes the text from a call Return posts, and that call posts the look-up
+        // of the code: one round of the event loop each.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.CellText(row, 4), c.stored);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(form.NavigatorButton(Btn::Post), Qt::LeftButton);
+        EXPECT_EQ(ui->Texts(), c.texts);
+        std::string stored;
+        for (const std::string& r : data->Records("Conflict.lc"))
+            if (rtl::Trim(r.substr(48, 30)) == "Name" + std::to_string(n)) stored = rtl::Trim(r.substr(123, 5));
+        EXPECT_EQ(stored, c.stored);
+        std::vector<std::string> codes;
+        for (const std::string& r : data->Records("Relat.lc", 1)) codes.push_back(r.substr(4, 55));
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
 TEST_F(ConflictFormTest, WithoutAConflictFileRightDataStaysShut) {
     FileRights[41] = FileRights[42] = FileRights[43] = "N";
     TConfF form;
@@ -293,7 +432,10 @@ TEST_F(ConflictFormTest, CopiesTheSelectedRowsToAnotherMatter) {
     form.CopyNamesBB->click();
     ASSERT_TRUE(form.CopyGB->isVisible());
     EXPECT_EQ(form.CopyAllBB->text().toStdString(), "COPY All");
-    EXPECT_FALSE(form.ConflictDBN->isEnabled());
+    // The rows may be moved between, not changed.
+    EXPECT_TRUE(form.NavigatorButton(Btn::Next)->isEnabled());
+    EXPECT_FALSE(form.NavigatorButton(Btn::Insert)->isEnabled());
+    EXPECT_FALSE(form.NavigatorButton(Btn::GotoBookmark)->isEnabled());
     form.SelectRows({1});  // Smith
     form.CopyToClientDBLUC->setText("C");
     form.CopyToMatterDBLUC->setText("9");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "conflict/ConflictText.h"
 #include "conflict/Relationships.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/PrntDefLogic.h"
@@ -47,6 +48,19 @@ protected:
         return fs::ReadFileBytes(file).value_or("");
     }
 };
+
+// A writer made for one code and gone again (the grid's question makes one) leaves the
+// relationship file's duplicate rule to the writer that was there before it.
+TEST_F(RelationshipsTest, AWriterForOneCodeLeavesTheRuleToTheOneBefore) {
+    ASSERT_TRUE(dm->OpenTable(dm->RelatTB));
+    dm->RelatTB.SetIndexName("1");
+    conflict::TRelationships outer(dm->RelatTB);
+    { conflict::TRelationships(dm->RelatTB).AddToRelFile("WIT", "Witness"); }
+    EXPECT_TRUE(outer.AddToRelFile("WIT", "Again"));
+    EXPECT_EQ(outer.RetryCode, "WIT  ");
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"WIT already exists."});
+    EXPECT_EQ(Codes(), std::vector<std::string>{"WIT  |" + conflict::LeftIn("Witness", 50)});
+}
 
 TEST_F(RelationshipsTest, BuildCopiesEachCodeOnceAndQuietly) {
     Conflict("ABC", "1", "Smith", "", "opp");
