@@ -48,11 +48,13 @@ bool TAreaWalk::FindKey(std::string_view value) {
     return Read(btrieve::OpGetEqual, true);
 }
 
-const titan::FieldDef& TAreaWalk::Field(std::string_view name) const {
-    const titan::FieldDef* f = table_.Definition().FieldByName(name);
-    if (f == nullptr) throw rtl::ESilentAbort(table_.Name + ": no field " + std::string(name));
+const titan::FieldDef& TableField(const titan::TTable& table, std::string_view name) {
+    const titan::FieldDef* f = table.Definition().FieldByName(name);
+    if (f == nullptr) throw rtl::ESilentAbort(table.Name + ": no field " + std::string(name));
     return *f;
 }
+
+const titan::FieldDef& TAreaWalk::Field(std::string_view name) const { return TableField(table_, name); }
 
 std::string TAreaWalk::Bytes(const titan::FieldDef& field) const {
     std::string s = record_.Copy(field.offset + 1, field.size);

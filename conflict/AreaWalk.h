@@ -10,9 +10,13 @@
 
 #include "core/BtrEngine.h"
 #include "core/DynCharArr.h"
+#include "maintenance/records/SideRecs.h"
 #include "platform/titan/Table.h"
 
 namespace conflict {
+
+// A field of the table's layout by name; a name the layout lacks raises.
+const titan::FieldDef& TableField(const titan::TTable& table, std::string_view name);
 
 class TAreaWalk {
 public:
@@ -35,6 +39,13 @@ public:
     // The field's bytes as stored.
     std::string Bytes(const titan::FieldDef& field) const;
     unsigned Number(const titan::FieldDef& field) const;  // an autoincrement field
+    // The current record's bytes, at least the table's record length.
+    std::string_view Record() const { return record_.View(); }
+    // The current record as one of the side records (R's layout, not the table's).
+    template <class R>
+    R Rec() const {
+        return RecFromBytes<R>(Record());
+    }
 
 private:
     bool Read(int operation, bool mayMiss = false);

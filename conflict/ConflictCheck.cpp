@@ -7,6 +7,7 @@
 
 #include "core/BFilesU.h"
 #include "core/QvGlobals.h"
+#include "maintenance/records/SideLookups.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
@@ -326,7 +327,7 @@ std::string TConflictCheck::ClientInfo(const std::string& client, const std::str
         titan::TTable& t = dm_.Client2TB;
         t.SetIndexName("1");
         const bool found = t.FindKey({client});
-        it = inactive_.emplace(client, found && IsInactiveMark(t.FieldByName("Unassigned").AsString())).first;
+        it = inactive_.emplace(client, found && IsClientInactive(RecFromTable<TClientRec>(t))).first;
     }
     if (it->second) return rtl::Format("%-7s (inactive) %-11s", LeftIn(client, 7).c_str(), RightIn(matter, 7).c_str());
     return LeftIn(LeftIn(client, 7) + RightIn(matter, 7), 30);
@@ -512,44 +513,37 @@ void TConflictCheck::ClientPass(titan::TTable& t, int area) {
     TAreaRun run{area, counts_[static_cast<std::size_t>(area)]};
     const bool live = area == aClient;
     TAreaWalk w(t);
-    const titan::FieldDef& code = w.Field("Client Code");
-    const titan::FieldDef& first = w.Field("Client First Name");
-    const titan::FieldDef& last = w.Field("Client Last Name");
-    const titan::FieldDef& second = w.Field("Second Name Line");
-    const titan::FieldDef& a1 = w.Field("Address Line 1");
-    const titan::FieldDef& a2 = w.Field("Address Line 2");
     for (bool more = w.First(); more; more = w.Next()) {
         // These passes count a record before testing it.
         if (!Step(run)) break;
-        const std::string client = w.Str(code);
+        const TClientRec c = w.Rec<TClientRec>();
+        const std::string client = FieldAsString(c.ClientCode);
         if (o_.ListMode && Trim(client) == Trim(o_.OwnClient)) continue;
-        std::string text = Joined({w.Str(first), w.Str(last), w.Str(second)});
-        if (o_.Addresses) text = Joined({text, w.Str(a1), w.Str(a2)});
+        std::string text =
+            Joined({FieldAsString(c.ClientFirstName), FieldAsString(c.ClientLastName), FieldAsString(c.SecondNameLine)});
+        if (o_.Addresses) text = Joined({text, FieldAsString(c.AddressLine1), FieldAsString(c.AddressLine2)});
         SearchInThis(AnsiUpperCase(text), area, [&]() -> std::optional<std::string> {
-            const std::string mark =
-                live && IsInactiveMark(w.Str(w.Field("Unassigned"))) ? " (Inactive) " : std::string(7, ' ');
+            const std::string mark = live && IsClientInactive(c) ? " (Inactive) " : std::string(7, ' ');
             std::string s = std::string(1, '2') + (live ? '1' : '2') + LeftIn(LeftIn(client, 7) + mark, 30);
-            for (const char* f : {"Client First Name", "Client Last Name", "Second Name Line", "Address Line 1",
-                                  "Address Line 2", "City", "State Zip Country", "Phone 1", "Phone 2", "CCA"})
-                s += w.Bytes(w.Field(f));
+            for (const std::string* f : {&c.ClientFirstName, &c.ClientLastName, &c.SecondNameLine, &c.AddressLine1,
+                                         &c.AddressLine2, &c.City, &c.StateZipCountry, &c.Phone1, &c.Phone2, &c.CCA})
+                s += *f;
             return s + (live ? "1" : "2");
         });
     }
     EndPass(run);
 }
 
-template <class Text, class Rest>
-void TConflictCheck::CaseWalk(titan::TTable& t, int area, const char* clientField, const char* suffixField, Text text,
-                              Rest rest) {
+template <class Decode, class Text, class Rest>
+void TConflictCheck::CaseWalk(titan::TTable& t, int area, Decode decode, Text text, Rest rest) {
     TAreaRun run{area, counts_[static_cast<std::size_t>(area)]};
     TAreaWalk w(t);
-    const titan::FieldDef& code = w.Field(clientField);
-    const titan::FieldDef& suffix = w.Field(suffixField);
     for (bool more = w.First(); more; more = w.Next()) {
-        const std::string client = w.Str(code), matter = w.Str(suffix);
+        const auto rec = decode(w);
+        const std::string client = FieldAsString(rec.ClientCode), matter = FieldAsString(rec.CaseSuffix);
         if (!OwnCaseRecord(client, matter)) {
-            if (const std::optional<std::string> tested = text(w))
-                SearchInThis(*tested, area, [&]() -> std::optional<std::string> { return rest(w, client, matter); });
+            if (const std::optional<std::string> tested = text(rec))
+                SearchInThis(*tested, area, [&]() -> std::optional<std::string> { return rest(rec, client, matter); });
         }
         if (!Step(run)) break;
     }
@@ -561,50 +555,63 @@ std::string TConflictCheck::Expanded(std::string text, bool expand) {
     return expand && o_.Expanded ? AnsiUpperCase(Expander(text, NarrativeCodeList())) : text;
 }
 
+namespace {
+
+// What the case passes read of a case record, its fields as stored.
+struct TCaseText {
+    std::string ClientCode, CaseSuffix, DescriptionLine1, AltBillingFormat;
+};
+
+}  // namespace
+
 void TConflictCheck::CasePass(titan::TTable& t, int area) {
     const std::string status = area == aCase ? "1" : "2";
+    const titan::FieldDef &code = TableField(t, "Client Code"), &suffix = TableField(t, "Case Suffix"),
+                          &line1 = TableField(t, "Description Line 1"), &format = TableField(t, "Alt Billing Format");
     CaseWalk(
-        t, area, "Client Code", "Case Suffix",
+        t, area,
         [&](const TAreaWalk& w) {
-            return std::optional<std::string>(Expanded(w.Str(w.Field("Description Line 1")), true));
+            return TCaseText{w.Bytes(code), w.Bytes(suffix), w.Bytes(line1), w.Bytes(format)};
         },
-        [&](const TAreaWalk& w, const std::string& client, const std::string& matter) {
-            const std::string alt = w.Str(w.Field("Alt Billing Format"));
+        [&](const TCaseText& c) {
+            return std::optional<std::string>(Expanded(FieldAsString(c.DescriptionLine1), true));
+        },
+        [&](const TCaseText& c, const std::string& client, const std::string& matter) {
+            const std::string alt = FieldAsString(c.AltBillingFormat);
             return "3" + status + LeftIn(LeftIn(client, 7) + RightIn(matter, 7) + "A01", 30) +
-                   (Trim(alt).empty() ? std::string("###") : LeftIn(alt, 3)) +
-                   w.Bytes(w.Field("Description Line 1")) + status;
+                   (Trim(alt).empty() ? std::string("###") : LeftIn(alt, 3)) + c.DescriptionLine1 + status;
         });
 }
 
 void TConflictCheck::DescPass(titan::TTable& t, int area) {
     const std::string status = area == aCaseDesc ? "1" : "2";
     CaseWalk(
-        t, area, "ClientCode", "CaseSuffix",
-        [&](const TAreaWalk& w) -> std::optional<std::string> {
+        t, area, [](const TAreaWalk& w) { return w.Rec<TCaseDescRec>(); },
+        [&](const TCaseDescRec& d) -> std::optional<std::string> {
             // A line number that is no number is not one of the lines searched.
-            if (rtl::StrToIntDef(Trim(w.Str(w.Field("DescNum"))), 99) >= 21) return std::nullopt;
-            return Expanded(w.Str(w.Field("Descr")), area == aCaseDesc);
+            if (rtl::StrToIntDef(Trim(FieldAsString(d.DescNum)), 99) >= 21) return std::nullopt;
+            return Expanded(FieldAsString(d.Descr), area == aCaseDesc);
         },
-        [&](const TAreaWalk& w, const std::string& client, const std::string& matter) {
-            return "3" + status + LeftIn(LeftIn(client, 7) + RightIn(matter, 7) + "A" + w.Bytes(w.Field("DescNum")), 30) +
-                   w.Bytes(w.Field("Descr")) + status;
+        [&](const TCaseDescRec& d, const std::string& client, const std::string& matter) {
+            return "3" + status + LeftIn(LeftIn(client, 7) + RightIn(matter, 7) + "A" + d.DescNum, 30) + d.Descr +
+                   status;
         });
 }
 
 void TConflictCheck::AddressPass(titan::TTable& t, int area) {
     const std::string status = area == aCaseAddr ? "1" : "2";
     CaseWalk(
-        t, area, "Client Code", "Case Suffix",
-        [&](const TAreaWalk& w) {
-            return std::optional<std::string>(AnsiUpperCase(Joined({w.Str(w.Field("Name1")), w.Str(w.Field("Name2")),
-                                                                    w.Str(w.Field("AddressLine1")),
-                                                                    w.Str(w.Field("AddressLine2"))})));
+        t, area, [](const TAreaWalk& w) { return w.Rec<TCaseAddrRec>(); },
+        [](const TCaseAddrRec& a) {
+            return std::optional<std::string>(AnsiUpperCase(Joined({FieldAsString(a.Name1), FieldAsString(a.Name2),
+                                                                    FieldAsString(a.AddressLine1),
+                                                                    FieldAsString(a.AddressLine2)})));
         },
-        [&](const TAreaWalk& w, const std::string& client, const std::string& matter) {
-            std::string s = "3" + status + LeftIn(LeftIn(client, 7) + RightIn(matter, 7) + w.Bytes(w.Field("Address Type")), 30);
-            for (const char* f : {"Name1", "Name2", "AddressLine1", "AddressLine2", "City", "StateZipCountry", "Phone1",
-                                  "Phone2"})
-                s += w.Bytes(w.Field(f));
+        [&](const TCaseAddrRec& a, const std::string& client, const std::string& matter) {
+            std::string s = "3" + status + LeftIn(LeftIn(client, 7) + RightIn(matter, 7) + a.AddressType, 30);
+            for (const std::string* f : {&a.Name1, &a.Name2, &a.AddressLine1, &a.AddressLine2, &a.City,
+                                         &a.StateZipCountry, &a.Phone1, &a.Phone2})
+                s += *f;
             return s + status;
         });
 }
@@ -655,14 +662,18 @@ void TConflictCheck::TrDescPass() {
     for (titan::TTable* t : {&dm_.FeeTB, &dm_.BillTB, &dm_.HFeeTB, &dm_.HBillTB})
         transWalks_.push_back(std::make_unique<TAreaWalk>(*t));
     TAreaWalk w(dm_.TrDescTB);
-    const titan::FieldDef& seqF = w.Field("SequenceNumber");
-    const titan::FieldDef& descF = w.Field("Description");
     bool more = w.First();
+    TTrDescRec line;
+    if (more) line = w.Rec<TTrDescRec>();
     while (more) {
-        const std::string sequence = w.Bytes(seqF);
+        // The lines of one sequence number follow each other in key order.
+        const std::string sequence = line.SequenceNumber;
         std::string text;
         int lines = 0;
-        for (; more && w.Bytes(seqF) == sequence; more = w.Next(), ++lines) text += LeftIn(w.Str(descF), 78);
+        for (; more && line.SequenceNumber == sequence; ++lines) {
+            text += DescriptionPart(line);
+            if ((more = w.Next())) line = w.Rec<TTrDescRec>();
+        }
         if (!Trim(text).empty()) {
             SearchInThis(Expanded(text, true), aTrDesc, [&]() -> std::optional<std::string> {
                 GetTransDetail(sequence);

@@ -144,11 +144,11 @@ private:
     void CalendarPass();
     void CaseManagerPass();
     bool OwnCaseRecord(const std::string& client, const std::string& suffix) const;
-    // A walk of a file of cases or what hangs off them: the own-record rule, then the
-    // text (none: the record is not tested) and the line's columns on a hit.
-    template <class Text, class Rest>
-    void CaseWalk(titan::TTable& table, int area, const char* clientField, const char* suffixField, Text text,
-                  Rest rest);
+    // A walk of a file of cases or what hangs off them: each record decoded once (its
+    // ClientCode and CaseSuffix as stored), the own-record rule, then the text (none:
+    // the record is not tested) and the line's columns on a hit.
+    template <class Decode, class Text, class Rest>
+    void CaseWalk(titan::TTable& table, int area, Decode decode, Text text, Rest rest);
     // The text in capitals, with its narrative codes expanded when expand and the
     // check expands them.
     std::string Expanded(std::string text, bool expand);

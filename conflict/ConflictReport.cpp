@@ -8,6 +8,7 @@
 #include "core/DynCharArr.h"
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
+#include "maintenance/records/SideRecs.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "platform/print/PdfDocument.h"
@@ -281,22 +282,25 @@ void TConflictReport::GetClientInfo(std::string client, bool& inactive) {
     c_.Cca.clear();
     inactive = false;
     client = LeftIn(Trim(client), 7);
-    auto fill = [&](titan::TTable& t) {
+    auto fill = [&](const TClientRec& c) {
+        const auto text = [](const std::string& field) { return Trim(FieldAsString(field)); };
         c_.Client = client;
-        c_.Last = Trim(t.FieldByName("Client Last Name").AsString());
-        c_.Cca = Trim(t.FieldByName("CCA").AsString());
-        c_.First = Trim(t.FieldByName("Client First Name").AsString());
+        c_.Last = text(c.ClientLastName);
+        c_.Cca = text(c.CCA);
+        c_.First = text(c.ClientFirstName);
         if (!c_.First.empty()) c_.Last += ",";
-        const std::string city = Trim(t.FieldByName("City").AsString());
-        const std::string state = Trim(t.FieldByName("State Zip Country").AsString());
+        const std::string city = text(c.City);
+        const std::string state = text(c.StateZipCountry);
         c_.CityState = !city.empty() && !state.empty() ? city + "," + state : city + state;
     };
     for (titan::TTable* t : {&dm_.ClientTB, &dm_.ClientSaveTB}) {
         if (!dm_.OpenTable(*t)) continue;
         t->SetIndexName("1");
         if (!t->FindKey({client})) continue;
-        fill(*t);
-        if (t == &dm_.ClientTB) inactive = IsInactiveMark(t->FieldByName("Unassigned").AsString());
+        const TClientRec c = RecFromTable<TClientRec>(*t);
+        fill(c);
+        // A deleted client is printed without its mark.
+        if (t == &dm_.ClientTB) inactive = IsClientInactive(c);
         c_.Inactive = inactive;
         return;
     }

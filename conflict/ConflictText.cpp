@@ -186,10 +186,4 @@ void SortResultLines(std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = std::move(keyed[i].second);
 }
 
-bool IsInactiveMark(std::string_view unassigned) {
-    if (unassigned.empty()) return false;
-    const char c = unassigned[0];
-    return (c >= '8' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 }  // namespace conflict

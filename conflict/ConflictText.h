@@ -79,8 +79,4 @@ private:
 // every time.
 void SortResultLines(std::vector<std::string>& lines);
 
-// The client's inactive mark (the first character of Unassigned): a hexadecimal digit
-// 8 to F, the high bit of the flag nibble.
-bool IsInactiveMark(std::string_view unassigned);
-
 }  // namespace conflict

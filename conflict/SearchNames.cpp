@@ -5,6 +5,7 @@
 
 #include "conflict/ConflictText.h"
 #include "core/QvGlobals.h"
+#include "maintenance/records/SideLookups.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -122,7 +123,7 @@ std::vector<std::string> TSearchNameFile::GetAddSearchNames() {
     if (!dm_.OpenTable(client)) return names;
     client.SetIndexName("1");
     if (!client.FindKey({LeftIn(AddNamesClient, 7)})) return names;
-    const std::string last = client.FieldByName("Client Last Name").AsString();
+    const std::string last = FieldAsString(RecFromTable<TClientRec>(client).ClientLastName);
     if (!rtl::Trim(last).empty()) names.push_back(PrepSearchNames(last));
     if (rtl::Trim(AddNamesMatter).empty()) return names;
     titan::TTable& matter = dm_.Case2TB;
@@ -136,11 +137,9 @@ std::vector<std::string> TSearchNameFile::GetAddSearchNames() {
     }
     titan::TTable& desc = dm_.CDescTB;
     if (!dm_.OpenTable(desc)) return names;
-    desc.SetIndexName("1");
-    for (int n = 2; n <= 20; ++n) {
-        if (!desc.FindKey({LeftIn(AddNamesClient, 7), RightIn(rtl::Trim(AddNamesMatter), 7), rtl::Format("%.2d", n)}))
-            continue;
-        const std::string text = desc.FieldByName("Descr").AsString();
+    const TCaseDescLines lines = ReadCaseDescLines(desc, LeftIn(AddNamesClient, 7), RightIn(rtl::Trim(AddNamesMatter), 7));
+    for (int n = FirstCaseDescLine; n <= LastCaseDescLine; ++n) {
+        const std::string text = FieldAsString(lines[static_cast<std::size_t>(n)]);
         if (rtl::Trim(text).empty()) continue;
         const std::string word = PrepSearchNames(text);
         bool listed = false;

@@ -8,6 +8,7 @@
 #include "core/BtrFiles.h"
 #include "core/QvFileStructure.h"
 #include "core/QvGlobals.h"
+#include "maintenance/records/SideRecs.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
@@ -118,15 +119,46 @@ private:
     std::map<std::string, std::shared_ptr<TFieldInfo>> fields_;
 };
 
-// The client and case-address layouts name the lines of an address alike.
-void TakeAddressLines(TLayoutFile& file, TAddress& a) {
-    a.SecondName = file("SecondNameLine");
-    a.Address1 = file("AddLine1");
-    a.Address2 = file("AddLine2");
-    a.City = rtl::Trim(file("City"));
-    a.StateZip = file("StateZip");
-    a.Phone1 = file("Phone1");
-    a.Phone2 = file("Phone2");
+// A standard file of client or case-address records: each read gives the record as
+// its layout holds it, every field as stored.
+template <class R>
+class TSideRecFile {
+public:
+    explicit TSideRecFile(int slot) : slot_(slot) {}
+
+    // A read by key on the file's current index; true when a record was found.
+    bool Find(const std::string& key, int searchType) {
+        return Take(FindRec(slot_, key, buffer_, eof_, searchType));
+    }
+    bool Next() {
+        GetNextRec(slot_, buffer_, eof_, NoLock);
+        return Take(!eof_);
+    }
+    const R& Rec() const { return rec_; }
+
+private:
+    bool Take(bool found) {
+        if (found) rec_ = RecFromBuffer<R>(buffer_);
+        return found;
+    }
+
+    int slot_;
+    TDynCharArr buffer_{static_cast<std::size_t>(R::RecordLength)};
+    bool eof_ = false;
+    R rec_;
+};
+
+// A client and a case address hold the lines of an address alike, but for the name's
+// second line.
+template <class R>
+void TakeAddressLines(const R& r, const std::string& secondName, TAddress& a) {
+    a.SecondName = secondName;
+    a.Address1 = r.AddressLine1;
+    a.Address2 = r.AddressLine2;
+    a.City = rtl::Trim(r.City);
+    a.StateZip = r.StateZipCountry;
+    a.Phone1 = r.Phone1;
+    a.Phone2 = r.Phone2;
 }
 
 // The output could not be opened; the writer has said why.
@@ -180,7 +212,9 @@ private:
     TLabelLayout labelLayout_;
     std::array<std::array<std::string, MaxLabelColumns>, LabelLineCount> LabelCells{};
     int LabelColumn = 0;
-    TLayoutFile client_{YClientNum}, case_{YCaseNum}, addr_{CaseAddrNum};
+    TLayoutFile case_{YCaseNum};
+    TSideRecFile<TClientRec> client_{YClientNum};
+    TSideRecFile<TCaseAddrRec> addr_{CaseAddrNum};
 };
 
 void TCaseAddressRun::Execute(const std::string& argument) {
@@ -215,8 +249,6 @@ bool TCaseAddressRun::OpenFiles(const std::string& argument) {
         TFieldLayoutsOn on;
         OpenBtrFile(CaseAddrNum, BtrDataPath + "\\" + StdFileNames[CaseAddrNum], 0);
         SetIndex(CaseAddrNum, CaseAddrIndex);
-        addr_.Bind();
-        BtrFiles[CaseAddrNum].BtrFileStructure->SetUnpackOnRead(true);
     } catch (const rtl::ESilentAbort&) {
         CloseFiles();
         Error(kNoCaseAddrFile + ContactSuffix);
@@ -299,9 +331,8 @@ void TCaseAddressRun::DoSort() {
         return letter1 != " " && list.find(letter1) != std::string::npos;
     };
 
-    OpenWithLayout(YClientNum);
+    OpenStdFile(YClientNum);
     OpenWithLayout(YCaseNum);
-    client_.Bind();
     case_.Bind();
     for (bool more = case_.First(); more; more = case_.Next()) {
         const std::string code = case_("ClientCode") + case_("CaseSuffix");
@@ -366,9 +397,8 @@ void TCaseAddressRun::RunList() {
         Error("The list " + listFile + " does not contain any members.\r\rNothing to do!");
         return;
     }
-    OpenWithLayout(YClientNum);
+    OpenStdFile(YClientNum);
     OpenWithLayout(YCaseNum);
-    client_.Bind();
     case_.Bind();
     SetIndex(YCaseNum, kind == TListKind::ClientMatter ? ClientMatterIndex
                        : kind == TListKind::Suffix     ? SuffixIndex
@@ -446,8 +476,8 @@ void TCaseAddressRun::ProcessCase(const std::string& code) {
 template <class Each>
 void TCaseAddressRun::ForEachCaseAddress(const std::string& code, char type, Each each) {
     const std::string key = code + type;
-    for (bool more = addr_.Find(key, SearchGreaterOrEqual); more && addr_("Code") + addr_("AddressType") == key;
-         more = addr_.Next())
+    const auto keyOf = [](const TCaseAddrRec& a) { return a.ClientCode + a.CaseSuffix + a.AddressType; };
+    for (bool more = addr_.Find(key, SearchGreaterOrEqual); more && keyOf(addr_.Rec()) == key; more = addr_.Next())
         each(GetCaseAddress());
 }
 
@@ -462,23 +492,23 @@ void TCaseAddressRun::PrintAddressBlock(const std::string& heading, const TAddre
 TClientAddress TCaseAddressRun::GetClientAddress(const std::string& clientCode) {
     TClientAddress a;
     a.Name = GetClientName(clientCode, true);
-    if (client_.Find(Lj(clientCode, 7), SearchEqual)) TakeAddressLines(client_, a);
+    if (client_.Find(Lj(clientCode, 7), SearchEqual)) TakeAddressLines(client_.Rec(), client_.Rec().SecondNameLine, a);
     return a;
 }
 
 TCaseAddress TCaseAddressRun::GetCaseAddress() {
     TCaseAddress a;
-    a.Name = addr_("FullName");
-    TakeAddressLines(addr_, a);
+    a.Name = addr_.Rec().Name1;
+    TakeAddressLines(addr_.Rec(), addr_.Rec().Name2, a);
     return a;
 }
 
 std::string TCaseAddressRun::GetClientLastName(const std::string& clientCode) {
-    return client_.Find(Lj(clientCode, 7), SearchEqual) ? client_("LastName") : "Not Found";
+    return client_.Find(Lj(clientCode, 7), SearchEqual) ? client_.Rec().ClientLastName : "Not Found";
 }
 
 std::string TCaseAddressRun::GetClientCca(const std::string& clientCode) {
-    return client_.Find(Lj(clientCode, 7), SearchEqual) ? client_("CCACode") : std::string(4, ' ');
+    return client_.Find(Lj(clientCode, 7), SearchEqual) ? client_.Rec().CCA : std::string(4, ' ');
 }
 
 // ---- Labels ----------------------------------------------------------------------------------

@@ -1,11 +1,11 @@
 #include "reports/NameLookups.h"
 
 #include "core/BtrFiles.h"
+#include "maintenance/records/SideRecs.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-constexpr int kClientRecordLength = 393;
 constexpr int kCaseRecordLength = 439;
 constexpr int kCaseSuffixIndex = 2;
 constexpr int kAltIdIndex = 3;
@@ -32,12 +32,13 @@ std::string CaseDescriptionOn(int index, const std::string& key) {
 
 std::string GetClientName(const std::string& clientCode, bool shortName) {
     OpenStdFile(YClientNum);
-    TDynCharArr buffer(kClientRecordLength);
+    TDynCharArr buffer(TClientRec::RecordLength);
     if (!GetEqualRec(YClientNum, rtl::Format("%-7s", clientCode), buffer, NoLock)) return "Client Name not found";
-    std::string name = rtl::Trim(buffer.Copy(18, 30));
+    const TClientRec client = RecFromBuffer<TClientRec>(buffer);
+    std::string name = rtl::Trim(client.ClientFirstName);
     if (shortName) name = name.substr(0, 18);
     if (!name.empty()) name += ' ';
-    return name + rtl::Trim(buffer.Copy(48, 40));
+    return name + rtl::Trim(client.ClientLastName);
 }
 
 std::string GetCaseDescription(const std::string& clientCode, const std::string& caseSuffix) {

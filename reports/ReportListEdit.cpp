@@ -6,6 +6,8 @@
 
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
+#include "maintenance/records/SideFiles.h"
+#include "maintenance/records/SideLookups.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
@@ -240,13 +242,12 @@ void TReportLists::RepListTBBeforeDelete() {
 
 bool TReportLists::OpenFeeSplitTB() {
     if (!FeeSplitTB.Active()) {
-        const std::string file = DataPath + "\\FSplit.lf";
-        if (!fs::FileExists(file)) {
+        if (!fs::FileExists(SideFilePath(TSideFile::FeeSplit))) {
             Error("File " + DataPath + "\\FSplit.lf  is missing. \r\rUnable to add receptors to the list." + ContactSuffix);
             return false;
         }
         try {
-            FeeSplitTB.SetTableName(file + ";RES:FeeSplit");
+            FeeSplitTB.SetTableName(SideTableName(TSideFile::FeeSplit));
             FeeSplitTB.Open();
         } catch (const std::exception& e) {
             Error("Unable to open file " + DataPath + "\\Fsplit.lf. " + ContactSuffix + "\r\r" + e.what());
@@ -259,11 +260,9 @@ bool TReportLists::OpenFeeSplitTB() {
 
 void TReportLists::AddReceptorsToRptList(const std::string& client, const std::string& suffix) {
     if (!OpenFeeSplitTB()) return;
-    FeeSplitTB.FindNearest({Format("%-7s", client), Format("%7s", suffix)});
-    const auto field = [this](const char* name) { return Trim(FeeSplitTB.FieldByName(name).AsString()); };
-    while (!FeeSplitTB.Eof() && !FeeSplitTB.IsEmpty() && field("DummyClient") == client && field("DummyCase") == suffix) {
-        const std::string receptorClient = field("ReceptorClient");
-        const std::string receptorCase = field("ReceptorCase");
+    for (const TFeeSplitRec& receptor : ReadReceptors(FeeSplitTB, Format("%-7s", client), Format("%7s", suffix))) {
+        const std::string receptorClient = Trim(FieldAsString(receptor.ReceptorClient));
+        const std::string receptorCase = Trim(FieldAsString(receptor.ReceptorCase));
         try {
             RepListTB.Append();
         } catch (const std::exception& e) {
@@ -282,7 +281,6 @@ void TReportLists::AddReceptorsToRptList(const std::string& client, const std::s
                 Error("Unable to write to the file " + DialogFileName + "." + ContactSuffix + "\r\r" + e.what());
             return;
         }
-        FeeSplitTB.Next();
     }
 }
 

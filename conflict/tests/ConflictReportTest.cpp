@@ -173,6 +173,25 @@ TEST_F(ConflictReportTest, ANameWithoutHitsStillGetsItsHeadings) {
     EXPECT_EQ(lines[7], "*** Search name *** NOBODY (0 matches)");
 }
 
+// A client marked "1" is inactive wherever the report names it: in its client line
+// and in the headings of its conflict entry and of its case, which the check and the
+// report look the client up for.
+TEST_F(ConflictReportTest, AClientMarkedOneIsInactiveInEveryLineThatNamesIt) {
+    data->Clients({{{"Client Code", "OLD"}, {"Client Last Name", "Smith"}, {"Client First Name", "Ada"},
+                    {"Unassigned", "1"}}});
+    data->Cases({{{"Client Code", "OLD"}, {"Case Suffix", Rj("4", 7)}, {"Description Line 1", "Smith lease"}}});
+    Conflict("OLD", "4", "Smith", "Ada");
+    const std::vector<std::string> lines = Report(AllAreas(), "smith", 66);
+    const auto at = std::find(lines.begin(), lines.end(), "*** Search name *** SMITH (3 matches)");
+    ASSERT_NE(at, lines.end());
+    const std::string i1(9, ' '), i2(10, ' '), i5(18, ' ');
+    EXPECT_EQ(std::vector<std::string>(at + 1, lines.end()),
+              (std::vector<std::string>{"     Conflict file", i1 + "-OLD     Smith,Ada  (inactive)",
+                                        i2 + "4        Smith lease", i5 + "SMITH,Ada", "     Client file",
+                                        i1 + "- OLD     (Inactive) Smith,Ada", "     Case file",
+                                        i1 + "-OLD Smith,Ada  (inactive)", i2 + "4       Smith lease"}));
+}
+
 TEST(ConflictReportText, TransactionTypeNames) {
     const struct {
         const char *type, *sub, *name;

@@ -142,9 +142,4 @@ TEST(SortResultLines, CapitalsFirstThenBytes) {
     EXPECT_EQ(lines, (std::vector<std::string>{"ABC", "Abc", "abc", "abd", name + "00002 1", name + "11x"}));
 }
 
-TEST(IsInactiveMark, HighBitOfTheFlag) {
-    for (const char* yes : {"8", "9", "A", "F", "F00000"}) EXPECT_TRUE(IsInactiveMark(yes)) << yes;
-    for (const char* no : {"", " ", "0", "1", "7", "G", "a"}) EXPECT_FALSE(IsInactiveMark(no)) << no;
-}
-
 }  // namespace

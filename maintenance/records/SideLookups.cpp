@@ -83,6 +83,10 @@ std::string ReadTransactionDescription(titan::TTable& trDesc, std::string_view s
     std::string text;
     for (const TTrDescRec& r : ReadRun<TTrDescRec>(trDesc, {seq, "0"},
                                                    [&](const TTrDescRec& rec) { return rec.SequenceNumber == seq; }))
-        text += r.Description;
+        text += DescriptionPart(r);
     return text;
+}
+
+std::string DescriptionPart(const TTrDescRec& line) {
+    return PaddedField(FieldAsString(line.Description), TTrDescRec::DescriptionWidth);
 }

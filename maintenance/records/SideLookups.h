@@ -48,7 +48,11 @@ std::vector<TFeeSplitRec> ReadReceptors(titan::TTable& feeSplit, std::string_vie
 
 // The full description of a transaction: the Description fields of its lines read on
 // key 1 from suffix "0" on, for as long as the sequence number matches, joined without
-// separator. Each field keeps its 78 characters, so that a word split between two lines
-// joins whole; the caller trims the end where it shows the text. Empty when the
-// transaction has no line.
+// separator (DescriptionPart of each). The caller trims the end where it shows the
+// text. Empty when the transaction has no line.
 std::string ReadTransactionDescription(titan::TTable& trDesc, std::string_view sequenceNumber);
+
+// One line's share of its transaction's full description: the line's text as the
+// tables read it, left-aligned in its 78 characters, so that a word split between two
+// lines joins whole.
+std::string DescriptionPart(const TTrDescRec& line);

@@ -300,9 +300,15 @@ std::string CaseSuffixText(std::string_view suffix) {
 
 std::string SequenceNumberText(std::string_view sequenceNumber) { return PaddedField(sequenceNumber, 8); }
 
+std::string FieldAsString(std::string_view stored) {
+    std::string_view text = stored.substr(0, stored.find('\0'));
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
 bool IsClientInactive(const TClientRec& client) {
-    const char mark = client.Unassigned.empty() ? ' ' : client.Unassigned[0];
-    return mark != ' ' && mark != '0';
+    const std::string mark = FieldAsString(client.Unassigned);
+    return !mark.empty() && mark[0] != ' ' && mark[0] != '0';
 }
 
 std::string CaseDescNum(int line) {

@@ -110,6 +110,7 @@ struct TFeeSplitRec {
 struct TTrDescRec {
     static constexpr std::string_view Resource = "TRDESC";
     static constexpr int RecordLength = 91;
+    static constexpr std::size_t DescriptionWidth = 78;
 
     std::uint32_t AutoIncr = 0;
     std::string SequenceNumber;  // the transaction's 8 characters
@@ -167,9 +168,17 @@ std::string CaseSuffixText(std::string_view suffix);
 // A transaction's sequence number as TrDesc.lf keys it: 8 characters, blank-padded.
 std::string SequenceNumberText(std::string_view sequenceNumber);
 
-// The first character of "Unassigned" read as a hexadecimal digit: a client whose mark
-// is blank or "0" is active, any other mark makes it inactive. An empty field is
-// written as blanks, so it is active too.
+// A text field's value as the tables give it: its bytes up to a zero byte, without the
+// blanks that pad it.
+std::string FieldAsString(std::string_view stored);
+
+// The inactive mark is the first character of "Unassigned" as the tables read the
+// field, a hexadecimal digit: a client whose mark is blank or "0" is active; any other
+// mark ("1" as much as "8" or "F", or a character that is no digit) makes it inactive.
+// An empty field, or one that begins with a zero byte, has a blank mark.
+//
+// Every reader of the client file asks this one rule, so that one report never calls
+// a client inactive in one line and active in the next.
 bool IsClientInactive(const TClientRec& client);
 
 // Line numbers of TCaseDescRec.DescNum: two digits with a leading zero, "02" to "20".

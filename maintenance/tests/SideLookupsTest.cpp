@@ -127,6 +127,18 @@ TEST_F(SideLookups, ATransactionsDescriptionIsItsLinesFromZeroOnJoined) {
     EXPECT_EQ(ReadTransactionDescription(trDesc, "00001230"), "") << "between two numbers";
 }
 
+// A line whose text a writer ended with a zero byte joins as the tables show it, so
+// that the description a tool reads is the one the conflict check searches.
+TEST_F(SideLookups, ALineEndedByAZeroByteJoinsAsItsTextInBlanks) {
+    const auto tr = [](const std::string& suffix, const std::string& text) {
+        return Row{{"SequenceNumber", "00000077"}, {"SequenceSuffix", suffix}, {"Description", text}};
+    };
+    data.Insert("TrDesc.lf", "TRDESC", {tr("0", std::string("Call with\0\x7f\x01 left over", 23)), tr("1", "the client")});
+    titan::TTable trDesc;
+    OpenSideTable(trDesc, TSideFile::TrDesc);
+    EXPECT_EQ(ReadTransactionDescription(trDesc, "00000077"), Padded("Call with", 78) + Padded("the client", 78));
+}
+
 TEST_F(SideLookups, TheReceptorsOfADummyCaseEndAtTheNextDummyCase) {
     const auto split = [](const std::string& dc, const std::string& ds, const std::string& rc, const std::string& rs,
                           const std::string& fee) {

@@ -182,6 +182,18 @@ TEST(SideRecLayouts, ABufferShorterThanTheRecordIsRefused) {
 
 // ---- Field values -------------------------------------------------------------------------------
 
+TEST(SideRecValues, ATextFieldReadsAsTheTablesReadIt) {
+    struct Case {
+        std::string stored, text;
+    };
+    const Case cases[] = {
+        {"Smith     ", "Smith"}, {"  Smith   ", "  Smith"}, {"          ", ""}, {"", ""},
+        // A writer that ends its text with a zero byte leaves whatever follows unread.
+        {std::string("Smith\0Jon", 9), "Smith"}, {std::string("\0Smith", 6), ""}, {"Smith\t ", "Smith\t"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FieldAsString(c.stored), c.text) << c.stored;
+}
+
 TEST(SideRecValues, TheInactiveMarkIsTheFirstCharacterOfUnassigned) {
     struct Case {
         std::string unassigned;
@@ -190,6 +202,10 @@ TEST(SideRecValues, TheInactiveMarkIsTheFirstCharacterOfUnassigned) {
     const Case cases[] = {
         {"      ", false}, {"0     ", false}, {"", false},         {" 1AAAA", false},
         {"1     ", true},  {"A     ", true},  {"F     ", true},    {"0ZZZZZ", false},
+        // Every mark but "0" counts, the low digits as much as the high ones, and a
+        // character that is no digit too; a field of zero bytes reads as blank.
+        {"7     ", true},  {"8     ", true},  {"9", true},         {"F00000", true},
+        {"G     ", true},  {"a     ", true},  {std::string(6, '\0'), false},
     };
     for (const Case& c : cases) {
         TClientRec client;
