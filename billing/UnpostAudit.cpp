@@ -8,6 +8,8 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/ReportPrinter.h"
+#include "platform/fs/Files.h"
+#include "platform/fs/PathStr.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Seam.h"
@@ -165,7 +167,17 @@ void TUnpostAudit::EndUnpostAudit() {
     // A print file that cannot be closed is let go.
     if (open_) printer_->End();
     open_ = false;
+    if (UnpostAuditNew) RemoveEmptyPrintFile();
     UnpostAuditNew = true;
+}
+
+void TUnpostAudit::RemoveEmptyPrintFile() {
+    if (PrintDest != 100 || PrintToPdf || PrintFullName == ScreenFullName) return;
+    // Through the entry found, so that only the empty file is removed, whatever its
+    // name's spelling; a file that cannot be removed is let be.
+    const std::optional<fs::FoundFile> file =
+        fs::FindEntry(fs::ExtractFileDir(PrintFullName), fs::ExtractFileName(PrintFullName));
+    if (file && !file->isFolder && file->size == 0) fs::DeleteFoundFile(*file);
 }
 
 }  // namespace billing

@@ -31,6 +31,8 @@ public:
     // said in an error box and the report stays open for the next section.
     void PrintUnpostSection(const TUnpostRun& run);
     // Ends the report (the print job, or the file closed); the next section begins a new one.
+    // A report to which no section was printed leaves no empty print file: the one
+    // Printing Choices made for the run is removed while it is still empty.
     void EndUnpostAudit();
 
     bool UnpostAuditNew = true;
@@ -47,6 +49,7 @@ private:
     void UnpostAuditRoom(int lines);
     void UnpostAuditColumns();
     void Heading();
+    void RemoveEmptyPrintFile();
 
     std::unique_ptr<TReportPrinter> printer_;
     bool open_ = false;

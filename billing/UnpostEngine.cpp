@@ -314,7 +314,7 @@ void TUnpostEngine::RunPass(TUnpostRun& run) {
             if (!failed_ && run.UnpostInclTrust) RunTrustStep();
         }
         if (!run.UnpostResult.empty()) throw EPassAbort(run.UnpostResult);
-        if (run.UnpostTrustDebit == 0 && run.UnpostTrustCredit == 0 && run.UnpostUnalRet == 0 && run.UnpostInvCount == 0) {
+        if (run.NothingUnposted()) {
             ui_.ShowStatus("Nothing was unposted, no report will print");
         } else {
             run.UnpostMoreToCome = run.UnpostEngineFromReport;

@@ -44,6 +44,12 @@ struct TUnpostRun {
     // "Terminated", "no invs", a failed run's abort text, or empty.
     std::string UnpostResult;
 
+    // After a pass: it had no invoice and moved back no trust activity and no
+    // unallocated retainer transfer, so it leaves nothing to report.
+    bool NothingUnposted() const {
+        return UnpostInvCount == 0 && UnpostTrustDebit == 0 && UnpostTrustCredit == 0 && UnpostUnalRet == 0;
+    }
+
     // The start of every pass: slots marked from UnpostInvCount, amounts and sums zero.
     void ResetPass() {
         for (int k = 0; k < kUnpostSlots; ++k) {

@@ -79,7 +79,7 @@ void TUnpostWalk::Run() {
 }
 
 void TUnpostWalk::NewUnPostProcessing() {
-    First = true;
+    Unposted = false;
     run_.UnpostEngineFromReport = sel_.UnpostFromReport;
     try {
         if (sel_.UnpostSelMode == "L") {
@@ -91,8 +91,10 @@ void TUnpostWalk::NewUnPostProcessing() {
     } catch (const std::exception& e) {
         ui_.ShowError(e.what());
     }
-    if (First && !sel_.CmdUnpostSilent) run_.UnpostResult = "no invs";
-    if (!First && audit_) audit_->EndUnpostAudit();
+    // Passes that found nothing to move back (a case without invoices, its trust
+    // looked at) do not make the run one that unposted anything.
+    if (!Unposted && !EndProgram && !sel_.CmdUnpostSilent) run_.UnpostResult = "no invs";
+    if (audit_) audit_->EndUnpostAudit();
     if (AbortRequested) {
         run_.UnpostResult = "Terminated";
         EndProgram = true;
@@ -339,7 +341,6 @@ void TUnpostWalk::SetParameters2(const std::string& invoice, const std::string& 
 }
 
 void TUnpostWalk::OnePass() {
-    First = false;
     ++PassCount;
     try {
         runner_.RunPass(run_);
@@ -358,8 +359,8 @@ void TUnpostWalk::OnePass() {
         return;
     }
     // A pass that unposted nothing leaves no section.
-    if (run_.UnpostInvCount == 0 && run_.UnpostTrustDebit == 0 && run_.UnpostTrustCredit == 0 && run_.UnpostUnalRet == 0)
-        return;
+    if (run_.NothingUnposted()) return;
+    Unposted = true;
     if (!audit_) return;
     run_.UnpostMoreToCome = run_.UnpostEngineFromReport;
     if (audit_->BeginUnpostAudit()) audit_->PrintUnpostSection(run_);

@@ -71,7 +71,8 @@ public:
     TUnpostWalk& operator=(const TUnpostWalk&) = delete;
 
     // The whole run: the walk, then the end of the audit trail. The outcome is in the
-    // run's UnpostResult ("no invs", "Terminated", an engine's failure text, or empty).
+    // run's UnpostResult ("no invs" when no pass unposted anything, "Terminated", an
+    // engine's failure text, or empty).
     void Run();
     // Escape answered Abort: the walk stops before its next pass.
     void RequestAbort() { AbortRequested = true; }
@@ -81,6 +82,7 @@ public:
 
     const TUnpostSelection& Selection() const { return sel_; }
     int PassCount = 0;
+    bool Unposted = false;  // a pass has unposted something: an invoice, trust or a transfer
     bool AbortRequested = false;
     // The program must end once the walk has returned: an abort, an engine failure
     // after which nothing can go on, or an unattended run with nothing to do.
@@ -112,7 +114,6 @@ private:
     titan::TTable MatterTB, Bill1TB, HBill1TB, Bill3TB, HBill3TB, RepListTB;
     std::vector<std::string> UnpostInvList;
     std::string CurClient, CurMatter;  // the run's current case, as the case file stores it
-    bool First = true;
 };
 
 }  // namespace billing

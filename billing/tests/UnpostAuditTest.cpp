@@ -109,13 +109,35 @@ TEST_F(UnpostAudit, APrintFileThatCannotBeOpenedIsSaidOnceAndTheRunGoesOnWithout
                                                         "file\rat the current time."}));
 }
 
-TEST_F(UnpostAudit, ARunThatUnpostsNothingPrintsNothing) {
+// Printing Choices has made the print file, empty, or kept one to append to, before the
+// run starts. A run that unposts nothing leaves no empty trail behind and touches a
+// trail appended to.
+TEST_F(UnpostAudit, ARunThatUnpostsNothingPrintsNothingAndLeavesNoEmptyFile) {
     data->Cases({Case("GAMMA", "1")});
-    billing::TUnpostSelection s = Range();
-    s.IncludeTrust = true;
-    Walk(s);
-    EXPECT_EQ(runner.passes, (std::vector<std::string>{"1 0 -1 GAMMA-1 BPT"}));
-    EXPECT_FALSE(fs::FileExists(PrintFullName));
+    struct Case {
+        const char* what;
+        std::optional<std::string> before, after;
+    };
+    const std::string earlier = "an earlier run's trail\r\n";
+    const Case cases[] = {
+        {"a new file", std::string(), std::nullopt},
+        {"a file appended to", earlier, earlier},
+        {"no file", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runner.passes.clear();
+        fs::DeleteFile(PrintFullName);
+        if (c.before) {
+            ASSERT_TRUE(fs::WriteFileAtomic(PrintFullName, *c.before));
+        }
+        billing::TUnpostSelection s = Range();
+        s.IncludeTrust = true;
+        Walk(s);
+        EXPECT_EQ(runner.passes, (std::vector<std::string>{"1 0 -1 GAMMA-1 BPT"}));
+        EXPECT_EQ(run.UnpostResult, "no invs");
+        EXPECT_EQ(fs::ReadFileBytes(PrintFullName), c.after);
+    }
 }
 
 }  // namespace

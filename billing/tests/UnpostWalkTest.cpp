@@ -102,13 +102,6 @@ TEST_F(UnpostWalk, SelectionsGiveOnePassPerPostedInvoice) {
         {"payments only: an invoice paid twice is one pass, an unallocated transfer none",
          [](billing::TUnpostSelection& s) { s.IncludeBFC = false; s.IncludePAR = true; },
          {"1 1 101 ACME-1 P", "1 1 200 ACME-2 P"}},
-        {"trust: a case without invoices gets one pass without invoice",
-         [](billing::TUnpostSelection& s) {
-             s.IncludeTrust = true;
-             s.UnpostBegClientCase = "GAMMA        1";
-             s.UnpostEndClientCase = "GAMMA        1";
-         },
-         {"1 0 -1 GAMMA-1 BPT"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,6 +162,34 @@ TEST_F(UnpostWalk, ACaseWithMoreInvoicesThanSlotsHasAPassForEach) {
     for (const billing::TUnpostRun& r : runner.seen) {
         EXPECT_EQ(r.UnpostInvStatus[0], "2");
         EXPECT_EQ(r.UnpostInvStatus[1], " ");
+    }
+}
+
+// With trust ticked a case without invoices gets one pass without invoice; whether the
+// run unposted anything is what that pass moved back, not that it ran.
+TEST_F(UnpostWalk, APassWithoutInvoiceCountsOnlyForWhatItMovedBack) {
+    struct Case {
+        const char* what;
+        std::function<void(billing::TUnpostRun&)> moved;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"nothing: there was nothing to do", [](billing::TUnpostRun&) {}, "no invs"},
+        {"a trust credit", [](billing::TUnpostRun& r) { r.UnpostTrustCredit = 2500; }, ""},
+        {"a trust debit", [](billing::TUnpostRun& r) { r.UnpostTrustDebit = -100; }, ""},
+        {"an unallocated retainer transfer", [](billing::TUnpostRun& r) { r.UnpostUnalRet = -7500; }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runner.passes.clear();
+        runner.fill = c.moved;
+        billing::TUnpostSelection s = Range();
+        s.IncludeTrust = true;
+        s.UnpostBegClientCase = s.UnpostEndClientCase = "GAMMA        1";
+        EXPECT_EQ(Walk(s), (std::vector<std::string>{"1 0 -1 GAMMA-1 BPT"}));
+        EXPECT_EQ(run.UnpostResult, c.result);
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_FALSE(endProgram);
     }
 }
 

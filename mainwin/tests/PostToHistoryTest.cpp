@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -153,6 +155,33 @@ TEST_F(PostToHistory, UnpostFromTheMenuPutsThePostedInvoiceBackAsItWas) {
     std::ifstream audit(ws_.Host("C:\\UNPOST.TXT"), std::ios::binary);
     const std::string trail((std::istreambuf_iterator<char>(audit)), std::istreambuf_iterator<char>());
     EXPECT_NE(trail.find("101"), std::string::npos);
+}
+
+// Nothing of the range is posted: the unpost window still gives each case its pass for
+// its trust (ticked on the screen), but nothing comes back, so the screen says there
+// was nothing to do and the audit file Printing Choices made is not left behind empty.
+TEST_F(PostToHistory, UnpostFromTheMenuOfARangeWithNothingPostedSaysThereIsNothingToDo) {
+    StartLoggedIn(QDate(2026, 1, 15));
+    Fixture();
+    const auto before = Files();
+    ui_->PushModal(RunOverTheYear);
+    ui_->PushAnswer(ui::mrYes);  // "Are you sure you want to UNPOST this now?"
+    ui_->PushModal([](QDialog& d) { return AuditTo(d, "Printing Choices (Unposting)", "unpost.txt"); });
+    bool unpostShown = false;
+    ui_->PushModal([&](QDialog& d) {
+        unpostShown = true;
+        return Closed(d);
+    });
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // the trust pass of ACME-1
+    ui_->PushModal([](QDialog& d) { return Closed(d); });  // and of ACME-2
+    Choose("Unpost History");
+    EXPECT_TRUE(unpostShown);
+    EXPECT_EQ(Files(), before);
+    const std::vector<std::string> shown = Texts();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "Nothing to do!");
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "The Unpost procedure completed successfully."), 0);
+    EXPECT_FALSE(std::filesystem::exists(ws_.Host("C:\\UNPOST.TXT")));
 }
 
 // The unattended Unpost, "U" in column 15 of the parameter, after an unattended Post of

@@ -89,14 +89,26 @@ TEST_F(UnpostHandOver, TheScreensInvoiceRangeAndFiltersReachTheWalk) {
     EXPECT_TRUE(runner.seen[0].UnpostEngineFromReport);
 }
 
+// The pass of a case without invoice says the run's outcome by what it brought back.
 TEST_F(UnpostHandOver, TrustTickedGivesEveryCaseWithoutInvoiceItsPass) {
-    reports::TReportParams p = Screen();
-    p.clientBeg = p.clientEnd = "GAMMA";
-    p.matterBeg = p.matterEnd = "1";
-    ui_->PushModal([](QDialog&) { return ui::mrOk; });
-    reports::DoUnpost(p, Boxes(true));
-    EXPECT_EQ(runner.passes, (std::vector<std::string>{"1 0 -1 GAMMA-1 BPT"}));
-    EXPECT_EQ(Shown(), "The Unpost procedure completed successfully.");
+    struct Case {
+        const char* what;
+        billing::Hundredths trustCredit;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"trust came back", 2500, "The Unpost procedure completed successfully."},
+                          Case{"nothing came back", 0, "Nothing to do!"}}) {
+        SCOPED_TRACE(c.what);
+        runner.passes.clear();
+        runner.fill = [&](billing::TUnpostRun& r) { r.UnpostTrustCredit = c.trustCredit; };
+        reports::TReportParams p = Screen();
+        p.clientBeg = p.clientEnd = "GAMMA";
+        p.matterBeg = p.matterEnd = "1";
+        ui_->PushModal([](QDialog&) { return ui::mrOk; });
+        reports::DoUnpost(p, Boxes(true));
+        EXPECT_EQ(runner.passes, (std::vector<std::string>{"1 0 -1 GAMMA-1 BPT"}));
+        EXPECT_EQ(Shown(), c.shown);
+    }
 }
 
 TEST_F(UnpostHandOver, NothingToDo) {
