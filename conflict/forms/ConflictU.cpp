@@ -591,13 +591,13 @@ void TConfF::ClientDBLUCKeyUp() {
     MatterDBLUC->ClearText();
     MatterL->clear();
     Search.GridToNearest(S(ClientDBLUC->text()));
-    FillGrid();
+    GridFollowsTable();
 }
 
 void TConfF::ClientDBLUCChange() {
     if (!MIDisplayAll->isChecked() || !ClientDBLUC->hasFocus()) return;
     Search.GridToNearest(S(ClientDBLUC->text()));
-    FillGrid();
+    GridFollowsTable();
 }
 
 namespace {
@@ -633,13 +633,13 @@ void TConfF::MatterDBLUCKeyUp() {
     ConflictDBN->setEnabled(false);
     MatterL->clear();
     Search.GridToNearest(S(ClientDBLUC->text()), S(MatterDBLUC->text()));
-    FillGrid();
+    GridFollowsTable();
 }
 
 void TConfF::MatterDBLUCChange() {
     if (!MIDisplayAll->isChecked() || !MatterDBLUC->hasFocus()) return;
     Search.GridToNearest(S(ClientDBLUC->text()), S(MatterDBLUC->text()));
-    FillGrid();
+    GridFollowsTable();
 }
 
 void TConfF::MatterDBLUCExit() {
@@ -668,9 +668,13 @@ void TConfF::MatterDBLUCExit() {
         ConflictDBN->setEnabled(true);
         return;
     }
-    if (MIDisplaySelected->isChecked()) Maint.DisplaySelected(client, matter);
-    else Search.GridToNearest(client, matter);
-    FillGrid();
+    if (MIDisplaySelected->isChecked()) {
+        Maint.DisplaySelected(client, matter);
+        FillGrid();
+    } else {
+        Search.GridToNearest(client, matter);
+        GridFollowsTable();
+    }
     Edit1->setEnabled(true);
     ConflictDBN->setEnabled(true);
 }
@@ -692,7 +696,7 @@ void TConfF::CltNameDBLUCExit() {
         if (r.found) {
             ClientDBLUC->setText(Q(r.clientCode));
             MatterListDown();
-            FillGrid();
+            GridFollowsTable();
             CltNameDBLUC->Matching.SetLookUpValues(true);
         } else {
             CltNameDBLUC->setFocus();
@@ -985,12 +989,44 @@ void TConfF::RefreshRow(int row) {
         const int next = std::min(row, static_cast<int>(rows_.size()) - 1);
         if (next >= 0) conflict::RowNow(t, rows_[static_cast<std::size_t>(next)]);
     } else {
-        shown = conflict::TConflictRow::Current(t);
-        for (int c = 0; c < ConflictDBG->columnCount(); ++c)
-            ConflictDBG->setItem(row, c, new QTableWidgetItem(Q(t.FieldByName(kColumns[c].field).AsString())));
+        ShowRow(row);
     }
     filling_ = false;
     ColourRows();
+}
+
+void TConfF::ShowRow(int row) {
+    titan::TTable& t = Maint.Conflict4TB;
+    rows_[static_cast<std::size_t>(row)] = conflict::TConflictRow::Current(t);
+    const QSignalBlocker block(ConflictDBG);
+    for (int c = 0; c < ConflictDBG->columnCount(); ++c)
+        ConflictDBG->setItem(row, c, new QTableWidgetItem(Q(t.FieldByName(kColumns[c].field).AsString())));
+}
+
+void TConfF::GridFollowsTable() {
+    titan::TTable& t = Maint.Conflict4TB;
+    if (!t.Active() || t.State() != titan::TDataSetState::dsBrowse) return;
+    const titan::TBookmark at = t.GetBookmark();
+    const int number = at.valid ? t.FieldByName("Auto").AsInteger() : 0;
+    const auto shown = std::find_if(rows_.begin(), rows_.end(), [&at, number](const conflict::TConflictRow& r) {
+        return r.Bookmark.address == at.address && r.Auto == number;
+    });
+    // A record the grid does not show (another station added it since, or it took the
+    // place of one deleted): the rows again from the file.
+    if (!at.valid || shown == rows_.end()) {
+        FillGrid();
+        return;
+    }
+    const int row = static_cast<int>(shown - rows_.begin());
+    filling_ = true;
+    // The row it stands on as the file holds it now; the others as they were read.
+    if (!(conflict::TConflictRow::Current(t).Entry == shown->Entry)) {
+        ShowRow(row);
+        ColourRows();
+    }
+    ConflictDBG->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
+    ConflictDBG->scrollToItem(ConflictDBG->item(row, 0));
+    filling_ = false;
 }
 
 int TConfF::RowCount() const { return ConflictDBG->rowCount(); }

@@ -173,6 +173,11 @@ private:
     bool PostRow();
     // The row as the file now holds it; gone from the grid when the entry is.
     void RefreshRow(int row);
+    // The row's cells from the table's current record.
+    void ShowRow(int row);
+    // The grid on the table's current record, among the rows it has: a key in a look-up
+    // moves the grid without reading the file again.
+    void GridFollowsTable();
     // The grid's current row, the row typed into saved first; false when it could not be.
     bool MoveToRow(int row);
     // The navigator's buttons from Insert to "Go back to saved bookmark".

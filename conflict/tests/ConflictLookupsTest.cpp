@@ -293,6 +293,54 @@ TEST_F(LookupsFormTest, TypingCompletesFromTheListUntilAnEditingKey) {
     EXPECT_TRUE(ui->Texts().empty());
 }
 
+// Each key typed into the client look-up lands the grid on the nearest entry of the code
+// as typed so far, moving among the rows the grid has: a key walks no records of the
+// conflict file. An entry another station added since the grid was filled is landed on
+// too, the grid filled again for it.
+TEST_F(LookupsFormTest, EachKeyLandsTheGridOnTheNearestClient) {
+    for (int i = 0; i < 50; ++i) Conflict("DOE", std::to_string(i), "Filler" + std::to_string(i));
+    TConfF form;
+    form.show();
+    form.DataMaintBB->click();
+    int moves = 0;
+    form.Maint.Conflict4TB.AfterScroll = [&moves](titan::TTable&) { ++moves; };
+    TLookupCombo* client = form.ClientDBLUC;
+    client->setFocus();
+    const auto landed = [&form] {
+        const int r = form.ConflictDBG->currentRow();
+        return r < 0 ? std::string("nowhere") : rtl::Trim(form.CellText(r, 0)) + " " + rtl::Trim(form.CellText(r, 2));
+    };
+    struct Step {
+        Qt::Key key;
+        const char* text;    // the look-up's text after the key, completed from the client file
+        const char* landed;  // the grid's current row: client and last name
+        bool added = false;  // another station adds the entry BOZO Intruder before the key
+    };
+    const Step steps[] = {
+        {Qt::Key_B, "BOND", "BOND Baker"},       {Qt::Key_O, "BOND", "BOND Baker"},
+        {Qt::Key_N, "BOND", "BOND Baker"},       {Qt::Key_E, "BONE", "CARR Clark"},
+        {Qt::Key_Backspace, "BON", "BOND Baker"}, {Qt::Key_Backspace, "BO", "BOND Baker"},
+        {Qt::Key_Z, "BOZ", "CARR Clark"},        {Qt::Key_O, "BOZO", "BOZO Intruder", true},
+        {Qt::Key_Backspace, "BOZ", "BOZO Intruder"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        if (step.added) {
+            ASSERT_EQ(OtherStation(dataPath, {}, {"BOZO||Intruder|"}), 0);
+        }
+        moves = 0;
+        QTest::keyClick(client, step.key);
+        EXPECT_EQ(Text(client), step.text);
+        EXPECT_EQ(landed(), step.landed);
+        // The table goes to its first entry as the grid's table is made ready, then to the
+        // nearest: two moves, however many entries the file holds.
+        if (!step.added) {
+            EXPECT_LE(moves, 2) << "records walked for one key";
+        }
+    }
+    EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
+}
+
 TEST_F(LookupsFormTest, LeavingTheClientCodeNarrowsTheMattersAndNamesTheClient) {
     TConfF form;
     form.show();
