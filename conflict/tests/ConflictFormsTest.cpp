@@ -20,6 +20,7 @@
 #include "conflict/forms/ConflictU.h"
 #include "conflict/forms/LookupCombo.h"
 #include "conflict/tests/ConflictKit.h"
+#include "conflict/tests/ConflictStation.h"
 #include "core/QvGlobals.h"
 #include "platform/titan/tests/TitanKit.h"
 #include "core/RegSettings.h"

@@ -48,14 +48,6 @@ void CreateRawFile(const std::string& path, int recordLength, const std::vector<
 // A record of length bytes, blank but for the texts placed at 1-based positions.
 std::string RawRecord(int length, const std::vector<std::pair<int, std::string>>& texts);
 
-// Another workstation on the same conflict file, as a process of its own, run to its
-// end: deletes the entries of these record numbers, changes the comment of others
-// ({number, comment}), then adds entries ("client|matter|last|first" each). The record
-// manager's first status that was not 0; 0 when all went.
-int OtherStation(const std::string& dataPath, const std::vector<std::uint32_t>& deletes,
-                 const std::vector<std::string>& adds = {},
-                 const std::vector<std::pair<std::uint32_t, std::string>>& comments = {});
-
 // Each character typed into the widget as a key with that text, as a keyboard of any
 // layout gives it (QTest::keyClicks can type Latin-1 only).
 void TypeKeys(QWidget* widget, const QString& text);

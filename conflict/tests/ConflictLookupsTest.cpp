@@ -17,6 +17,7 @@
 #include "conflict/CopyTarget.h"
 #include "conflict/forms/ConflictU.h"
 #include "conflict/tests/ConflictKit.h"
+#include "conflict/tests/ConflictStation.h"
 #include "core/QvGlobals.h"
 #include "platform/rtl/SysUtils.h"
 #include "testsupport/QtApp.h"

@@ -7,6 +7,7 @@
 #include "conflict/ConflictMaint.h"
 #include "conflict/ConflictText.h"
 #include "conflict/tests/ConflictKit.h"
+#include "conflict/tests/ConflictStation.h"
 #include "core/QvGlobals.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
