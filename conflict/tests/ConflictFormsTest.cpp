@@ -326,8 +326,7 @@ TEST_F(ConflictFormTest, TheNavigatorsFourteenButtons) {
     EXPECT_EQ(rtl::Trim(data->Records("Conflict.lc", 1).at(1).substr(128, 50)), "Seen");
 
     // "One" shows the matter of the row the user is on.
-    QTest::mouseClick(form.ConflictDBG->viewport(), Qt::LeftButton, {},
-                      form.ConflictDBG->visualItemRect(form.ConflictDBG->item(11, 2)).center());
+    click("Last");
     QTest::mouseClick(form.ShowOneBB, Qt::LeftButton);
     EXPECT_EQ(Rows(form), std::vector<std::string>{"A-2 Name12 "});
     EXPECT_TRUE(ui->Texts().empty()) << testing::PrintToString(ui->Texts());
