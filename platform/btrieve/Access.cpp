@@ -11,9 +11,13 @@ namespace btrieve::detail {
 namespace {
 
 // Rows read ahead per batch: a first batch small enough that a walk of a few
-// records costs little more than one read, growing while the walk goes on.
+// records costs little more than one read, doubling while the walk goes on. A
+// batch holds the file's read lock while it is read, and another process that
+// waits to write the file ends it early, so that a walk reads afresh only as often
+// as other workstations need the file: asked every kYieldRows rows.
 constexpr size_t kFirstBatch = 8;
-constexpr size_t kMaxBatchBytes = 64 * 1024;
+constexpr size_t kMaxBatchBytes = 256 * 1024;
+constexpr size_t kYieldRows = 64;
 
 bool Binds(sqlite3_stmt* s, int index, const std::string& bytes) {
     return sqlite3_bind_blob(s, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC) == SQLITE_OK;
@@ -76,13 +80,19 @@ int Engine::OutsideTransaction(Route& r) const {
                                                                                     : StatusOk;
 }
 
-int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey) {
+int Engine::StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey,
+                     bool* cut) {
     if (s == nullptr) return StatusIoError;
     if (writing)
         if (const int status = OutsideTransaction(r); status != StatusOk) return status;
     Arm(f, r, writing);
     const size_t length = f.spec.recordLength;
-    for (;;) {
+    const bool yielding = cut != nullptr && &r == f.own.get();
+    for (size_t read = 1;; ++read) {
+        if (yielding && read % kYieldRows == 0 && f.WriterWaiting()) {
+            *cut = true;
+            return StatusOk;
+        }
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_DONE) return StatusOk;
         if (rc != SQLITE_ROW) return Failure(f, r, rc);
@@ -115,7 +125,7 @@ int Engine::RunWrite(FileShared& f, Route& r, sqlite3_stmt* s) {
     return Failure(f, r, rc);
 }
 
-int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out) {
+int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out, bool* cut) {
     Route& r = f.Access();
     const auto lim = static_cast<sqlite3_int64>(limit);
     auto run = [&](Sql kind, const std::string* keyBytes, long long after, sqlite3_int64 n, bool withKey) {
@@ -126,7 +136,7 @@ int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t l
         if (keyBytes && !Binds(s, 1, *keyBytes)) return StatusIoError;
         if (after) sqlite3_bind_int64(s, 2, after);
         sqlite3_bind_int64(s, 3, n);
-        return StepRows(f, r, s, false, out, withKey);
+        return StepRows(f, r, s, false, out, withKey, cut);
     };
     switch (op) {
         case OpGetNext:
@@ -147,7 +157,7 @@ int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t l
                 if (const int rc = sqlite3_step(b); rc != SQLITE_DONE) return Failure(f, r, rc);
             }
             int status = run(next ? Sql::NextSameKey : Sql::PrevSameKey, &from.keyBytes, from.place, lim, true);
-            if (status == StatusOk && out.size() < limit)
+            if (status == StatusOk && out.size() < limit && !(cut && *cut))
                 status = run(next ? Sql::NextKeys : Sql::PrevKeys, &from.keyBytes, 0,
                              lim - static_cast<sqlite3_int64>(out.size()), true);
             if (ownRoute) {
@@ -175,7 +185,7 @@ int Engine::Fetch(FileShared& f, int op, int key, const Position& from, size_t l
     }
 }
 
-int Engine::FindRecord(Handle& h, int op, int key, const std::string& stored, RowBuffer& out) {
+int Engine::FindRecord(Handle& h, int op, int key, const std::string& stored, RowBuffer& out, size_t limit) {
     FileShared& f = *h.file;
     Route& r = f.Access();
     Sql kind;
@@ -192,10 +202,8 @@ int Engine::FindRecord(Handle& h, int op, int key, const std::string& stored, Ro
     sqlite3_stmt* s = Prepare(f, r, kind, key, false, status);
     if (s == nullptr) return status;
     StmtScope scope(s);
-    if (kind == Sql::First || kind == Sql::Last)
-        sqlite3_bind_int64(s, 3, 1);
-    else if (!Binds(s, 1, stored))
-        return StatusIoError;
+    sqlite3_bind_int64(s, 3, static_cast<sqlite3_int64>(limit));
+    if (kind != Sql::First && kind != Sql::Last && !Binds(s, 1, stored)) return StatusIoError;
     return StepRows(f, r, s, false, out, true);
 }
 
@@ -382,12 +390,29 @@ int Engine::GetByKey(Args& a, Handle& h) {
         if (a.key == nullptr) return StatusKeyBufferTooShort;
         stored = f.keys[static_cast<size_t>(key)].FromKeyBuffer(a.key);
     }
+    // A read that starts a walk as a rule (a range's first record, or the first of
+    // equal keys) reads the walk's first batch with its record, in one look at the
+    // file, and leaves it read ahead for Get Next or Get Previous. A record looked
+    // up by a unique key is read alone.
+    const bool backward = a.op == OpGetLess || a.op == OpGetLessOrEqual || a.op == OpGetLast;
+    const bool startsWalk = !locking && (a.op != OpGetEqual || f.spec.keys[static_cast<size_t>(key)].duplicates);
+    Readahead& ra = h.ahead;
     const std::int64_t deadline = NowNs() + kLockWaitNs;
     for (int attempt = 0;; ++attempt) {
         lockConflictElsewhere_ = false;
         int status = BeforeRead(h, locking);
-        RowBuffer rows;
-        if (status == StatusOk) status = FindRecord(h, a.op, key, stored, rows);
+        // Read before the rows: a commit after this shows as a change next time.
+        const std::optional<std::uint32_t> counter =
+            !startsWalk ? std::nullopt : f.txRoute ? std::optional<std::uint32_t>(0) : f.ChangeCounter();
+        RowBuffer single;
+        RowBuffer& rows = counter ? ra.rows : single;
+        rows.Clear();
+        const size_t limit = counter ? 1 + kFirstBatch : 1;
+        if (status == StatusOk) status = FindRecord(h, a.op, key, stored, rows, limit);
+        // Equal keys read ahead end where the run of them ends, not the file.
+        if (status == StatusOk && counter && !rows.empty())
+            ra.Served(backward ? OpGetPrevious : OpGetNext, key, f.Access(), f.localWrites, *counter,
+                      a.op != OpGetEqual && rows.size() < limit, kFirstBatch);
         if (status == StatusOk && rows.empty()) {
             Position& p = h.pos;
             p.current = false;
@@ -490,19 +515,12 @@ int Engine::Walk(Args& a, Handle& h, int key) {
         RowBuffer& rows = counter ? ra.rows : single;
         ra.valid = false;
         rows.Clear();
-        int status = Fetch(f, a.op, key, p, limit, rows);
+        bool cut = false;
+        int status = Fetch(f, a.op, key, p, limit, rows, counter ? &cut : nullptr);
         if (status != StatusOk) return status;
         if (rows.empty()) return atEnd();
         if (counter) {
-            ra.valid = true;
-            ra.op = a.op;
-            ra.key = key;
-            ra.routeGeneration = route.Generation();
-            ra.localWrites = f.localWrites;
-            ra.changeCounter = *counter;
-            ra.exhausted = rows.size() < limit;
-            ra.batch = limit;
-            ra.next = 1;
+            ra.Served(a.op, key, route, f.localWrites, *counter, !cut && rows.size() < limit, limit);
             return Deliver(a, h, rows[0], key, false, false);
         }
         status = Deliver(a, h, rows[0], key, locking, multiple);

@@ -121,6 +121,12 @@ std::optional<std::uint32_t> FileShared::ChangeCounter() const {
            (static_cast<std::uint32_t>(b[2]) << 8) | b[3];
 }
 
+bool FileShared::WriterWaiting() const {
+    if (ownFile == nullptr || ownFile->pMethods == nullptr) return false;
+    int reserved = 0;
+    return ownFile->pMethods->xCheckReservedLock(ownFile, &reserved) == SQLITE_OK && reserved != 0;
+}
+
 Engine& Engine::Instance() {
     // Never destroyed: a handle left open at exit must not be torn down by a
     // static destructor while another one still runs.

@@ -90,6 +90,20 @@ struct Position {
 // file shows no change: its SQLite change counter (bumped by every commit, before
 // anything of it can be read) and this process's own uncommitted writes.
 struct Readahead {
+    // Rows just read into rows, the first of them delivered: the rest serve op on key.
+    void Served(int walkOp, int walkKey, const Route& route, std::uint64_t writes, std::uint32_t counter, bool atEnd,
+                size_t asked) {
+        valid = true;
+        op = walkOp;
+        key = walkKey;
+        routeGeneration = route.Generation();
+        localWrites = writes;
+        changeCounter = counter;
+        exhausted = atEnd;
+        batch = asked;
+        next = 1;
+    }
+
     bool valid = false;
     int op = 0;
     int key = -1;
@@ -151,6 +165,9 @@ struct FileShared : std::enable_shared_from_this<FileShared> {
     ~FileShared();
     Route& Access() { return txRoute ? *txRoute : *own; }
     std::optional<std::uint32_t> ChangeCounter() const;
+    // Whether another process holds the file's write lock: it waits for every read
+    // lock to go before it can commit.
+    bool WriterWaiting() const;
 };
 
 struct Handle {
@@ -304,10 +321,15 @@ private:
     int Failure(FileShared& f, Route& r, int rc);
     sqlite3_stmt* Prepare(FileShared& f, Route& r, Sql kind, int key, bool writing, int& status);
     int OutsideTransaction(Route& r) const;
-    int StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey);
+    // With cut, a long read of the file's own connection stops early, cut set,
+    // when another process waits to write the file.
+    int StepRows(FileShared& f, Route& r, sqlite3_stmt* s, bool writing, RowBuffer& out, bool withKey,
+                 bool* cut = nullptr);
     int RunWrite(FileShared& f, Route& r, sqlite3_stmt* s);
-    int Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out);
-    int FindRecord(Handle& h, int op, int key, const std::string& stored, RowBuffer& out);
+    int Fetch(FileShared& f, int op, int key, const Position& from, size_t limit, RowBuffer& out, bool* cut);
+    // The record a keyed read finds, and up to limit - 1 records that follow it in
+    // the read's direction.
+    int FindRecord(Handle& h, int op, int key, const std::string& stored, RowBuffer& out, size_t limit = 1);
     int Deliver(Args& a, Handle& h, Row& row, int key, bool lock, bool multiple);
     void CopyOut(Args& a, Handle& h, const Row& row, int key, int& status);
 

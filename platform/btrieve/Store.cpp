@@ -73,15 +73,15 @@ std::string Route::Text(Sql kind, int key) const {
     const std::string sel = "SELECT addr, d, " + k + ", " + (unique ? "0" : o) + " FROM " + r;
     switch (kind) {
         case Sql::Equal:
-            return sel + " WHERE " + k + " = ?1 ORDER BY " + up + " LIMIT 1";
+            return sel + " WHERE " + k + " = ?1 ORDER BY " + up + " LIMIT ?3";
         case Sql::Greater:
-            return sel + " WHERE " + k + " > ?1 ORDER BY " + up + " LIMIT 1";
+            return sel + " WHERE " + k + " > ?1 ORDER BY " + up + " LIMIT ?3";
         case Sql::GreaterOrEqual:
-            return sel + " WHERE " + k + " >= ?1 ORDER BY " + up + " LIMIT 1";
+            return sel + " WHERE " + k + " >= ?1 ORDER BY " + up + " LIMIT ?3";
         case Sql::Less:
-            return sel + " WHERE " + k + " < ?1 ORDER BY " + down + " LIMIT 1";
+            return sel + " WHERE " + k + " < ?1 ORDER BY " + down + " LIMIT ?3";
         case Sql::LessOrEqual:
-            return sel + " WHERE " + k + " <= ?1 ORDER BY " + down + " LIMIT 1";
+            return sel + " WHERE " + k + " <= ?1 ORDER BY " + down + " LIMIT ?3";
         case Sql::First:
             return sel + " WHERE " + k + " IS NOT NULL ORDER BY " + up + " LIMIT ?3";
         case Sql::Last:

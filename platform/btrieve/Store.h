@@ -36,11 +36,11 @@ inline constexpr int kFormatVersion = 2;
 // Statements whose rows are records of one key give the columns address,
 // record, key bytes and place among equal keys (0 for a unique key).
 enum class Sql : int {
-    Equal,           // ?1 key
-    Greater,         // ?1 key
-    GreaterOrEqual,  // ?1 key
-    Less,            // ?1 key
-    LessOrEqual,     // ?1 key
+    Equal,           // ?1 key, ?3 limit
+    Greater,         // ?1 key, ?3 limit
+    GreaterOrEqual,  // ?1 key, ?3 limit
+    Less,            // ?1 key, ?3 limit
+    LessOrEqual,     // ?1 key, ?3 limit
     First,           // ?3 limit
     Last,            // ?3 limit
     NextSameKey,     // ?1 key, ?2 place, ?3 limit: equal keys that came later

@@ -72,6 +72,7 @@ std::string Unhex(std::string_view hex);
 //        -> "<status> <data out hex> <key out hex (first 32 bytes)>"
 //   arm <n>    the n-th file write, sync, truncate or delete from now kills the process
 //   sqlhold <path> / sqlrelease   SQLite's own exclusive lock on the file, taken and let go
+//   sqlreserve <path>             SQLite's own write lock on the file (let go by sqlrelease)
 //   rename <from> <to>   the whole-file rename -> status
 //   hammer <path>  takes and drops SQLite's exclusive lock on the file until killed
 //   lockloop <slot> <key#> <key hex> <rounds>

@@ -192,6 +192,12 @@ int main(int argc, char** argv) {
             std::getline(in >> std::ws, path);
             sqlite3_open_v2(path.c_str(), &held, SQLITE_OPEN_READWRITE, nullptr);
             std::cout << sqlite3_exec(held, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) << std::endl;
+        } else if (cmd == "sqlreserve") {
+            // SQLite's write lock on a file, as a writer holds it until it commits.
+            std::string path;
+            std::getline(in >> std::ws, path);
+            sqlite3_open_v2(path.c_str(), &held, SQLITE_OPEN_READWRITE, nullptr);
+            std::cout << sqlite3_exec(held, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) << std::endl;
         } else if (cmd == "sqlrelease") {
             const int rc = sqlite3_exec(held, "COMMIT", nullptr, nullptr, nullptr);
             sqlite3_close(held);

@@ -255,6 +255,43 @@ TEST_F(BtrieveFiles, DuplicatesComeBackInInsertionOrderAndKeepTheirPlace) {
     EXPECT_EQ(Code(rec), "A2");
 }
 
+TEST_F(BtrieveFiles, EveryKeyedReadBeginsAWalkThatGoesOnToTheFileEnd) {
+    const std::string path =
+        People({{"A", "A1", ""}, {"B", "B1", ""}, {"C", "C1", ""}, {"A", "A2", ""}, {"B", "B2", ""}, {"B", "B3", ""},
+                {"C", "C2", ""}, {"A", "A3", ""}, {"B", "B4", ""}, {"C", "C3", ""}, {"B", "B5", ""}, {"C", "C4", ""}});
+    Handle h;
+    ASSERT_EQ(h.Open(path), StatusOk);
+    struct Case {
+        int op, key;
+        const char* text;
+        int then;  // the walk's direction
+        std::vector<std::string> codes;
+    };
+    const std::vector<std::string> all = {"A1", "A2", "A3", "B1", "B2", "B3", "B4", "B5", "C1", "C2", "C3", "C4"};
+    const std::vector<std::string> fromB(all.begin() + 3, all.end());
+    const std::vector<std::string> downFromB(all.rend() - 8, all.rend());
+    const Case cases[] = {
+        {OpGetEqual, 1, "B", OpGetNext, fromB},
+        {OpGetGreaterOrEqual, 1, "A", OpGetNext, all},
+        {OpGetGreater, 1, "A", OpGetNext, fromB},
+        {OpGetFirst, 1, "", OpGetNext, all},
+        {OpGetLessOrEqual, 1, "B", OpGetPrevious, downFromB},
+        {OpGetLess, 1, "C", OpGetPrevious, downFromB},
+        {OpGetLast, 1, "", OpGetPrevious, {all.rbegin(), all.rend()}},
+        {OpGetGreaterOrEqual, 1, "B", OpGetPrevious, {"B1", "A3", "A2", "A1"}},
+        {OpGetEqual, 2, "B2", OpGetNext, {all.begin() + 4, all.end()}},
+        {OpGetGreaterOrEqual, 2, "B", OpGetNext, fromB},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("op ") + std::to_string(c.op) + " " + c.text);
+        std::vector<std::string> codes;
+        std::string rec;
+        for (int st = h.Get(c.op, c.key, Pad(c.text, 6), rec); st == StatusOk; st = h.Get(c.then, c.key, rec))
+            codes.push_back(Code(rec));
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
 TEST_F(BtrieveFiles, PartialKeysFindTheFirstRecordAtOrAfterThem) {
     // Key 1 of a case file: client code 5/7 and suffix 12/7.
     KeySpec caseKey = StringKey(5, 7, false);

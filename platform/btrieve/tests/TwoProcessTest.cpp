@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -302,6 +303,32 @@ TEST_F(BtrieveTwoProcesses, AFileClosedBetweenTransactionsIsTheFileUnderItsNameW
     ASSERT_EQ(peer.Open(2, other), StatusOk);
     EXPECT_EQ(peer.RecordCount(2), 1);
     EXPECT_EQ(people.RecordCount(), 5);
+}
+
+TEST_F(BtrieveTwoProcesses, AWalkReadsEveryRecordWhileThePeerWaitsToWrite) {
+    const std::string path = PathOf("long.lf");
+    ASSERT_EQ(Create(path, PeopleSpec()), StatusOk);
+    Handle h;
+    ASSERT_EQ(h.Open(path), StatusOk);
+    std::vector<std::string> written;
+    ASSERT_EQ(Tx(OpBeginTransaction), StatusOk);
+    for (int i = 0; i < 300; ++i) {
+        char code[8];
+        std::snprintf(code, sizeof code, "R%03d", i);
+        written.emplace_back(code);
+        std::string rec = Person("R", code, "");
+        ASSERT_EQ(h.Insert(rec), StatusOk);
+    }
+    ASSERT_EQ(Tx(OpEndTransaction), StatusOk);
+    // While a writer holds the file's write lock, each batch the walk reads gives
+    // way to it early; the walk still reads every record, once.
+    Peer peer;
+    ASSERT_EQ(peer.Status("sqlreserve " + path), 0);
+    std::vector<std::string> read;
+    std::string rec;
+    for (int st = h.Get(OpGetFirst, 2, rec); st == StatusOk; st = h.Get(OpGetNext, 2, rec)) read.push_back(Code(rec));
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(peer.Status("sqlrelease"), 0);
 }
 
 TEST_F(BtrieveTwoProcesses, WholeFileHelpersRefuseWhileThePeerHasTheFileOpen) {
