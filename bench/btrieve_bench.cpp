@@ -597,7 +597,8 @@ void GetNextAll_SQLite(benchmark::State& state) {
     const int keyNumber = static_cast<int>(state.range(0));
     const std::string k = "k" + std::to_string(keyNumber);
     const Connection db(FileOf(kRecords));
-    const Statement s(db, "SELECT addr, d, " + k + " FROM r WHERE " + k + " IS NOT NULL ORDER BY " + IndexOrder(keyNumber));
+    const Statement s(db,
+                      "SELECT addr, d, " + k + " FROM r WHERE " + k + " IS NOT NULL ORDER BY " + IndexOrder(keyNumber));
     std::string rec(kLength, '\0'), key(256, '\0');
     for (auto _ : state) {
         int n = 0;

@@ -358,7 +358,8 @@ int Engine::Open(Args& a) {
     // The name is resolved once: the lock file and SQLite take the host path found here.
     std::filesystem::path host;
     struct stat st;
-    if (!fs::ResolveExisting(*name, host, st)) return host.empty() ? StatusFileNotFound : StatusForErrno(errno, StatusIoError);
+    if (!fs::ResolveExisting(*name, host, st))
+        return host.empty() ? StatusFileNotFound : StatusForErrno(errno, StatusIoError);
     if (!S_ISREG(st.st_mode)) return StatusFileNotFound;
     const bool exclusive = mode == OpenExclusive;
 

@@ -156,7 +156,8 @@ int Engine::Join(FileShared& f) {
         if (c.db == nullptr || c.closeAfterTransaction || c.attached.empty() || c.attached.front().file != &f)
             if (const int status = Connect(f); status != StatusOk) return status;
         c.busy = BusyContext{&f, true, false, false, NowNs() + kReadWaitNs};
-        if (sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return StatusFor(sqlite3_errcode(c.db));
+        if (sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return StatusFor(sqlite3_errcode(c.db));
         tx_.begun = true;
     }
     TxConnection::Attachment* a = c.Find(f);
