@@ -51,6 +51,7 @@
 #include "tables/LegacyEngine.h"
 #include "tables/forms/EmpTabu.h"
 #include "tables/forms/GrpRateU.h"
+#include "tables/forms/SYSOPU.h"
 #include "tables/forms/Tableu.h"
 
 namespace {
@@ -545,6 +546,7 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     case Act::Report:
     case Act::Unpost: RunReportScreen(def); return;
     case Act::StmtChar: StmtCharMIClick(); return;
+    case Act::SysOp: SysOpMIClick(); return;
     case Act::Conflict: CallConflicts(); return;
     case Act::ReportSetup: RunForm<TRepSysF>(*this, nullptr); return;
     case Act::InstallUpgrade: return;
@@ -594,6 +596,21 @@ void TQvlMainF::StmtCharMIClick() {
     const int page = form.PageControl1->currentIndex();
     WriteHostValue("TSCTabSheet", std::to_string(page));
     WriteHostValue("TSCTransDetailTab", page == 6 ? std::to_string(form.TscTransDetailChoice) : "-1");
+}
+
+void TQvlMainF::SysOpMIClick() {
+    Hourglass();
+    FormInitOk = false;
+    auto* created = new TSysOpF(this);
+    if (!FormInitOk) {
+        DefaultCursor();
+        return;
+    }
+    const std::unique_ptr<TSysOpF> form(created);
+    form->SysOpTabIndex = HostPage("SysOpTabSheet");
+    DefaultCursor();
+    ui::ShowModal(*form);
+    WriteHostValue("SysOpTabSheet", std::to_string(form->PageControl1->currentIndex()));
 }
 
 void TQvlMainF::NarrDescMIClick(QAction& item) {

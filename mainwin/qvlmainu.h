@@ -240,6 +240,8 @@ public:
     void RunReportScreen(const MenuItemDef& def);
     // The statement format editor, on the page it was left on.
     void StmtCharMIClick();
+    // System Options, opened on the page it was left on.
+    void SysOpMIClick();
     bool CallConflicts();
     // The main window's messages from the suite's programs.
     bus::LRESULT DefaultHandler(bus::UINT message, bus::WPARAM wParam, bus::LPARAM lParam);

@@ -125,6 +125,19 @@ TInvoiceNumberWrite WriteLastInvoiceUsed(titan::TTable& table, std::string_view 
     });
 }
 
+TInvoiceNumberWrite RaiseLastInvoiceUsed(titan::TTable& table, std::string_view number, std::string& current) {
+    return WriteOnHeader(table, [&](std::string& field) {
+        if (!LastInvoiceUsedField(number, field)) return TInvoiceNumberWrite::Refused;
+        const std::string stored = table.FieldByName("LastInvoiceUsed").AsBytes();
+        std::int64_t now = 0, wanted = 0;
+        if (LastInvoiceUsedNumber(stored, now) && LastInvoiceUsedNumber(field, wanted) && wanted < now) {
+            current = rtl::Trim(stored);
+            return TInvoiceNumberWrite::BelowCurrent;
+        }
+        return TInvoiceNumberWrite::Written;
+    });
+}
+
 TInvoiceNumberWrite WriteHighestInvNumPlus1(titan::TTable& table, std::string& number) {
     std::string next;
     const TInvoiceNumberWrite result = WriteOnHeader(table, [&](std::string& field) {

@@ -83,10 +83,15 @@ enum class TInvoiceNumberWrite {
     NotDetermined,  // the next number could not be worked out from the billing data
     Refused,        // no header, a number that is no whole number of up to 8 digits, or
                     // the edit or the post failed (the record is left as it was)
+    BelowCurrent,   // the number is below the one the header holds now
 };
 // Writes number into LastInvoiceUsed of the header: the table goes into edit state (the
 // header's lock), the field is set, the record posted. The other bytes stay as read.
 TInvoiceNumberWrite WriteLastInvoiceUsed(titan::TTable& table, std::string_view number);
+// The same, refusing a number below the one the header holds when its lock is taken:
+// another station may have billed since the screen read it, and going back would issue
+// its numbers again. The number held then goes into current.
+TInvoiceNumberWrite RaiseLastInvoiceUsed(titan::TTable& table, std::string_view number, std::string& current);
 // The same with GetHighestInvNumPlus1's number, worked out while the header is locked, so
 // that no other station's System Options can write its own in between. The number
 // written goes into number.
