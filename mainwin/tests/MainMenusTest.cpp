@@ -22,6 +22,7 @@
 #include "mainwin/Unavailable.h"
 #include "mainwin/qvlmainu.h"
 #include "mainwin/MenuTable.h"
+#include "tables/forms/SYSOPU.h"
 #include "mainwin/tests/MainwinFixture.h"
 #include "mainwin/tests/MenuKit.h"
 #include "platform/rtl/Text.h"
@@ -82,7 +83,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(row.toInt())];
         static const std::set<Act> built = {Act::CodeTable, Act::Employees, Act::GroupRate,
                                             Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict,
-                                            Act::ReportSetup};
+                                            Act::ReportSetup, Act::SysOp};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 
@@ -108,7 +109,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         said.insert(text);
     }
     EXPECT_GT(pending, 100) << "the tree's items are reached";
-    for (const char* expected : {"System Options", "Compress", "Erase data", "Dashboard",
+    for (const char* expected : {"Compress", "Erase data", "Dashboard",
                                  "Ricoh upload", "Resize screen", "Backup Reminder"})
         EXPECT_TRUE(said.count(expected + kNotYet)) << expected;
 }
@@ -119,7 +120,6 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
         std::vector<std::string> path;
         std::string what;
     } cases[] = {
-        {{"Main Menu", "Tables", "System Options", "System Options"}, "System Options"},
         {{"Main Menu", "File Utilities", "Compress", "Transaction files", "History fee (HFee.lf)"}, "Compress"},
         {{"Main Menu", "File Utilities", "Erase data", "Erase all files"}, "Erase data"},
         {{"Main Menu", "File Utilities", "Invoice Search & Repair"}, "Invoice Search & Repair"},
@@ -188,6 +188,27 @@ TEST_F(MainMenus, EachPopupButtonOpensItsPopup) {
     ui_->PushModal([](QDialog&) { return ui::mrCancel; });
     F().ConflictsSB->click();
     EXPECT_EQ(Texts(), std::vector<std::string>{"ConfF"});
+}
+
+TEST_F(MainMenus, SystemOptionsOpenOnThePageTheyWereLeftOn) {
+    StartLoggedIn();
+    QAction* item = F().MenuItem("SysOpMI");
+    ASSERT_NE(item, nullptr);
+    for (const auto& [stored, shown, left] : {std::tuple{"", TSysOpF::TableValidationPage, TSysOpF::MiscPage},
+                                              std::tuple{"6", TSysOpF::MiscPage, TSysOpF::PaymentsPage}}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(WriteHostValue("SysOpTabSheet", stored));
+        ui_->ClearShown();
+        ui_->PushModal([shown = shown, left = left](QDialog& form) {
+            auto& options = dynamic_cast<TSysOpF&>(form);
+            EXPECT_EQ(options.PageControl1->currentIndex(), shown);
+            options.PageControl1->setCurrentIndex(left);
+            return ui::mrCancel;
+        });
+        item->trigger();
+        EXPECT_EQ(Texts(), std::vector<std::string>{"SysOpF"});
+        EXPECT_EQ(ReadHostValue("SysOpTabSheet"), std::to_string(left));
+    }
 }
 
 // ---- Options kept in the registry --------------------------------------------------------------

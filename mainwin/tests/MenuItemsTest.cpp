@@ -98,7 +98,7 @@ const std::map<std::string, Expect>& Expected() {
         {"Harbrook Import Matters", {"SF1", "form"}},
         {"Harbrook Merge Databases", {"SF19", "form"}},
         {"Statement Characteristics", {"FR22", "modal TscF keep"}},
-        {"System Options", {"FR26", "form"}},
+        {"System Options", {"FR26", "modal SysOpF keep"}},
         {"Report Setup", {"FR26", "modal RepSysF keep"}},
         {"System Options|Generic Import", {"FR26", "form"}},
         {"Generic Import Setup", {"FR26", "form"}},
