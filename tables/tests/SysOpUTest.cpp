@@ -544,6 +544,57 @@ TEST_F(SysOpFormTest, TheUserClicksAndTypesAndSaves) {
     EXPECT_EQ(testsupport::FieldText("SYSOP1", stored, "MaxChar"), "80 ");
 }
 
+TEST_F(SysOpFormTest, ZeroTypedAndSaveClickedOnTheMiscPage) {
+    data->Bills({{{"Client Code", "SMITH"}, {"Invoice Number", Rj("990", 8)}}});
+    auto f = Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->PageControl1->setCurrentIndex(TSysOpF::MiscPage);
+    QTest::mouseClick(f->IncreaseInvNumEB, Qt::LeftButton);
+    ASSERT_TRUE(f->IncreaseInvNumEB->hasFocus());
+    f->IncreaseInvNumEB->selectAll();
+    QTest::keyClicks(f->IncreaseInvNumEB, "0");
+    QTest::mouseClick(f->OKBB, Qt::LeftButton);
+    EXPECT_EQ(LastInvoiceUsed(), "     991") << "lower than the current number, as the billing data says";
+    EXPECT_EQ(Str(f->LastInvNoChgDBE->text()), "991");
+    EXPECT_EQ(ui->Texts(), Texts{});
+
+    // Leaving the box with a smaller number says so and brings the user back to it.
+    QTest::mouseClick(f->IncreaseInvNumEB, Qt::LeftButton);
+    f->IncreaseInvNumEB->selectAll();
+    QTest::keyClicks(f->IncreaseInvNumEB, "5");
+    QTest::keyClick(f->IncreaseInvNumEB, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->Texts(), Texts{kInvoiceWarning});
+    EXPECT_TRUE(f->IncreaseInvNumEB->hasFocus());
+}
+
+TEST_F(SysOpFormTest, WithoutTheRightTheBoxesThatTakeTypingSendTheFocusOn) {
+    ModuleFlags[ModSecurity] = 1;
+    FileRights.fill("Y");
+    FileRights[27] = "N";
+    auto f = Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    struct Case {
+        int page;
+        QWidget* entered;
+        QWidget* next;
+    };
+    const Case cases[] = {{TSysOpF::MiscPage, f->IncreaseInvNumEB, f->LastInvNoChgDBE},
+                          {TSysOpF::TableValidationPage, f->ValidationDBCB[4], f->CancelBB},
+                          {TSysOpF::DateEditsPage, f->PastFlagSE, f->CancelBB}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Str(c.entered->objectName()));
+        ui->ClearShown();
+        f->PageControl1->setCurrentIndex(c.page);
+        QTest::mouseClick(c.entered, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui->Texts(), Texts{NoAccessMsg});
+        EXPECT_TRUE(c.next->hasFocus());
+    }
+}
+
 TEST_F(SysOpFormTest, LabelTabPositionsFollowEachOther) {
     struct Case {
         const char *tab1, *tab2, *tab3;
