@@ -188,7 +188,13 @@ bool TSysOpEditor::BeginChange() {
     if (Changing()) return true;
     try {
         table_.Edit();
-        return Changing();
+        if (!Changing()) return false;
+        // Edit read the record again under the lock: what other stations wrote since
+        // the screen read it is what the change starts from.
+        const TSysOpRec now = SysOpRecFromTable(table_);
+        edited_ = MergeSysOpChange(stored_, edited_, now);
+        stored_ = now;
+        return true;
     } catch (const std::exception&) {
         return false;
     }

@@ -103,7 +103,9 @@ public:
     bool HasChanges() const;
 
     // The record's lock, held from the first change until Save or Discard. False when
-    // another station holds it (another user changing the options).
+    // another station holds it (another user changing the options). Taking it reads the
+    // record again: the stored record becomes the one read, and the edited one that with
+    // the changes already made.
     bool Changing() const;
     bool BeginChange();
 

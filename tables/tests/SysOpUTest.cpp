@@ -483,7 +483,9 @@ TEST_F(SysOpFormTest, TwoScreensAtOnceChangeTheOptionsOneAfterTheOther) {
     second->ClFinChgDBCB->click();
     EXPECT_EQ(ui->Texts(), Texts{kOneUser});
     first->OKBB->click();
+    EXPECT_FALSE(second->AltIDDBCB->isChecked()) << "the second screen shows what it read";
     second->ClFinChgDBCB->click();
+    EXPECT_TRUE(second->AltIDDBCB->isChecked()) << "its change starts from what the first one saved";
     second->OKBB->click();
     const std::string stored = SysOpBytes();
     EXPECT_EQ(stored[offsetof(TSysOpRec, AltIDCap)], 'Y') << "the second screen keeps the first one's change";
