@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -231,6 +232,11 @@ private:
 }  // namespace
 
 std::vector<std::string> FormGeometryFaults(const QWidget& form) { return Judge(form).Faults(); }
+
+std::vector<std::string> SettledFormFaults(const QWidget& form) {
+    QCoreApplication::processEvents();
+    return FormGeometryFaults(form);
+}
 
 std::vector<std::string> MenuFaults(const QMenu& menu) {
     std::vector<std::string> faults;

@@ -21,6 +21,10 @@ namespace testsupport {
 // the form ("GrpRateF/GroupTypeRG/GroupTypeRG0: ..."). Empty when the form is usable.
 std::vector<std::string> FormGeometryFaults(const QWidget& form);
 
+// The faults of the form once what the last step left to do is done (one turn of the
+// event loop), as the user sees it a moment later.
+std::vector<std::string> SettledFormFaults(const QWidget& form);
+
 // A menu shown as a popup: inside the screen, and each item's "&" an access key.
 std::vector<std::string> MenuFaults(const QMenu& menu);
 

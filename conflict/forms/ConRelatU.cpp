@@ -46,6 +46,7 @@ TConRelatF::TConRelatF(TConfDM& dm, QWidget* parent) : QDialog(parent), dm_(dm),
     RelatDBG->setObjectName("RelatDBG");
     RelatDBG->setHorizontalHeaderLabels({"Relationship Code", "Description"});
     RelatDBG->setItemDelegate(new TTypedCellDelegate({{5, true}, {50, false}}, RelatDBG));
+    forms::FitColumnTitles(*RelatDBG);
     top->addWidget(RelatDBG);
     auto* navigator = new QHBoxLayout;
     navigator_ = MakeNavigator(this, navigator, "RelatDBN", static_cast<int>(NavigateBtn::Refresh) + 1);

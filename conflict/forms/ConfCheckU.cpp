@@ -87,6 +87,33 @@ public:
     }
 };
 
+// The search view (and the report in it) in the option view's place while it is shown,
+// so that the report has the room the options had; hidden again, the options come back.
+// A focus among the options goes to `keep` first, as to Exit: leaving a control for
+// Exit chooses nothing.
+class ViewInPlace : public QObject {
+public:
+    ViewInPlace(QWidget& view, QWidget& replaced, QWidget& keep)
+        : QObject(&view), replaced_(replaced), keep_(keep) {
+        view.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        // The events of show() and hide() themselves, whether the form is on view or not.
+        if (event->type() == QEvent::ShowToParent) {
+            if (replaced_.isAncestorOf(QApplication::focusWidget())) keep_.setFocus(Qt::OtherFocusReason);
+            replaced_.hide();
+        }
+        if (event->type() == QEvent::HideToParent) replaced_.show();
+        return false;
+    }
+
+private:
+    QWidget& replaced_;
+    QWidget& keep_;
+};
+
 bool Within(const QWidget* box, const QWidget* w) { return w && (w == box || box->isAncestorOf(w)); }
 
 }  // namespace
@@ -116,6 +143,7 @@ TConCkF::TConCkF(std::string confWsid, bool remote, QWidget* parent)
     ShowPdfFile = [](const std::string& file) { return ShowPdf(file); };
     BuildForm();
     forms::IgnoreMouseWheel(*this);
+    forms::FollowContents(*this);
     FormCreate();
 }
 
@@ -191,7 +219,8 @@ void TConCkF::BuildForm() {
     cg->addWidget(CkMatterCB, 2, 1);
     cg->addWidget(CkMatterL, 3, 1);
     cg->addWidget(CkAllMattersCB, 4, 1);
-    grid->addWidget(CkClientMatterGB, 0, 2, 2, 1);
+    // In the place of the last name, which it takes turns with.
+    grid->addWidget(CkClientMatterGB, 0, 1, 2, 1);
     CkClientMatterGB->hide();
 
     FilesGB = new QGroupBox("Search in checked files", options);
@@ -240,11 +269,11 @@ void TConCkF::BuildForm() {
     BlankToRightCB = Box(ExtraQuestionsGB, "BlankToRightCB", " No alpha characters to RIGHT of search word");
     for (QCheckBox* b : {IncExpandedCB, IncFirstNamesCB, EmbeddedSearchCB, IncClCaAddCB, BlankToLeftCB, BlankToRightCB})
         eg->addWidget(b);
-    grid->addWidget(ExtraQuestionsGB, 2, 1, 1, 2);
+    grid->addWidget(ExtraQuestionsGB, 2, 1);
 
     ConflictTableL = new QLabel("Conflict table", options);
     ConflictTableL->setObjectName("ConflictTableL");
-    grid->addWidget(ConflictTableL, 3, 0, 1, 3);
+    grid->addWidget(ConflictTableL, 3, 0, 1, 2);
     ConflictDBG = new QTableWidget(0, 6, options);
     ConflictDBG->setObjectName("ConflictDBG");
     ConflictDBG->setHorizontalHeaderLabels({"Client", "Matter", "Last Name", "First Name", "Relationship", "Comment"});
@@ -258,7 +287,8 @@ void TConCkF::BuildForm() {
         const int unit = ConflictDBG->fontMetrics().averageCharWidth();
         for (int c = 0; c < 6; ++c) ConflictDBG->setColumnWidth(c, (chars[c] + 2) * unit);
     }
-    grid->addWidget(ConflictDBG, 4, 0, 1, 3);
+    forms::FitColumnTitles(*ConflictDBG);
+    grid->addWidget(ConflictDBG, 4, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     ConCkRunBB = MakeButton(this, "ConCkRunBB", "Run", "Run the conflicts check");
@@ -295,9 +325,12 @@ void TConCkF::BuildForm() {
     ViewRE->hide();
     sl->addWidget(SearchL);
     sl->addWidget(SearchPB);
-    sl->addWidget(ViewRE);
-    top->addWidget(SearchP);
+    // The report takes what room the panel has; without it the progress rows stay at the top.
+    sl->addWidget(ViewRE, 1);
+    sl->addStretch();
+    top->addWidget(SearchP, 1);
     SearchP->hide();
+    new ViewInPlace(*SearchP, *options, *Exit2BB);
 
     connect(CoriRG, &forms::RadioGroup::Clicked, this, [this](int) { CoriRGClick(); });
     connect(ConflictFileCB, &QCheckBox::toggled, this, [this] { ConflictFileCBClick(); });

@@ -214,6 +214,7 @@ void TConfF::Build() {
         ConflictDBG->setHorizontalHeaderItem(c, new QTableWidgetItem(kColumns[c].title));
         ConflictDBG->setColumnWidth(c, kColumns[c].width * kCharWidth);
     }
+    forms::FitColumnTitles(*ConflictDBG);
     ConflictDBG->setSelectionBehavior(QAbstractItemView::SelectRows);
     ConflictDBG->setSelectionMode(QAbstractItemView::SingleSelection);
     ConflictDBG->setAlternatingRowColors(false);
@@ -230,6 +231,7 @@ void TConfF::Build() {
     Panel5->setToolTip("This is your data path");
     layout->addWidget(Panel5);
     forms::IgnoreMouseWheel(*this);
+    forms::FollowContents(*this);
     BuildLookups();
 
     connect(ExitBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { ExitBBClick(); }));
@@ -324,6 +326,7 @@ void TConfF::FormCreate() {
 void TConfF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Panel5->setText(Q(DataPath));
+    forms::KeepOnScreen(*this);
     if (activated_) return;
     activated_ = true;
     ui::Guarded([this] { FormActivate(); });

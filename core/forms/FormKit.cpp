@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
@@ -131,7 +132,32 @@ private:
     QWidget& form_;
 };
 
+class ContentsFollower : public QObject {
+public:
+    explicit ContentsFollower(QWidget& form) : QObject(&form), form_(form) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::LayoutRequest || following_) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !form_.isVisible() || (widget != &form_ && !form_.isAncestorOf(widget))) return false;
+        following_ = true;
+        // From the inside out: each layout sizes its widget for the one around it.
+        for (QWidget* w = widget; w; w = w == &form_ ? nullptr : w->parentWidget())
+            if (QLayout* layout = w->layout()) layout->activate();
+        KeepOnScreen(form_);
+        following_ = false;
+        return false;
+    }
+
+private:
+    QWidget& form_;
+    bool following_ = false;
+};
+
 }  // namespace
+
+void FollowContents(QWidget& form) { new ContentsFollower(form); }
 
 void IgnoreMouseWheel(QWidget& form) { new WheelSwallower(form); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the forms share below the level of a form: a group of radio buttons that answers
 // by item index, a record navigator's row of buttons, a label that can be clicked, a row
-// of controls, column titles that fit, a form kept on the screen, and the mouse wheel
-// that a form ignores.
+// of controls, column titles that fit, a form kept on the screen as it grows, and the
+// mouse wheel that a form ignores.
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -85,6 +85,12 @@ int FitColumnTitles(QTableView& grid);
 // The form inside the screen's room for windows: no larger than that room (though never
 // smaller than its layout needs) and moved in where it stood out.
 void KeepOnScreen(QWidget& form);
+
+// The form follows what its controls come to need while it is shown (a label given a
+// longer text, a group shown): the layouts from the control up to the form are laid out
+// again at once, not one level each time the event loop comes round, and the form, grown,
+// is kept on the screen.
+void FollowContents(QWidget& form);
 
 // Every wheel event inside the form is swallowed: a turn of the wheel changes no value
 // and scrolls nothing. Controls added later are covered too.
