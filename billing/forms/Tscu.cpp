@@ -374,7 +374,11 @@ TTscF::TTscF(QWidget* owner) : QDialog(owner), Editor(DataPath) {
     Editor.Loading = false;
 }
 
-TTscF::~TTscF() = default;
+TTscF::~TTscF() {
+    // Deleting the controls takes the focus from the one that has it (a margin box says
+    // its editing finished), after this part of the form is gone: nothing may answer.
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 void TTscF::Build() {
     auto* top = new QVBoxLayout(this);
@@ -459,6 +463,8 @@ void TTscF::Build() {
     for (const auto& [page, kind, r2, field, caption, items, min, max, decimals] : Bindings())
         bound_.push_back(Bound{page, kind, r2, field, caption, items, min, max, decimals, nullptr});
     for (int p = 0; p < 15; ++p) PageControl1->addTab(BuildPage(p), QString::fromLatin1(kPages[p]));
+    // Fifteen pages' tabs take two screens' width in one line: they stand in rows.
+    top->insertWidget(top->indexOf(PageControl1), new forms::TabRows(*PageControl1, 5, this));
     connect(PageControl1, &QTabWidget::currentChanged, this, Slot([this](int index) {
                 if (filling_ || index == lastPage_) return;
                 if (!PageControl1Changing()) {
@@ -532,7 +538,7 @@ QWidget* TTscF::BuildPage(int page) {
         Bound& b = bound_[i];
         if (b.page != page) continue;
         const QString name = QString::fromStdString(b.Name());
-        const QString caption = Q(b.caption).replace("&&", "&");
+        const QString caption = Q(b.caption);
         switch (b.kind) {
             case Kind::Check: {
                 auto* box = new QCheckBox(caption, inner);

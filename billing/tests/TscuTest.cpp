@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "core/UserRights.h"
 #include "core/forms/FormKit.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/QtApp.h"
 
 namespace {
@@ -279,6 +281,45 @@ TEST_F(TscFormTest, TheSpacingPageIsLeftOnlyWithFiftyBetweenTheMargins) {
     EXPECT_EQ(ui->Texts().back(), "Save Changes?");
     EXPECT_EQ(Record1("A  1").Number("RightMargin"), 55);
     EXPECT_FALSE(f->Control<QCheckBox>("InchesCB")->isChecked());
+}
+
+// A click on a control of the page shown, scrolled to as the user scrolls the page.
+bool ClickOnPage(TTscF& f, QWidget& control) {
+    auto* page = qobject_cast<QScrollArea*>(f.PageControl1->currentWidget());
+    if (!page) return false;
+    page->ensureWidgetVisible(&control);
+    return testsupport::ClickWhereShown(control);
+}
+
+// The fifteen pages are chosen with the mouse from their rows of tabs, whose captions
+// show their "&" as one; a page's controls are then there to click, and the rows show the
+// page the form stays on when leaving one is refused.
+TEST_F(TscFormTest, APageIsChosenFromTheRowsOfTabsAndItsControlsClicked) {
+    auto f = OpenOnA();
+    f->show();
+    QCoreApplication::processEvents();
+    auto* rows = f->findChild<forms::TabRows*>("PageControl1Tabs");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->Button(13)->text().toStdString(), "Fin Chg, Sales Tax && Split");
+
+    ASSERT_TRUE(testsupport::ClickWhereShown(*rows->Button(4)));
+    EXPECT_EQ(f->PageControl1->currentIndex(), 4);
+    auto* zero = f->Control<QCheckBox>("PrintZeroBalStmtDBCB");
+    EXPECT_EQ(zero->text().toStdString(), "Print zero balance statements(only payments && adjustments)");
+    const bool was = zero->isChecked();
+    ASSERT_TRUE(ClickOnPage(*f, *zero));
+    EXPECT_NE(zero->isChecked(), was);
+    ui->PushAnswer(ui::mrNo);  // "Save Changes?" on leaving the page: the change is dropped
+
+    ASSERT_TRUE(testsupport::ClickWhereShown(*rows->Button(2)));
+    ASSERT_EQ(f->PageControl1->currentIndex(), 2);
+    ASSERT_TRUE(ClickOnPage(*f, *f->Control<QCheckBox>("InchesCB")));
+    f->Control<QSpinBox>("RightMarginDBSE")->setValue(54);  // left is 5
+    ASSERT_TRUE(testsupport::ClickWhereShown(*rows->Button(3)));
+    EXPECT_EQ(f->PageControl1->currentIndex(), 2);
+    EXPECT_TRUE(rows->Button(2)->isChecked());
+    EXPECT_FALSE(rows->Button(3)->isChecked());
+    EXPECT_EQ(ui->Texts().back(), billing::MarginsMsg);
 }
 
 TEST_F(TscFormTest, TheListShowsTheDescriptionOfTheRowUnderTheMouse) {

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
@@ -74,6 +76,41 @@ Navigator::Navigator(const QString& objectName, const std::vector<Item>& items, 
         buttons_.push_back(button);
     }
     layout->addStretch();
+}
+
+TabRows::TabRows(QTabWidget& tabs, int perRow, QWidget* parent) : QWidget(parent), tabs_(tabs) {
+    setObjectName(tabs.objectName() + "Tabs");
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    const int across = perRow < 1 ? 1 : perRow;
+    for (int i = 0; i < tabs.count(); ++i) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(tabs.objectName() + "Tab" + QString::number(i));
+        button->setText(tabs.tabText(i));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setChecked(i == tabs.currentIndex());
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(button, i / across, i % across);
+        // The tab widget says whether the page may change; the rows then show where it is.
+        connect(button, &QToolButton::clicked, this, [this, i] {
+            tabs_.setCurrentIndex(i);
+            buttons_[static_cast<std::size_t>(tabs_.currentIndex())]->setChecked(true);
+        });
+        // A page is shown only as the current one, however it came to be: its showing
+        // moves the rows even when the tab widget's own signal is held back.
+        tabs.widget(i)->installEventFilter(this);
+        buttons_.push_back(button);
+    }
+    tabs.tabBar()->hide();
+}
+
+bool TabRows::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent)
+        for (int i = 0; i < tabs_.count(); ++i)
+            if (tabs_.widget(i) == watched) buttons_[static_cast<std::size_t>(i)]->setChecked(true);
+    return QWidget::eventFilter(watched, event);
 }
 
 QHBoxLayout* Row(std::initializer_list<QWidget*> controls) {

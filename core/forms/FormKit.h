@@ -1,8 +1,8 @@
 #pragma once
 // What the forms share below the level of a form: a group of radio buttons that answers
-// by item index, a record navigator's row of buttons, a label that can be clicked, a row
-// of controls, column titles that fit, a form kept on the screen as it grows, and the
-// mouse wheel that a form ignores.
+// by item index, a record navigator's row of buttons, pages chosen from rows of buttons,
+// a label that can be clicked, a row of controls, column titles that fit, a form kept on
+// the screen as it grows, and the mouse wheel that a form ignores.
 #include <QGroupBox>
 #include <QLabel>
 #include <QToolButton>
@@ -15,6 +15,7 @@ class QButtonGroup;
 class QHBoxLayout;
 class QRadioButton;
 class QTableView;
+class QTabWidget;
 
 namespace forms {
 
@@ -59,6 +60,24 @@ signals:
     void Clicked(int index);
 
 private:
+    std::vector<QToolButton*> buttons_;
+};
+
+// A tab widget's pages chosen from rows of buttons, `perRow` a row, for more tabs than
+// one line of them can show: the tab widget's own line of tabs is hidden and the rows,
+// put above it, follow the page it shows, whoever changed it. Each button is named after
+// the tab widget and its page's index ("PageControl1Tab3") and shows the tab's text.
+class TabRows : public QWidget {
+    Q_OBJECT
+public:
+    TabRows(QTabWidget& tabs, int perRow, QWidget* parent);
+    QToolButton* Button(int index) const { return buttons_.at(static_cast<std::size_t>(index)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTabWidget& tabs_;
     std::vector<QToolButton*> buttons_;
 };
 

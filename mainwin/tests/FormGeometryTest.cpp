@@ -33,7 +33,7 @@ namespace {
 // forms beyond, and what it finds in them is shown but fails no case until they are done.
 const std::set<std::string> kReworkedElsewhere = {
     // billing cycle
-    "PostF", "TabSelF", "TscF", "UnpostItF", "UnpostF",
+    "PostF", "UnpostItF", "UnpostF",
     // report screen and Report Setup
     "FontF", "ListTypeF", "LookupF", "NuPrntF", "ReOrderF", "ReportF", "RepSysF",
     // working date
