@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/QvGlobals.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Seam.h"
@@ -76,10 +78,11 @@ void TUnpostItF::FormShow() {
 void TUnpostItF::AppOnIdle2() {
     if (!firstIdle_ || !run_) return;
     firstIdle_ = false;
-    // During the pass only the caption stays readable.
-    setFixedHeight(60);
+    // During the pass only the caption stays readable: the window as low as the bottom
+    // panel, all that is left in it, allows.
     for (QWidget* w : {static_cast<QWidget*>(StaticText1), static_cast<QWidget*>(InvNumST), Panel1, static_cast<QWidget*>(Panel3)})
         w->hide();
+    setFixedHeight(std::max(60, minimumSizeHint().height()));
     running_ = true;
     ran_ = true;
     engine_->RunPass(*run_);

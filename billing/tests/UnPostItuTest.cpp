@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include "billing/tests/PostKit.h"
+#include "billing/tests/UnpostKit.h"
 #include "platform/ui/Application.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
@@ -32,19 +33,7 @@ protected:
                             Bill("ACME", "1", "P", "450210", "H", "-1000.00", "101")});
         data->HistoryFees({Fee("ACME", "1", "F", " ", "450115", "1000.00", "1000.00", "101")});
     }
-    static billing::TUnpostRun Run101() {
-        billing::TUnpostRun run;
-        run.UnpostKind = 1;
-        run.UnpostInvCount = 1;
-        run.UnpostInvNum[0] = "101";
-        run.UnpostInclBFC = run.UnpostInclPAR = true;
-        run.UnpostClient = "ACME   ";
-        run.UnpostMatter = "      1";
-        run.UnpostBegDate = "010101";
-        run.UnpostEndDate = "999999";
-        run.ResetPass();
-        return run;
-    }
+    static billing::TUnpostRun Run101() { return unpostkit::InvoiceRun("101", "ACME", "1"); }
     testsupport::ScriptedUi ui_;
 };
 

@@ -12,6 +12,7 @@
 #include "billing/UnpostRun.h"
 #include "billing/UnpostWalk.h"
 #include "platform/rtl/SysUtils.h"
+#include "testsupport/DataFolder.h"
 
 namespace unpostkit {
 
@@ -37,6 +38,23 @@ inline billing::TUnpostSelection RangeSelection(const std::string& dataFolder) {
     s.EndDate = "451231";
     s.DataFolder = dataFolder;
     return s;
+}
+
+// One pass over one invoice of a case, billings, payments and adjustments, whatever its
+// billing date.
+inline billing::TUnpostRun InvoiceRun(const std::string& invoice, const std::string& client, const std::string& matter) {
+    billing::TUnpostRun run;
+    run.UnpostKind = 1;
+    run.UnpostInvCount = 1;
+    run.UnpostInvNum[0] = invoice;
+    run.UnpostInclBFC = run.UnpostInclPAR = true;
+    run.UnpostClient = client;
+    run.UnpostClient.resize(7, ' ');
+    run.UnpostMatter = testsupport::Rj(matter, 7);
+    run.UnpostBegDate = "010101";
+    run.UnpostEndDate = "999999";
+    run.ResetPass();
+    return run;
 }
 
 class RecordingRunner : public billing::TUnpostPassRunner {
