@@ -1,11 +1,13 @@
 #include "core/forms/SysDateu.h"
 
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/QvGlobals.h"
 #include "core/SysDateLogic.h"
@@ -19,17 +21,11 @@
 
 namespace {
 
-constexpr int kMargin = 8;
-constexpr int kPanelWidth = 340;
-constexpr int kPanelHeight = 176;
-constexpr int kBatchRows = 40;  // the two batch labels under the instructions
-
 std::string DayName(rtl::TDateTime date) { return rtl::FormatDateTime("dddd", date); }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const std::string& text, QRect geometry) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const std::string& text) {
     auto* label = new QLabel(rtl::ToQString(text), parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
     return label;
 }
 
@@ -39,35 +35,50 @@ TSysDateF::TSysDateF(QWidget* owner) : QDialog(owner) {
     setObjectName("SysDateF");
     setWindowTitle(rtl::ToQString(ProgramTitle));
 
+    auto* layout = new QVBoxLayout(this);
+    // The form is as large as what it shows, and no larger: the batch labels, when shown,
+    // take their rows under the instructions.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     Panel1 = new QWidget(this);
     Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(kMargin, kMargin, kPanelWidth, kPanelHeight);
+    layout->addWidget(Panel1);
+    auto* grid = new QGridLayout(Panel1);
+    grid->setContentsMargins(16, 12, 16, 8);
 
-    LabelToday = MakeLabel(Panel1, "LabelToday", "Today's date is", QRect(16, 12, 120, 20));
+    LabelToday = MakeLabel(Panel1, "LabelToday", "Today's date is");
     SysDateDTP = new forms::DateBox(Panel1);
     SysDateDTP->setObjectName("SysDateDTP");
-    SysDateDTP->setGeometry(16, 34, 130, 26);
     SysDateDTP->setCalendarPopup(true);
     SysDateDTP->setDateRange(QDate(1981, 1, 1), QDate(2079, 12, 31));
-    Label1 = MakeLabel(Panel1, "Label1", "", QRect(160, 38, 160, 20));
-    LabelWSID = MakeLabel(Panel1, "LabelWSID", "", QRect(16, 72, 40, 20));
-    LabelName = MakeLabel(Panel1, "LabelName", "Missing", QRect(60, 72, 264, 20));
+    Label1 = MakeLabel(Panel1, "Label1", "");
+    LabelWSID = MakeLabel(Panel1, "LabelWSID", "");
+    LabelName = MakeLabel(Panel1, "LabelName", "Missing");
     LabelInstructions = MakeLabel(Panel1, "LabelInstructions",
-                                  "To add your WSID to the list of Quorvant users, go to Options/WSID Names.",
-                                  QRect(16, 96, 308, 36));
+                                  "To add your WSID to the list of Quorvant users, go to Options/WSID Names.");
     LabelInstructions->setWordWrap(true);
-    LabelNumUnimportedBatches = MakeLabel(Panel1, "LabelNumUnimportedBatches", "", QRect(16, 136, 308, 18));
+    // The instructions in two lines.
+    LabelInstructions->setMinimumWidth(44 * LabelInstructions->fontMetrics().averageCharWidth());
+    LabelNumUnimportedBatches = MakeLabel(Panel1, "LabelNumUnimportedBatches", "");
     LabelNumUnimportedBatches->hide();
     LabelUnImportedclick = new forms::ClickLabel(
         rtl::ToQString("Click here to view them upon the close this window"), Panel1);
     LabelUnImportedclick->setObjectName("LabelUnImportedclick");
-    LabelUnImportedclick->setGeometry(16, 156, 308, 18);
     LabelUnImportedclick->setCursor(Qt::PointingHandCursor);
     LabelUnImportedclick->hide();
     OKBB = new QPushButton("OK", Panel1);
     OKBB->setObjectName("OKBB");
-    OKBB->setGeometry(130, 140, 80, 28);
     OKBB->setDefault(true);
+
+    grid->addWidget(LabelToday, 0, 0, 1, 2);
+    grid->addWidget(SysDateDTP, 1, 0);
+    grid->addWidget(Label1, 1, 1);
+    grid->addWidget(LabelWSID, 2, 0);
+    grid->addWidget(LabelName, 2, 1);
+    grid->addWidget(LabelInstructions, 3, 0, 1, 2);
+    grid->addWidget(LabelNumUnimportedBatches, 4, 0, 1, 2);
+    grid->addWidget(LabelUnImportedclick, 5, 0, 1, 2);
+    grid->addWidget(OKBB, 6, 0, 1, 2, Qt::AlignHCenter);
+    grid->setColumnStretch(1, 1);
 
     ClickTimer = new QTimer(this);
     ClickTimer->setObjectName("ClickTimer");
@@ -79,8 +90,9 @@ TSysDateF::TSysDateF(QWidget* owner) : QDialog(owner) {
     connect(LabelUnImportedclick, &forms::ClickLabel::Clicked, this,
             ui::GuardedSlot([this] { LabelUnImportedclickClick(); }));
     connect(ClickTimer, &QTimer::timeout, this, ui::GuardedSlot([this] { ClickTimerTimer(); }));
+    // The batch labels' texts come with the first activation.
+    forms::FollowContents(*this);
 
-    setFixedSize(kPanelWidth + 2 * kMargin, kPanelHeight + 2 * kMargin);
     FormInitOk = true;
 }
 
@@ -120,12 +132,6 @@ void TSysDateF::FormShow() {
 
 void TSysDateF::FormActivate() {
     if (!LabelNumUnimportedBatches->isHidden()) {
-        Panel1->resize(kPanelWidth, kPanelHeight + kBatchRows);
-        setFixedSize(kPanelWidth + 2 * kMargin, kPanelHeight + kBatchRows + 2 * kMargin);
-        LabelNumUnimportedBatches->move(16, LabelInstructions->geometry().bottom() + 4);
-        LabelUnImportedclick->move(16, LabelNumUnimportedBatches->geometry().bottom() + 4);
-        OKBB->move(OKBB->x(), LabelUnImportedclick->geometry().bottom() + 8);
-
         int count = 0;
         CountUnimportedBatches(count);
         const UnimportedBatchTexts texts = BatchTexts(count);
