@@ -45,6 +45,9 @@
 #include "platform/ui/Seam.h"
 #include "billing/forms/Tscu.h"
 #include "conflict/forms/ConflictU.h"
+#include "maintenance/imports/forms/CaseImpu.h"
+#include "maintenance/imports/forms/CltImpu.h"
+#include "maintenance/imports/forms/HBCaseImpu.h"
 #include "reports/forms/Reportu.h"
 #include "reports/forms/sysrepu.h"
 #include "tables/CodeTable.h"
@@ -549,6 +552,9 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     case Act::SysOp: SysOpMIClick(); return;
     case Act::Conflict: CallConflicts(); return;
     case Act::ReportSetup: RunForm<TRepSysF>(*this, nullptr); return;
+    case Act::ImportClients: RunForm<TCltImpF>(*this, nullptr); return;
+    case Act::ImportMatters: RunForm<TCaseImpF>(*this, nullptr); return;
+    case Act::HBImportMatters: RunForm<THBCaseImpF>(*this, nullptr); return;
     case Act::InstallUpgrade: return;
     default: break;
     }

@@ -292,17 +292,18 @@ void TImportRun::Finish() {
     CloseFiles();
 }
 
-bool TImportRun::RunAll(const std::string& inputName, const std::function<void()>& afterStep) {
+bool TImportRun::RunAll(const std::string& inputName, const TDriver& driver) {
     if (!Start(inputName)) return false;
-    while (Step(LinesPerStep))
-        if (afterStep) afterStep();
+    if (driver) driver(*this);
+    while (Step(LinesPerStep)) {
+    }
     Finish();
     return true;
 }
 
 bool TImportRun::ConvertBBClick(const std::string& inputText,
                                 const std::function<void(int mode, int rptNum)>& askPrintingChoices,
-                                const std::function<void()>& afterStep) {
+                                const TDriver& driver) {
     const std::string input = rtl::Trim(inputText);
     if (input.empty() || input == NoInputFile) {
         ui::ShowMessage("Please select a tab-delimited file.");
@@ -315,7 +316,7 @@ bool TImportRun::ConvertBBClick(const std::string& inputText,
     PrintDest = 0;
     if (askPrintingChoices) askPrintingChoices(1, ImportReportNumber);
     if (PrintDest == 0) return false;
-    if (!RunAll(input, afterStep)) return false;
+    if (!RunAll(input, driver)) return false;
     PrintReport(askPrintingChoices);
     ui::ShowMessage(SummaryMessage());
     return true;

@@ -127,9 +127,12 @@ public:
     void Cancel() { cancelled_ = true; }
     // Closes what the run opened and sets the reject summary; called once at the end.
     void Finish();
-    // Start, every Step and Finish; false when it could not start. afterStep runs after
-    // each piece of lines: the form shows the progress there and takes a Cancel.
-    bool RunAll(const std::string& inputName, const std::function<void()>& afterStep = {});
+    // Steps a started run until it ends: at once, or a piece at a time on the form's
+    // timer, showing the progress and taking a Cancel between two pieces.
+    using TDriver = std::function<void(TImportRun& run)>;
+    // Start, the driver (unset: every Step at once) and Finish; false when it could not
+    // start.
+    bool RunAll(const std::string& inputName, const TDriver& driver = {});
 
     // "Run Conversion": a blank or missing input is said; otherwise Printing Choices is
     // asked where the audit trail goes (mode 1, report 44), and with a destination the
@@ -137,8 +140,8 @@ public:
     // nothing ran.
     bool ConvertBBClick(const std::string& inputText,
                         const std::function<void(int mode, int rptNum)>& askPrintingChoices,
-                        const std::function<void()>& afterStep = {});
-    // Lines converted between two calls of afterStep.
+                        const TDriver& driver = {});
+    // Lines a driver converts in one Step.
     static constexpr int LinesPerStep = 200;
 
     // How far the run has read: bytes of the input read and the input's size.
