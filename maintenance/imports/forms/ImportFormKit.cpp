@@ -157,7 +157,12 @@ void TImportF::Build() {
         connect(SaveFileDefBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { SaveFileDefBBClick(); }));
         connect(ListBox2, &QListWidget::itemClicked, this,
                 [this](QListWidgetItem* item) { ui::Guarded([this, item] { ListBox2Click(ListBox2->row(item)); }); });
-        connect(FormatLB, &QListWidget::itemDoubleClicked, this, ui::GuardedSlot([this] { FormatLBDblClick(); }));
+        connect(FormatLB, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+            ui::Guarded([this, item] {
+                FormatLB->setCurrentItem(item);
+                FormatLBDblClick();
+            });
+        });
         connect(UpBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { UpBBClick(); }));
         connect(DownBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { DownBBClick(); }));
         connect(ConvertFile1, &QAction::triggered, this, ui::GuardedSlot([this] { ShowConvertScreen(); }));
