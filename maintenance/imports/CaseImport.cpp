@@ -4,7 +4,6 @@
 
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
-#include "core/RecordTransaction.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -109,8 +108,8 @@ bool TCaseImportBase::OpenFiles() {
     SysopTB.First();
     altIdCaps_ = !SysopTB.IsEmpty() && rtl::UpperCase(SysopTB.FieldByName("AltIDCap").AsString()) == "Y";
     SysopTB.Close();
-    retry_.Attach(CaseTB);
-    retry_.Attach(CaseDescTB);
+    AttachLockRetry(CaseTB);
+    AttachLockRetry(CaseDescTB);
     return true;
 }
 
@@ -151,7 +150,6 @@ void TCaseImportBase::NewCaseFields(TCaseValues& v, const std::string& code, con
 
 void TCaseImportBase::WriteCase(const std::string& code, const std::string& suffix, const TCaseValues& v,
                                 bool update) {
-    TRecordTransaction transaction;
     try {
         if (update) {
             if (!CaseTB.FindKey({code, suffix})) throw titan::EDatabaseError(titan::BtrieveErrorText(4), 4);
@@ -188,12 +186,15 @@ void TCaseImportBase::WriteCase(const std::string& code, const std::string& suff
                 AppendSideRec(CaseDescTB, line);
             }
         }
-        transaction.Commit();
     } catch (...) {
-        for (titan::TTable* t : {&CaseTB, &CaseDescTB})
-            if (t->State() == titan::TDataSetState::dsInsert || t->State() == titan::TDataSetState::dsEdit) t->Cancel();
+        CancelEdits();
         throw;
     }
+}
+
+void TCaseImportBase::CancelEdits() {
+    for (titan::TTable* t : {&CaseTB, &CaseDescTB})
+        if (t->State() == titan::TDataSetState::dsInsert || t->State() == titan::TDataSetState::dsEdit) t->Cancel();
 }
 
 // ---- The case import -------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 
 #include "maintenance/imports/ImportRun.h"
 #include "maintenance/records/SideRecs.h"
-#include "platform/titan/LockRetry.h"
 #include "platform/titan/Table.h"
 
 namespace imports {
@@ -73,12 +72,13 @@ public:
 protected:
     bool OpenFiles() override;
     void CloseFiles() override;
+    void CancelEdits() override;
 
     // The fields a new case takes without the line: its derived keys and empty totals.
     static void NewCaseFields(TCaseValues& v, const std::string& code, const std::string& suffix,
                               const std::string& first10);
-    // Writes the case and its description lines in one transaction: a new case is
-    // appended with every value; a case that exists (update) takes a value only where
+    // Writes the case and its description lines (the run holds the transaction that makes
+    // them one): a new case is appended with every value; a case that exists (update) takes a value only where
     // its field is blank or 0, and a description line only where it has none.
     void WriteCase(const std::string& code, const std::string& suffix, const TCaseValues& v, bool update);
 
@@ -86,7 +86,6 @@ private:
     TCaseClient client_;
     bool haveSave_ = false;
     bool altIdCaps_ = false;
-    titan::TLockRetry retry_;
 };
 
 // ---- The case import -------------------------------------------------------------------------

@@ -89,7 +89,7 @@ bool TClientImport::OpenFiles() {
     if (haveSave_ && !OpenImportTable(ClientSaveTB, DataPath(), "ClntSave.lf", "Yclient", "\\ClntSave.lf  is missing. ",
                                       "\\ClntSave.lf file."))
         return false;
-    retry_.Attach(ClientTB);
+    AttachLockRetry(ClientTB);
     return true;
 }
 

@@ -8,7 +8,6 @@
 
 #include "maintenance/imports/ImportRun.h"
 #include "maintenance/records/SideRecs.h"
-#include "platform/titan/LockRetry.h"
 #include "platform/titan/Table.h"
 
 namespace imports {
@@ -55,7 +54,6 @@ private:
     std::vector<TFormatEntry> entries_;
     TClientRec client_;
     bool haveSave_ = false;
-    titan::TLockRetry retry_;
 };
 
 }  // namespace imports

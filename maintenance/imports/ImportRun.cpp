@@ -6,6 +6,7 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
+#include "core/RecordTransaction.h"
 #include "core/ReportPrinter.h"
 #include "maintenance/records/SideRecs.h"
 #include "platform/fs/Files.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/titan/DbErrors.h"
+#include "platform/titan/LockRetry.h"
 #include "platform/titan/Table.h"
 #include "platform/ui/Seam.h"
 
@@ -239,36 +241,124 @@ bool TImportRun::Start(const std::string& inputName) {
 
 std::uint64_t TImportRun::BytesRead() const { return std::min(bytesRead_, inputSize_); }
 
+void TImportRun::AttachLockRetry(titan::TTable& table) {
+    if (!retry_) retry_ = std::make_unique<titan::TLockRetry>();
+    const auto handler = [this](titan::TTable& t, const titan::EDatabaseError& e, titan::TDataAction& action) {
+        if (batching_) action = titan::daFail;
+        else retry_->EditError(t, e, action);
+    };
+    table.OnEditError = handler;
+    table.OnPostError = handler;
+    table.OnDeleteError = handler;
+}
+
+bool TImportRun::WriteWhole(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+                            std::vector<TProcessedLine>& entries, std::size_t& failed) {
+    struct Batching {
+        bool& on;
+        ~Batching() { on = false; }
+    } batching{batching_ = true};
+    failed = to;
+    try {
+        TRecordTransaction transaction;
+        for (std::size_t i = from; i < to; ++i) {
+            TProcessedLine entry;
+            entry.line = lines[i];
+            entry.reason = PrepForQv(entry.line);
+            failed = i;
+            // The first refused line of a run makes the reject file: that line goes alone.
+            if (entry.reason != 0 && !reject_) throw std::runtime_error("first reject");
+            if (entry.reason == 0) WriteRecords();
+            entries.push_back(std::move(entry));
+        }
+        failed = to;
+        transaction.Commit();
+        return true;
+    } catch (const std::exception&) {
+        CancelEdits();
+        entries.clear();
+        return false;
+    }
+}
+
+TProcessedLine TImportRun::WriteAlone(const std::string& line) {
+    TProcessedLine entry;
+    entry.line = line;
+    entry.reason = PrepForQv(line);
+    if (entry.reason != 0) return entry;
+    try {
+        TRecordTransaction transaction;
+        WriteRecords();
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        CancelEdits();
+        entry.reason = RejectNotWritten;
+        entry.notWritten = NotWrittenText(e);
+    }
+    return entry;
+}
+
+bool TImportRun::Record(TProcessedLine entry) {
+    if (entry.reason == 0) {
+        ++recordsImported_;
+    } else {
+        errorsSeen_ = true;
+        if (!WriteToRejectFile(entry.line)) return false;
+    }
+    processed_.push_back(std::move(entry));
+    return true;
+}
+
+void TImportRun::RecordWritten(std::vector<TProcessedLine>& entries) {
+    bool rejectsWritten = true;
+    for (TProcessedLine& entry : entries) {
+        ++linesRead_;
+        // The lines are written: a reject file that fails now still lists them all.
+        if (entry.reason == 0) {
+            ++recordsImported_;
+        } else {
+            errorsSeen_ = true;
+            if (rejectsWritten) rejectsWritten = WriteToRejectFile(entry.line);
+        }
+        processed_.push_back(std::move(entry));
+    }
+    if (!rejectsWritten) ended_ = true;
+}
+
 bool TImportRun::Step(int lines) {
     if (!started_ || ended_) return false;
-    for (int n = 0; n < lines; ++n) {
-        std::string line;
+    std::vector<std::string> batch;
+    for (std::string line; static_cast<int>(batch.size()) < lines;) {
         if (cancelled_ || !input_->ReadLine(line)) {
             ended_ = true;
             break;
         }
-        ++linesRead_;
         bytesRead_ += line.size() + 1;
-        TProcessedLine entry;
-        entry.line = line;
-        entry.reason = PrepForQv(line);
-        if (entry.reason == 0) {
-            try {
-                WriteRecords();
-                ++recordsImported_;
-            } catch (const std::exception& e) {
-                entry.reason = RejectNotWritten;
-                entry.notWritten = NotWrittenText(e);
+        batch.push_back(std::move(line));
+    }
+    const auto alone = [this](const std::string& line) {
+        ++linesRead_;
+        if (!Record(WriteAlone(line))) ended_ = true;
+    };
+    // The lines go whole; after a failure, those before the failing line go whole again,
+    // the failing one alone, and the rest whole as before.
+    for (std::size_t at = 0; at < batch.size() && !rejectFailed_;) {
+        std::vector<TProcessedLine> entries;
+        std::size_t failed = batch.size();
+        if (WriteWhole(batch, at, batch.size(), entries, failed)) {
+            RecordWritten(entries);
+            break;
+        }
+        if (failed > at) {
+            std::size_t again = failed;
+            if (WriteWhole(batch, at, failed, entries, again)) {
+                RecordWritten(entries);
+            } else {
+                for (std::size_t i = at; i < failed && !rejectFailed_; ++i) alone(batch[i]);
             }
         }
-        if (entry.reason != 0) {
-            errorsSeen_ = true;
-            if (!WriteToRejectFile(line)) {
-                ended_ = true;
-                break;
-            }
-        }
-        processed_.push_back(std::move(entry));
+        if (failed < batch.size() && !rejectFailed_) alone(batch[failed]);
+        at = failed + 1;
     }
     if (ended_ && input_->Failed()) {
         ErrorBox("Unable to read the file " + inputName_ + ".\r\rThe file could not be read to its end." + ContactSuffix);

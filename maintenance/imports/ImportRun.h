@@ -13,6 +13,13 @@
 // A line is imported only when everything it writes was written: a record the record
 // manager refuses (another workstation added it meanwhile, holds it, the disk is full)
 // rejects the line with the reason said, and the run goes on with the next line.
+//
+// The lines of one step are written in one transaction, so that a large file does not
+// pay a commit for every line. Nothing of a step is counted, listed or sent to the reject
+// file before its commit. When one of its writes fails, the step is undone; the lines
+// before the failing one are written whole again, the failing one alone in its own
+// transaction (the lock question asked as usual, and a refusal rejecting that line only),
+// and the rest of the step whole as before.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +34,7 @@ namespace print {
 class TextPrintFile;
 }
 namespace titan {
+class TLockRetry;
 class TTable;
 }
 
@@ -142,7 +150,7 @@ public:
                         const std::function<void(int mode, int rptNum)>& askPrintingChoices,
                         const TDriver& driver = {});
     // Lines a driver converts in one Step.
-    static constexpr int LinesPerStep = 200;
+    static constexpr int LinesPerStep = 1000;
 
     // How far the run has read: bytes of the input read and the input's size.
     std::uint64_t BytesRead() const;
@@ -175,17 +183,36 @@ protected:
     virtual void CloseFiles() = 0;
     // Converts one line and answers its reason code (0: the line is to be imported).
     virtual int PrepForQv(const std::string& line) = 0;
-    // Writes the line just accepted, all of it or none; the record manager's failure is
-    // raised.
+    // Writes the line just accepted, inside the transaction the run holds; the record
+    // manager's failure is raised.
     virtual void WriteRecords() = 0;
     // The text of one reason bit; empty for a bit without text.
     virtual std::string ReasonText(int bit) const = 0;
 
     const std::string& DataPath() const { return dataPath_; }
+    // Makes the lock policy the table's edit, post and delete error handler: silent
+    // retries, then the lock question. While a step is written whole, any error fails at
+    // once instead, and the step is done again a line at a time.
+    void AttachLockRetry(titan::TTable& table);
+    // The tables a failed write may leave in edit or insert mode, cancelled after it.
+    virtual void CancelEdits() {}
 
 private:
     bool CreateRejectFile();
     bool WriteToRejectFile(const std::string& line);
+    // Lines from to to converted and written in one transaction, their entries given;
+    // false, with nothing of them kept, when a write or the commit failed or a first reject
+    // file is due. failed: the line whose write failed or that is due to make the reject
+    // file, or `to` when the commit failed.
+    bool WriteWhole(const std::vector<std::string>& lines, std::size_t from, std::size_t to,
+                    std::vector<TProcessedLine>& entries, std::size_t& failed);
+    // Lines written whole, counted and listed, the rejected ones sent to the reject file.
+    void RecordWritten(std::vector<TProcessedLine>& entries);
+    // One line converted and written in a transaction of its own.
+    TProcessedLine WriteAlone(const std::string& line);
+    // The entry counted, listed and a rejected line sent to the reject file; false when
+    // the reject file failed.
+    bool Record(TProcessedLine entry);
 
     std::string dataPath_;
     TImportTexts texts_;
@@ -205,6 +232,8 @@ private:
     std::string rejectLine_;
     std::string stopNote_;
     std::vector<TProcessedLine> processed_;
+    bool batching_ = false;
+    std::unique_ptr<titan::TLockRetry> retry_;
 };
 
 // Opens a data file of a run on key 1 (or the index named): the data folder, a backslash, the file's name,

@@ -171,7 +171,8 @@ TEST_F(ImportFormsTest, ACaseFormatNeedsTheClientAndTheSuffix) {
 // cannot be closed or run again.
 TEST_F(ImportFormsTest, ALongRunShowsItsProgressAndStopsAtCancel) {
     std::string bytes;
-    for (int i = 0; i < 1000; ++i) bytes += "C" + std::to_string(i) + "\tAnn\tLee\r\n";
+    const int piece = imports::TImportRun::LinesPerStep;
+    for (int i = 0; i < piece * 5 / 2; ++i) bytes += "C" + std::to_string(i) + "\tAnn\tLee\r\n";
     const std::string input = Input("MANY.TXT", bytes);
     imports::SaveToFmtFile(dataPath, "ClImpFmt", "%0%1%2%");
     TCltImpF form;
@@ -196,13 +197,16 @@ TEST_F(ImportFormsTest, ALongRunShowsItsProgressAndStopsAtCancel) {
     };
     QTest::mouseClick(form.ConvertBB, Qt::LeftButton);
     ASSERT_NE(form.LastRun(), nullptr);
-    EXPECT_EQ(form.LastRun()->LinesRead(), imports::TImportRun::LinesPerStep);
-    EXPECT_EQ(form.LastRun()->RecordsImported(), imports::TImportRun::LinesPerStep);
-    EXPECT_EQ(data.Records("Yclient.lf").size(), static_cast<std::size_t>(imports::TImportRun::LinesPerStep));
+    const std::string n = std::to_string(piece);
+    EXPECT_EQ(form.LastRun()->LinesRead(), piece);
+    EXPECT_EQ(form.LastRun()->RecordsImported(), piece);
+    EXPECT_EQ(data.Records("Yclient.lf").size(), static_cast<std::size_t>(piece));
     EXPECT_EQ(ui->Texts().back(), "Client records from file " + input +
-                                      " have been imported to the Quorvant Client file.\r\r200 records were read.  "
-                                      "200 records were imported.\r\rThe import was cancelled after record 200.");
-    EXPECT_NE(DataText(dataPath + "\\AUDIT.TXT").find("The import was cancelled after record 200."), std::string::npos);
+                                      " have been imported to the Quorvant Client file.\r\r" + n +
+                                      " records were read.  " + n + " records were imported.\r\rThe import was "
+                                      "cancelled after record " + n + ".");
+    EXPECT_NE(DataText(dataPath + "\\AUDIT.TXT").find("The import was cancelled after record " + n + "."),
+              std::string::npos);
     EXPECT_FALSE(form.ProgressPB->isVisible());
     EXPECT_TRUE(form.ExitBB->isEnabled());
     QTest::mouseClick(form.ExitBB, Qt::LeftButton);

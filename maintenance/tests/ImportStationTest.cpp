@@ -30,28 +30,31 @@ protected:
 };
 
 // A new case whose description line 05 another workstation holds: the case is not left
-// behind without its line, and the next case of the file is imported.
+// behind without its line, and the cases before and after it in the file are imported,
+// each once.
 TEST_F(ImportStationTest, ACaseIsWrittenWithItsDescriptionLinesOrNotAtAll) {
     data.CaseDescriptions({{{"ClientCode", "SMITH"}, {"CaseSuffix", Rj("30", 7)}, {"DescNum", "05"}}});
     ImportStation station;
     ASSERT_EQ(station.LockRecord(dataPath + "\\Cdesc.lf", "SMITH  " + Rj("30", 7) + "05"), 0);
     ui->PushAnswer(ui::mrCancel);
 
-    const std::string input = Input("IN.TXT", "SMITH\t30\tHeld case\tLine five\r\nSMITH\t31\tFree case\tFive\r\n");
+    const std::string input = Input(
+        "IN.TXT", "SMITH\t29\tFirst case\tFive\r\nSMITH\t30\tHeld case\tLine five\r\nSMITH\t31\tFree case\tFive\r\n");
     imports::TCaseImport run(dataPath);
     run.SetFormat("%0%1%32%36%");
     ASSERT_TRUE(run.ConvertBBClick(input, ToFile("AUDIT.TXT")));
 
-    EXPECT_EQ(run.LinesRead(), 2);
-    EXPECT_EQ(run.RecordsImported(), 1);
-    ASSERT_EQ(run.ProcessedLines().size(), 2u);
-    EXPECT_EQ(run.ProcessedLines()[0].reason, imports::RejectNotWritten);
-    EXPECT_EQ(run.ProcessedLines()[0].notWritten, "Not written: the record was in use at another workstation.");
-    const std::string cases = CaseDump();
-    EXPECT_EQ(cases.find("     30"), std::string::npos) << cases;
-    EXPECT_NE(cases.find("     31"), std::string::npos) << cases;
-    EXPECT_EQ(CaseDescDump(), "SMITH  |     30|05|" + std::string(50, ' ') + "\nSMITH  |     31|05|" +
-                                  siderectest::Padded("Five", 50) + "\n");
+    EXPECT_EQ(run.LinesRead(), 3);
+    EXPECT_EQ(run.RecordsImported(), 2);
+    ASSERT_EQ(run.ProcessedLines().size(), 3u);
+    EXPECT_EQ(run.ProcessedLines()[1].reason, imports::RejectNotWritten);
+    EXPECT_EQ(run.ProcessedLines()[1].notWritten, "Not written: the record was in use at another workstation.");
+    std::vector<std::string> suffixes;
+    for (const std::string& r : data.Records("Ycase.lf", 1)) suffixes.push_back(r.substr(11, 7));
+    EXPECT_EQ(suffixes, (std::vector<std::string>{"     29", "     31"}));
+    const std::string five = siderectest::Padded("Five", 50);
+    EXPECT_EQ(CaseDescDump(), "SMITH  |     29|05|" + five + "\nSMITH  |     30|05|" + std::string(50, ' ') +
+                                  "\nSMITH  |     31|05|" + five + "\n");
     EXPECT_EQ(DataText(run.RejectName()), "SMITH\t30\tHeld case\tLine five\r\n");
     testsupport::ExpectMatchesGolden(DataText(dataPath + "\\AUDIT.TXT"), kGolden / "CaseAuditHeld.txt");
 }
