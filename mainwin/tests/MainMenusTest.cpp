@@ -83,7 +83,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         const MenuItemDef& d = MenuItems()[static_cast<std::size_t>(row.toInt())];
         static const std::set<Act> built = {Act::CodeTable, Act::Employees, Act::GroupRate,
                                             Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict,
-                                            Act::ReportSetup, Act::SysOp};
+                                            Act::ReportSetup, Act::ImportClients, Act::ImportMatters,
+                                            Act::HBImportMatters, Act::SysOp};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 

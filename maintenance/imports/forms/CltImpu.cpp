@@ -10,7 +10,10 @@ TCltImpF::TCltImpF(QWidget* owner)
     : TImportF({"CltImpF", "Quorvant    Client Import", "ClientLB", "ClientUpBB", "ClientDownBB",
                 imports::ClientFieldEntries.data(), imports::ClientFieldEntries.size(), imports::ClientFiller,
                 imports::ClientFormatFile, imports::MaxClientEntries, {}, "ClientPaths", true},
-               owner) {}
+               owner) {
+    // Only the case imports offer to view a file.
+    Viewfile1->setVisible(false);
+}
 
 bool TCltImpF::StateZIPConflict(int field) {
     std::vector<std::string> names;
