@@ -46,6 +46,16 @@ TEST_F(ClientImportTest, FixtureFileGivesClientsRejectsAndAuditTrail) {
     EXPECT_EQ(ReadHostValue("ClientPaths"), input);
 }
 
+// Short pages: the page's end is looked for after each line of the list, never between
+// the two lines of a refused one, and the header of a new page has no empty line after it.
+TEST_F(ClientImportTest, TheAuditTrailBreaksItsPagesBetweenLines) {
+    const std::string input = InputFixture("CLIENTS.TXT", "ClientInput.txt");
+    imports::TClientImport run(dataPath);
+    run.SetFormat(kFormat);
+    ASSERT_TRUE(run.ConvertBBClick(input, ToFile("AUDIT.TXT", "14")));
+    testsupport::ExpectMatchesGolden(DataText(dataPath + "\\AUDIT.TXT"), kGolden / "ClientAuditPages.txt");
+}
+
 TEST_F(ClientImportTest, ACleanRunNamesNoRejectFile) {
     const std::string input = Input("GOOD.TXT", "A\tAnn\tLee\r\nB\tBo\tKim\n");
     imports::TClientImport run(dataPath);

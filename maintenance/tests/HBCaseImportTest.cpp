@@ -1,5 +1,5 @@
-// The insurer case import: its quoted format, and a fixture file of new cases and
-// refused lines that goes into the case and description files, the reject file and the
+// The insurer case import: its quoted format, and a fixture file of new cases, refused
+// lines and a case given twice that goes into the case and description files, the reject file and the
 // audit trail, each compared with the expected files in golden/.
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST_F(HBCaseImportTest, FixtureFileGivesCasesDescriptionsRejectsAndAuditTrail) 
     const std::string input = InputFixture("HBCASES.TXT", "HBCaseInput.txt");
     imports::THBCaseImport run(dataPath);
     ASSERT_TRUE(run.ConvertBBClick(input, ToFile("AUDIT.TXT")));
-    EXPECT_EQ(run.LinesRead(), 11);
+    EXPECT_EQ(run.LinesRead(), 12);
     EXPECT_EQ(run.RecordsImported(), 3);
     testsupport::ExpectMatchesGolden(CaseDump(), kGolden / "HBCaseRecords.txt");
     testsupport::ExpectMatchesGolden(CaseDescDump(), kGolden / "HBCaseDescRecords.txt");

@@ -39,12 +39,12 @@ void ImportTest::TearDown() {
     SideRecTest::TearDown();
 }
 
-std::function<void(int, int)> ImportTest::ToFile(const std::string& name) {
-    return [this, name](int, int rptNum) {
+std::function<void(int, int)> ImportTest::ToFile(const std::string& name, const std::string& pageLength) {
+    return [this, name, pageLength](int, int rptNum) {
         EXPECT_EQ(rptNum, 44);
         PrintDest = 100;
         PrintFullName = dataPath + "\\" + name;
-        PrintPageLen = "66";
+        PrintPageLen = pageLength;
         PrintSizeCode = "R";
     };
 }

@@ -21,8 +21,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Printing Choices answering with a text file of 66-line pages in the data folder.
-    std::function<void(int, int)> ToFile(const std::string& name);
+    // Printing Choices answering with a text file of 66-line pages (or of the length
+    // given) in the data folder.
+    std::function<void(int, int)> ToFile(const std::string& name, const std::string& pageLength = "66");
     // An input file in the folder IN.2026 of the data folder, with these bytes.
     std::string Input(const std::string& name, const std::string& bytes);
     // An input file holding a checked-in fixture.
