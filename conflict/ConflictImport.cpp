@@ -8,6 +8,7 @@
 #include "core/RegSettings.h"
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
+#include "maintenance/imports/ImportRun.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/TextLines.h"
 #include "platform/print/TextPrintFile.h"
@@ -25,8 +26,6 @@ const std::array<std::string, 7> ImportFieldEntries = {
 namespace {
 
 void ErrorBox(const std::string& text) { ui::MessageDlg(text, ui::mtError, {ui::mbOK}); }
-
-std::string FmtPath(const std::string& dataPath) { return dataPath + "\\CfImpFmt"; }
 
 const std::string kCantRun = "\r\rThis program can't be run without this file.\r\r";
 
@@ -87,34 +86,13 @@ std::string MissingFieldsMessage(const std::string& format) {
     return {};
 }
 
+// The format file is read and written as the data-maintenance imports keep theirs.
 bool ReadFmtFile(const std::string& dataPath, std::string& format) {
-    format.clear();
-    const std::string path = FmtPath(dataPath);
-    if (fs::FileExists(path)) {
-        const std::optional<std::string> bytes = fs::ReadFileBytes(path);
-        if (!bytes) {
-            ErrorBox("Unable to open (reset) file " + path + "." + kCantRun + "The file cannot be read." + ContactSuffix);
-            return false;
-        }
-        const std::vector<std::string> lines = fs::TextLines(*bytes);
-        if (!lines.empty()) format = lines.front();
-        return true;
-    }
-    if (!fs::WriteFileAtomic(path, "")) {
-        ErrorBox("Unable to open file " + path + "." + kCantRun + "The file cannot be created." + ContactSuffix);
-        return false;
-    }
-    return true;
+    return imports::ReadFmtFile(dataPath, "CfImpFmt", format);
 }
 
 bool SaveToFmtFile(const std::string& dataPath, const std::string& format) {
-    const std::string path = FmtPath(dataPath);
-    // Replaced as a whole, so a failed write leaves the saved format as it was.
-    if (!fs::WriteFileAtomic(path, rtl::Trim(format).empty() ? std::string() : format + "\r\n")) {
-        ErrorBox("Unable to open file " + path + "." + kCantRun + "The file cannot be written." + ContactSuffix);
-        return false;
-    }
-    return true;
+    return imports::SaveToFmtFile(dataPath, "CfImpFmt", format);
 }
 
 bool SaveAllFields(const std::string& dataPath, const std::vector<std::string>& shortNames) {
@@ -174,22 +152,9 @@ std::vector<std::string> ReasonTexts(int reason) {
     return texts;
 }
 
-std::string RejectBase(const std::string& inputName) {
-    const std::size_t folder = inputName.find_last_of("\\/");
-    const std::size_t nameStart = folder == std::string::npos ? 0 : folder + 1;
-    const std::size_t dot = inputName.rfind('.');
-    if (dot == std::string::npos || dot < nameStart) return inputName;
-    return inputName.substr(0, dot);
-}
+std::string RejectBase(const std::string& inputName) { return imports::RejectBase(inputName); }
 
-std::optional<std::string> NextRejectName(const std::string& inputName) {
-    const std::string base = RejectBase(inputName);
-    for (int n = 1; n <= 99; ++n) {
-        const std::string name = base + (n < 10 ? ".R0" : ".R") + std::to_string(n);
-        if (!fs::FileExists(name)) return name;
-    }
-    return std::nullopt;
-}
+std::optional<std::string> NextRejectName(const std::string& inputName) { return imports::NextRejectName(inputName); }
 
 TConflictImport::TConflictImport(std::string dataPath) : dataPath_(std::move(dataPath)) {}
 TConflictImport::~TConflictImport() = default;
