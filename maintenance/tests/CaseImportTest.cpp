@@ -3,6 +3,7 @@
 // each compared with the expected files in golden/; and the five date layouts.
 #include <gtest/gtest.h>
 
+#include "core/QvGlobals.h"
 #include "maintenance/imports/CaseImport.h"
 #include "maintenance/tests/ImportKit.h"
 #include "platform/fs/Files.h"
@@ -142,6 +143,18 @@ TEST_F(CaseImportTest, TheSuffixMayComeBeforeTheClient) {
     EXPECT_EQ(run.RecordsImported(), 2);
     EXPECT_EQ(data.Records("Ycase.lf").size(), 2u);
     EXPECT_NE(CaseDump().find("SMITH  |      1|OLDALT"), std::string::npos);
+}
+
+// A data file the run needs that is missing ends it before any line is read.
+TEST_F(CaseImportTest, AMissingDescriptionFileEndsTheRunBeforeItsFirstLine) {
+    ASSERT_TRUE(fs::DeleteFile(dataPath + "\\Cdesc.lf"));
+    const std::string input = Input("IN.TXT", "SMITH\t7\tZZ\r\n");
+    imports::TCaseImport run(dataPath);
+    run.SetFormat("%0%1%4%");
+    EXPECT_FALSE(run.ConvertBBClick(input, ToFile("AUDIT.TXT")));
+    EXPECT_EQ(ui->Texts(), std::vector<std::string>{"File " + dataPath + "\\CDesc.lf  is missing. \r\r" + ContactSuffix});
+    EXPECT_EQ(data.Records("Ycase.lf").size(), 1u);
+    EXPECT_FALSE(fs::FileExists(dataPath + "\\AUDIT.TXT"));
 }
 
 }  // namespace
