@@ -117,6 +117,27 @@ bool TSearchNameFile::PostSrchName(const std::string& client, const std::string&
     return true;
 }
 
+bool TSearchNameFile::GetSearchNamesFromConflict(const std::string& clientText, const std::string& matterText,
+                                                 bool allMatters, bool byFirstName) {
+    titan::TTable& c = dm_.Conflict2TB;
+    if (!dm_.OpenTable(c)) return false;
+    c.SetIndexName("1");
+    const std::string client = rtl::Trim(clientText), matter = rtl::Trim(matterText);
+    if (allMatters) c.FindNearest({LeftIn(client, 7)});
+    else c.FindNearest({LeftIn(client, 7), RightIn(matter, 7)});
+    for (; !c.Eof(); c.Next()) {
+        if (rtl::Trim(c.FieldByName("Client").AsString()) != client) break;
+        if (!allMatters && rtl::Trim(c.FieldByName("Matter").AsString()) != matter) break;
+        const std::string key = LeftIn(c.FieldByName("LastNameCaps").AsString(), 30);
+        // Each name goes in once: a second would be searched, and its hits reported, twice.
+        const THeld held = Holds(key, c.FieldByName("FirstName").AsString(), byFirstName);
+        if (held == THeld::Name) continue;
+        DuplicateMark = held == THeld::LastName ? "Y" : " ";
+        if (!PostSrchName(c.FieldByName("Client").AsString(), c.FieldByName("Matter").AsString())) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> TSearchNameFile::GetAddSearchNames() {
     std::vector<std::string> names;
     titan::TTable& client = dm_.Client2TB;

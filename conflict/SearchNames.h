@@ -38,6 +38,12 @@ public:
     THeld Holds(const std::string& lastNameCaps, const std::string& firstName, bool byFirstName);
     // The current record of Conflict2TB as a search name of the client and matter.
     bool PostSrchName(const std::string& client, const std::string& matter);
+    // The names of the client's entries in the conflict file (of one matter, or of all
+    // of them), each once: a last name already held with another first name goes in
+    // marked as a duplicate, searched in the conflict file only. False when one could
+    // not be written (its message shown).
+    bool GetSearchNamesFromConflict(const std::string& client, const std::string& matter, bool allMatters,
+                                    bool byFirstName);
     // The additional names of AddNamesClient and AddNamesMatter: at most 21 words.
     std::vector<std::string> GetAddSearchNames();
     // A new work file holding the names kept by the user.

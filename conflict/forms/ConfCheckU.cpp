@@ -879,29 +879,6 @@ bool TConCkF::DoCkMatterExit() {
     return true;
 }
 
-bool TConCkF::GetSearchNamesFromConflict(TSearchNameFile& names) {
-    titan::TTable& c = dm_.Conflict2TB;
-    if (!dm_.OpenTable(c)) return false;
-    c.SetIndexName("1");
-    const std::string client = Trim(S(CkClientDBLUC->currentText()));
-    const std::string matter = Trim(S(CkMatterCB->currentText()));
-    const bool all = CkAllMattersCB->isChecked();
-    if (all) c.FindNearest({LeftIn(client, 7)});
-    else c.FindNearest({LeftIn(client, 7), RightIn(matter, 7)});
-    using THeld = TSearchNameFile::THeld;
-    for (; !c.Eof(); c.Next()) {
-        if (Trim(c.FieldByName("Client").AsString()) != client) break;
-        if (!all && Trim(c.FieldByName("Matter").AsString()) != matter) break;
-        const std::string key = LeftIn(c.FieldByName("LastNameCaps").AsString(), 30);
-        // Each name goes in once: a second would be searched, and its hits reported, twice.
-        const THeld held = names.Holds(key, c.FieldByName("FirstName").AsString(), IncFirstNamesCB->isChecked());
-        if (held == THeld::Name) continue;
-        names.DuplicateMark = held == THeld::LastName ? "Y" : " ";
-        if (!names.PostSrchName(c.FieldByName("Client").AsString(), c.FieldByName("Matter").AsString())) return false;
-    }
-    return true;
-}
-
 TCheckOptions TConCkF::Options() const {
     TCheckOptions o;
     o.ListMode = ListMode();
@@ -1043,7 +1020,9 @@ bool TConCkF::ConCkRunBBClick() {
         }
         dm_.SearchNameTB.SetIndexName("1");
         Trace("C", notListed ? "before GetSearchNamesFromCOnflict" : "before Get Search Names from Conflict (2)");
-        const bool walked = GetSearchNamesFromConflict(names);
+        const bool walked =
+            names.GetSearchNamesFromConflict(S(CkClientDBLUC->currentText()), S(CkMatterCB->currentText()),
+                                             CkAllMattersCB->isChecked(), IncFirstNamesCB->isChecked());
         Trace("C", notListed ? "after GetSearchNamesFromCOnflict" : "after Get Search Names from Conflict (2)");
         if (!walked) {
             names.DeleteSearchFile();

@@ -120,7 +120,6 @@ private:
     // A typed client code the client file does not hold; false when it is refused.
     bool CkClientDBLUCNotInList(const std::string& code);
     bool FillMatterList(const std::string& key);
-    bool GetSearchNamesFromConflict(class TSearchNameFile& names);
     // The search panel's progress back to nothing.
     void ClearPanel();
     void ShowReport();
