@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "conflict/ConflictReport.h"
+#include "conflict/SearchNames.h"
 #include "conflict/tests/ConflictKit.h"
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
@@ -190,6 +191,90 @@ TEST_F(ConflictReportTest, AClientMarkedOneIsInactiveInEveryLineThatNamesIt) {
                                         i2 + "4        Smith lease", i5 + "SMITH,Ada", "     Client file",
                                         i1 + "- OLD     (Inactive) Smith,Ada", "     Case file",
                                         i1 + "-OLD Smith,Ada  (inactive)", i2 + "4       Smith lease"}));
+}
+
+// A check on a list of names over every area as the screen runs it: the names gathered
+// from a client's entries into the work file, its own records left out, first names,
+// narrative codes expanded, addresses, deleted clients and cases, transaction
+// descriptions of fees, bills and history, and calendar items. The client and case of a
+// hit are looked up once for the whole report, and a description's text comes with its
+// hit: the report is the same to the byte.
+TEST_F(ConflictReportTest, AListCheckOverEveryAreaMatchesItsGolden) {
+    Firm();
+    data->Insert("Relat.lc", "RELAT", {{{"RelationCode", "WIT"}, {"Description", "Witness"}}});
+    data->Insert("Tsc.lc", "STCHAR1", {{{"TableName", "ALT"}, {"TableNameSuffix", "1"}, {"CaseDescCaption1", "Matter:"},
+                                        {"CaseDescCaption2", "Court:"}}});
+    data->CodeTables({{{"type code", "N"}, {"transaction type", " "}, {"code", "TCW"},
+                       {"Description", "Telephone conference with Jones"}}});
+    data->Clients({{{"Client Code", "OWN"}, {"Client Last Name", "Owner"}},
+                   {{"Client Code", "JO1"}, {"Client Last Name", "Jones"}, {"Client First Name", "Mary"},
+                    {"Second Name Line", "Jones Family Trust"}, {"Address Line 1", "4 Oak Rd"}, {"Phone 2", "555-0199"}},
+                   {{"Client Code", "OLD"}, {"Client Last Name", "Oldfield"}, {"Unassigned", "1"}}});
+    data->Insert("Clntsave.lf", "YCLIENT", {{{"Client Code", "GON"}, {"Client Last Name", "Smith"},
+                                            {"City", "Dover"}}});
+    data->Cases({{{"Client Code", "JO1"}, {"Case Suffix", Rj("12", 7)}, {"Description Line 1", "Jones v. Brown"},
+                  {"Alt Billing Format", "ALT"}, {"Resp Atty 2", "MK"}, {"Case Status 2", "H"},
+                  {"Date Opened", "450131"}, {"Date Closed", "460201"}},
+                 {{"Client Code", "OWN"}, {"Case Suffix", Rj("1", 7)}, {"Description Line 1", "Smith and Jones"}},
+                 {{"Client Code", "OLD"}, {"Case Suffix", Rj("2", 7)}, {"Description Line 1", "Old matter"}}});
+    data->Insert("Casesave.lf", "YCASE", {{{"Client Code", "GON"}, {"Case Suffix", Rj("3", 7)},
+                                           {"Description Line 1", "+TCW about the sale"}}});
+    data->CaseDescriptions({{{"ClientCode", "JO1"}, {"CaseSuffix", Rj("12", 7)}, {"DescNum", "02"},
+                             {"Descr", "Hearing before Judge Smith"}},
+                            {{"ClientCode", "JO1"}, {"CaseSuffix", Rj("12", 7)}, {"DescNum", "03"},
+                             {"Descr", "Second line"}}});
+    data->Insert("Caseaddr.lf", "CASEADDR", {{{"Client Code", "JO1"}, {"Case Suffix", Rj("12", 7)},
+                                             {"Address Type", "S"}, {"Name1", "Peter Jones"},
+                                             {"AddressLine1", "9 Pine St"}, {"City", "Salem"},
+                                             {"StateZipCountry", "OR"}, {"Phone1", "555-0142"}}});
+    const auto tr = [&](const std::string& seq, const std::string& suffix, const std::string& text) {
+        data->Insert("Trdesc.lf", "TRDESC", {{{"SequenceNumber", seq}, {"SequenceSuffix", suffix}, {"Description", text}}});
+    };
+    tr("00000011", "1", "+TCW regarding the lease");
+    tr("00000012", "1", "Letter to Mr Smith about the");
+    tr("00000012", "2", "hearing, and a long second line that runs on past the ninety columns of a line");
+    tr("00000013", "1", "Call with Smith");
+    tr("00000014", "1", "Smith deposition");
+    tr("00000015", "1", "Draft for Jones, no transaction");
+    data->Fees({{{"Client Code", "JO1"}, {"Case Suffix", Rj("12", 7)}, {"Type", "F"}, {"Transaction Date", "2025-03-04"},
+                 {"Sub Type", " "}, {"Employee Code", "JS"}, {"Sequence Number", "00000011"}},
+                {{"Client Code", "ABC"}, {"Case Suffix", Rj("1", 7)}, {"Type", "C"}, {"Transaction Date", "2025-03-05"},
+                 {"Sub Type", "I"}, {"Employee Code", "JS"}, {"Sequence Number", "00000012"}}});
+    data->HistoryFees({{{"Client Code", "OLD"}, {"Case Suffix", Rj("2", 7)}, {"Type", "T"},
+                        {"Transaction Date", "2024-01-02"}, {"Sub Type", "C"}, {"Sequence Number", "00000013"}}});
+    data->HistoryBills({{{"Client Code", "GON"}, {"Case Suffix", Rj("3", 7)}, {"Type", "P"},
+                         {"Transaction Date", "2023-07-08"}, {"Sequence Number", "00000014"}}});
+    data->Insert("Cal.lf", "CALENDAR", {{{"Client", "JO1"}, {"Case", Rj("12", 7)}, {"Date", "450302"}, {"Time", "0930"},
+                                         {"Atty", "JS"}, {"JoinPrefix", "J1"}, {"JoinSuffix", "1"},
+                                         {"ItemDesc1", "Deposition of"}, {"ItemDesc2", "Smith"},
+                                         {"PlaceName", "Court house"}, {"OppAtty", "Jones"}}});
+    Conflict("OWN", "1", "Smith", "John");
+    Conflict("OWN", "1", "Jones", "");
+    Conflict("OWN", "", "Smith", "Jane");
+    Conflict("JO1", "12", "Jones", "Peter", "WIT", "Met at the hearing");
+    Conflict("OLD", "2", "Jones", "Mary");
+    Conflict("GON", "3", "Smithers");
+
+    TCheckOptions o;
+    o.ListMode = true;
+    o.OwnClient = "OWN";
+    o.AllMatters = true;
+    o.Conflict = o.Client = o.Matter = o.Employee = o.TrDesc = o.Calendar = true;
+    o.Addresses = o.Expanded = o.FirstNames = true;
+    o.BlankRight = true;
+    conflict::TSearchNameFile names(*dm, data->TemplateFolder(), "T1");
+    ASSERT_TRUE(names.CreateCSFile());
+    ASSERT_TRUE(names.GetSearchNamesFromConflict("OWN", "", true, true));
+    conflict::TCheckEvents events;
+    conflict::TConflictCheck check(*dm, o, events);
+    ASSERT_TRUE(check.LoadSearchNames(names.SearchNameCount));
+    ASSERT_TRUE(check.RunTheReport());
+    conflict::TConflictReport report(*dm, check, o, 66);
+    report.DateText = "12/27/2026";
+    report.TimeText = "9:30:00 AM";
+    ASSERT_TRUE(report.PrintTheReport());
+    names.DeleteSearchFile();
+    testsupport::ExpectMatchesGolden(Text(report.Lines()), kGolden / "ConflictReportList.txt");
 }
 
 TEST(ConflictReportText, TransactionTypeNames) {
