@@ -229,6 +229,7 @@ bool TConflictCheck::SetUpDisplay() {
 
 bool TConflictCheck::RunTheReport() {
     ConflictResultList.clear();
+    TransactionTexts.clear();
     StopPoint = 0;
     stopRequested_ = false;
     counts_.fill(0);
@@ -678,6 +679,7 @@ void TConflictCheck::TrDescPass() {
             SearchInThis(Expanded(text, true), aTrDesc, [&]() -> std::optional<std::string> {
                 GetTransDetail(sequence);
                 if (o_.DateRange && (trans_.Date < o_.DateFrom || trans_.Date > o_.DateTo)) return std::nullopt;
+                TransactionTexts.emplace(sequence, text);
                 return "51" + LeftIn(trans_.Client, 7) + LeftIn(Trim(trans_.Suffix), 7) + LeftIn(trans_.Type, 1) +
                        LeftIn(trans_.Date, 6) + LeftIn(trans_.SubType, 1) + LeftIn(trans_.Employee, 4) + sequence;
             });

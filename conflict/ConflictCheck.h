@@ -117,6 +117,9 @@ public:
     std::array<int, AreaCount + 1> AreaFound{};
     int TotalFinds = 0;
     int StopPoint = 0;  // the walk number of the pass the user stopped in
+    // The text of each transaction with a hit, its description lines as read, by the
+    // sequence number its result lines carry: the report prints it without reading again.
+    std::unordered_map<std::string, std::string> TransactionTexts;
     int TotalRecords = 0;
 
     // The narrative list (code in 3 + description in 120), for the report.

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_set>
+
+#include "conflict/AreaWalk.h"
 
 #include "core/BFilesU.h"
 #include "core/DynCharArr.h"
@@ -120,12 +123,98 @@ std::string TransactionTypeName(const std::string& type, const std::string& subT
 
 // ---- The report ------------------------------------------------------------------------
 
+// The records of one file that the report looks up by their key, each read once: a
+// report that names many of them reads the whole file in one walk, one that names few
+// finds each on its own.
+class TConflictReport::TKeyedFile {
+public:
+    // The key fields, in order, make the bytes a record is found by.
+    TKeyedFile(titan::TTable& table, std::initializer_list<const char*> keyFields)
+        : table_(table), keyFields_(keyFields) {}
+
+    void Want(const std::string& key) { wanted_.insert(key); }
+    // The record of the key, nullptr when the file has none or cannot be opened.
+    const std::string* Find(TConfDM& dm, const std::string& key) {
+        if (!opened_ && !Open(dm)) return nullptr;
+        if (!walk_) return nullptr;
+        auto it = found_.find(key);
+        if (it == found_.end()) {
+            std::optional<std::string> record;
+            if (walk_->FindKey(key)) record = std::string(walk_->Record());
+            it = found_.emplace(key, std::move(record)).first;
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+    // A find costs about as much as reading this many records in a walk.
+    static constexpr long long kRecordsPerFind = 16;
+
+    bool Open(TConfDM& dm) {
+        opened_ = true;
+        if (!dm.OpenTable(table_)) return false;
+        table_.SetIndexName("1");
+        for (const char* name : keyFields_) keys_.push_back(&TableField(table_, name));
+        walk_ = std::make_unique<TAreaWalk>(table_);
+        if (static_cast<long long>(wanted_.size()) * kRecordsPerFind < table_.RecordCount()) return true;
+        for (const std::string& key : wanted_) found_.emplace(key, std::nullopt);
+        for (bool more = walk_->First(); more; more = walk_->Next()) {
+            std::string key;
+            for (const titan::FieldDef* f : keys_) key += walk_->Bytes(*f);
+            const auto it = found_.find(key);
+            // Equal keys are refused by these files; the first read stands as a find's would.
+            if (it != found_.end() && !it->second) it->second = std::string(walk_->Record());
+        }
+        return true;
+    }
+
+    titan::TTable& table_;
+    std::vector<const char*> keyFields_;
+    std::vector<const titan::FieldDef*> keys_;
+    std::unique_ptr<TAreaWalk> walk_;
+    std::unordered_set<std::string> wanted_;
+    std::unordered_map<std::string, std::optional<std::string>> found_;
+    bool opened_ = false;
+};
+
 TConflictReport::TConflictReport(TConfDM& dm, TConflictCheck& check, TCheckOptions options, int pageLength)
     : dm_(dm), check_(check), o_(std::move(options)), pageLength_(pageLength) {
     o_.SecondWord = AnsiUpperCase(Trim(o_.SecondWord));
     o_.ExclusionWord = AnsiUpperCase(Trim(o_.ExclusionWord));
     DateText = rtl::DateToStr(SysDate);
     TimeText = rtl::TimeToStr(rtl::Now());
+}
+
+TConflictReport::~TConflictReport() = default;
+
+namespace {
+
+// The key bytes of the look-ups: a client code, a case's client code and suffix.
+std::string ClientKey(const std::string& client) { return LeftIn(Trim(client), 7); }
+std::string CaseKey(const std::string& client, const std::string& matter) {
+    return LeftIn(Trim(client), 7) + RightIn(Trim(matter), 7);
+}
+
+}  // namespace
+
+void TConflictReport::WantRecords(const std::vector<std::string>& list) {
+    for (int live = 0; live < 2; ++live) {
+        clients_[live] = std::make_unique<TKeyedFile>(live == 0 ? dm_.ClientTB : dm_.ClientSaveTB,
+                                                      std::initializer_list<const char*>{"Client Code"});
+        cases_[live] = std::make_unique<TKeyedFile>(live == 0 ? dm_.CaseTB : dm_.CaseSaveTB,
+                                                    std::initializer_list<const char*>{"Client Code", "Case Suffix"});
+    }
+    for (const std::string& line : list) {
+        const int group = GroupOf(line);
+        if (group != 1 && group != 3 && group != 5 && group != 6) continue;
+        const std::string client = Sub(line, 53, 7);
+        const bool inactive = (group == 1 || group == 6) && Sub(line, 60, 10) == " (inactive";
+        const std::string matter = inactive ? Sub(line, 72, 7) : Sub(line, 60, 7);
+        for (int live = 0; live < 2; ++live) {
+            clients_[live]->Want(ClientKey(client));
+            cases_[live]->Want(CaseKey(client, matter));
+        }
+    }
 }
 
 void TConflictReport::WriteToViewer(const std::string& line) {
@@ -262,15 +351,18 @@ void TConflictReport::ExpDesc(const std::string& text, int prefixIndex) {
 }
 
 std::string TConflictReport::GetRelDesc(const std::string& code) {
+    const auto known = relationships_.find(code);
+    if (known != relationships_.end()) return known->second;
     titan::TTable& t = dm_.RelatTB;
+    std::string description;
     try {
         if (!t.Active()) t.Open();
         t.SetIndexName("1");
-        if (!t.FindKey({LeftIn(code, 5)})) return {};
-        return Trim(t.FieldByName("Description").AsString());
+        if (t.FindKey({LeftIn(code, 5)})) description = Trim(t.FieldByName("Description").AsString());
     } catch (const std::exception&) {
-        return {};
+        return {};  // asked again at the next entry, as a file that could not be read
     }
+    return relationships_.emplace(code, description).first->second;
 }
 
 // ---- Client and case lookups -------------------------------------------------------------
@@ -293,14 +385,13 @@ void TConflictReport::GetClientInfo(std::string client, bool& inactive) {
         const std::string state = text(c.StateZipCountry);
         c_.CityState = !city.empty() && !state.empty() ? city + "," + state : city + state;
     };
-    for (titan::TTable* t : {&dm_.ClientTB, &dm_.ClientSaveTB}) {
-        if (!dm_.OpenTable(*t)) continue;
-        t->SetIndexName("1");
-        if (!t->FindKey({client})) continue;
-        const TClientRec c = RecFromTable<TClientRec>(*t);
+    for (int live = 0; live < 2; ++live) {
+        const std::string* record = clients_[live]->Find(dm_, client);
+        if (!record) continue;
+        const TClientRec c = RecFromBytes<TClientRec>(*record);
         fill(c);
         // A deleted client is printed without its mark.
-        if (t == &dm_.ClientTB) inactive = IsClientInactive(c);
+        if (live == 0) inactive = IsClientInactive(c);
         c_.Inactive = inactive;
         return;
     }
@@ -320,25 +411,31 @@ void TConflictReport::GetCaseInfo(std::string client, std::string matter) {
     matter = RightIn(Trim(matter), 7);
     bool inactive = c_.Inactive;
     if (Trim(client) != Trim(c_.Client)) GetClientInfo(client, inactive);
-    for (titan::TTable* t : {&dm_.CaseTB, &dm_.CaseSaveTB}) {
-        if (!dm_.OpenTable(*t)) continue;
-        t->SetIndexName("1");
-        if (!t->FindKey({client, matter})) continue;
-        c_.Client = LeftIn(t->FieldByName("Client Code").AsString(), 7);
-        c_.Matter = t->FieldByName("Case Suffix").AsString();
-        c_.Desc1 = Trim(t->FieldByName("Description Line 1").AsString());
+    for (int live = 0; live < 2; ++live) {
+        const std::string* record = cases_[live]->Find(dm_, client + matter);
+        if (!record) continue;
+        const titan::TTable& t = live == 0 ? dm_.CaseTB : dm_.CaseSaveTB;
+        // A text field as the tables read it, from the record's bytes.
+        const auto field = [&](std::string_view name) {
+            const titan::FieldDef& f = TableField(t, name);
+            return FieldAsString(std::string_view(*record).substr(static_cast<std::size_t>(f.offset),
+                                                                  static_cast<std::size_t>(f.size)));
+        };
+        c_.Client = LeftIn(field("Client Code"), 7);
+        c_.Matter = field("Case Suffix");
+        c_.Desc1 = Trim(field("Description Line 1"));
         for (int i = 0; i < 3; ++i)
-            c_.Ra[i] = rtl::Format("%-4.4s", t->FieldByName("Resp Atty " + rtl::IntToStr(i + 1)).AsString().c_str());
-        c_.Opened = FileDateToDisplayDate(t->FieldByName("Date Opened").AsString(), true);
-        const std::string closed = Trim(t->FieldByName("Date Closed").AsString());
+            c_.Ra[i] = rtl::Format("%-4.4s", field("Resp Atty " + rtl::IntToStr(i + 1)).c_str());
+        c_.Opened = FileDateToDisplayDate(field("Date Opened"), true);
+        const std::string closed = Trim(field("Date Closed"));
         if (!closed.empty()) c_.Closed = FileDateToDisplayDate(closed, true);
-        if (t == &dm_.CaseTB) {
-            const std::string s1 = Trim(t->FieldByName("Case Status 1").AsString());
-            const std::string s2 = Trim(t->FieldByName("Case Status 2").AsString());
+        if (live == 0) {
+            const std::string s1 = Trim(field("Case Status 1"));
+            const std::string s2 = Trim(field("Case Status 2"));
             if (!s1.empty()) c_.Status1 = " Status 1: " + s1;
             if (!s2.empty()) c_.Status2 = " Status 2: " + s2;
         }
-        const std::string format = Trim(t->FieldByName("Alt Billing Format").AsString());
+        const std::string format = Trim(field("Alt Billing Format"));
         const std::string code = format.empty() ? "###" : LeftIn(format, 3);
         if (code != captionCode_) GetCaseCaption(code);
         return;
@@ -363,8 +460,17 @@ void TConflictReport::GetCaseCaption(std::string code) {
     }
     code = LeftIn(code, 3);
     captionCode_ = code;
-    if (open && code != "###" && t.FindKey({code, "1"})) read(captions_);
-    else captions_ = fallback_;
+    if (!open || code == "###") {
+        captions_ = fallback_;
+        return;
+    }
+    auto known = captionsOf_.find(code);
+    if (known == captionsOf_.end()) {
+        std::optional<std::vector<std::string>> captions;
+        if (t.FindKey({code, "1"})) read(captions.emplace());
+        known = captionsOf_.emplace(code, std::move(captions)).first;
+    }
+    captions_ = known->second ? *known->second : fallback_;
 }
 
 void TConflictReport::MatterLine(const std::string& matter) {
@@ -495,8 +601,9 @@ void TConflictReport::TransactionEntry(const std::string& line) {
     const std::string type = Sub(line, 67, 1), date = Sub(line, 68, 6), subType = Sub(line, 74, 1);
     const std::string employee = Sub(line, 75, 4), sequence = Sub(line, 79, 8);
     std::string text;
-    titan::TTable& t = dm_.TrDescTB;
-    if (dm_.OpenTable(t)) {
+    if (const auto read = check_.TransactionTexts.find(sequence); read != check_.TransactionTexts.end()) {
+        text = read->second;
+    } else if (titan::TTable& t = dm_.TrDescTB; dm_.OpenTable(t)) {
         t.SetIndexName("1");
         t.FindNearest({sequence, " "});
         for (; !t.Eof() && Trim(t.FieldByName("SequenceNumber").AsString()) == Trim(sequence); t.Next())
@@ -594,7 +701,10 @@ bool TConflictReport::PrintTheReport() {
     c_ = TCache{};
     captionCode_.clear();
     fallbackLoaded_ = false;
+    captionsOf_.clear();
+    relationships_.clear();
     dm_.CaseTB.Close();
+    WantRecords(list);
     bool interrupted = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i % 100 == 0 && StopRequested && StopRequested()) {

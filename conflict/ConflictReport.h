@@ -8,7 +8,11 @@
 // Nothing here holds a widget: the screen hands the lines to its viewer, and the tests
 // read them.
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "conflict/ConflictCheck.h"
@@ -39,6 +43,7 @@ public:
     // The check must have run; its options are the ones the screen handed it, with the
     // words as typed (the first word is the check's first search name).
     TConflictReport(TConfDM& dm, TConflictCheck& check, TCheckOptions options, int pageLength);
+    ~TConflictReport();
 
     // The date and time of the page titles; by default the working date and the time
     // of the run.
@@ -61,7 +66,9 @@ public:
     std::string GetRelDesc(const std::string& code);
 
 private:
-    struct TCase;
+    class TKeyedFile;
+    // The clients and cases the lines name, for the look-ups of the whole report.
+    void WantRecords(const std::vector<std::string>& list);
     void WriteToViewer(const std::string& line);
     void Line(const std::string& line);  // a counted report line
     void Lines(const std::vector<std::string>& lines);
@@ -110,6 +117,11 @@ private:
     std::string captionCode_;
     std::vector<std::string> captions_, fallback_;
     bool fallbackLoaded_ = false;
+    // What the report has looked up, each record read once for the whole report:
+    // clients and cases (live and deleted), captions by format, relationships by code.
+    std::unique_ptr<TKeyedFile> clients_[2], cases_[2];
+    std::map<std::string, std::optional<std::vector<std::string>>> captionsOf_;
+    std::unordered_map<std::string, std::string> relationships_;
 
     struct TAddress {
         std::string Name1, Name2, Line1, Line2, City, StateZip, Phone1, Phone2;

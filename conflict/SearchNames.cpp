@@ -5,6 +5,7 @@
 
 #include "conflict/ConflictText.h"
 #include "core/QvGlobals.h"
+#include "core/RecordTransaction.h"
 #include "maintenance/records/SideLookups.h"
 #include "platform/btrieve/Btrieve.h"
 #include "platform/fs/Files.h"
@@ -125,15 +126,28 @@ bool TSearchNameFile::GetSearchNamesFromConflict(const std::string& clientText, 
     const std::string client = rtl::Trim(clientText), matter = rtl::Trim(matterText);
     if (allMatters) c.FindNearest({LeftIn(client, 7)});
     else c.FindNearest({LeftIn(client, 7), RightIn(matter, 7)});
-    for (; !c.Eof(); c.Next()) {
-        if (rtl::Trim(c.FieldByName("Client").AsString()) != client) break;
-        if (!allMatters && rtl::Trim(c.FieldByName("Matter").AsString()) != matter) break;
-        const std::string key = LeftIn(c.FieldByName("LastNameCaps").AsString(), 30);
-        // Each name goes in once: a second would be searched, and its hits reported, twice.
-        const THeld held = Holds(key, c.FieldByName("FirstName").AsString(), byFirstName);
-        if (held == THeld::Name) continue;
-        DuplicateMark = held == THeld::LastName ? "Y" : " ";
-        if (!PostSrchName(c.FieldByName("Client").AsString(), c.FieldByName("Matter").AsString())) return false;
+    const int before = SearchNameCount;
+    try {
+        // The work file is this workstation's own: its names go in as one write.
+        TRecordTransaction transaction;
+        for (; !c.Eof(); c.Next()) {
+            if (rtl::Trim(c.FieldByName("Client").AsString()) != client) break;
+            if (!allMatters && rtl::Trim(c.FieldByName("Matter").AsString()) != matter) break;
+            const std::string key = LeftIn(c.FieldByName("LastNameCaps").AsString(), 30);
+            // Each name goes in once: a second would be searched, and its hits reported, twice.
+            const THeld held = Holds(key, c.FieldByName("FirstName").AsString(), byFirstName);
+            if (held == THeld::Name) continue;
+            DuplicateMark = held == THeld::LastName ? "Y" : " ";
+            if (!PostSrchName(c.FieldByName("Client").AsString(), c.FieldByName("Matter").AsString())) {
+                SearchNameCount = before;
+                return false;
+            }
+        }
+        transaction.Commit();
+    } catch (const std::exception& e) {
+        SearchNameCount = before;
+        ErrorBox("Unable to write a record to " + SearchFileName + "\r\r" + e.what());
+        return false;
     }
     return true;
 }

@@ -262,19 +262,35 @@ TEST_F(ConflictReportTest, AListCheckOverEveryAreaMatchesItsGolden) {
     o.Conflict = o.Client = o.Matter = o.Employee = o.TrDesc = o.Calendar = true;
     o.Addresses = o.Expanded = o.FirstNames = true;
     o.BlankRight = true;
-    conflict::TSearchNameFile names(*dm, data->TemplateFolder(), "T1");
-    ASSERT_TRUE(names.CreateCSFile());
-    ASSERT_TRUE(names.GetSearchNamesFromConflict("OWN", "", true, true));
-    conflict::TCheckEvents events;
-    conflict::TConflictCheck check(*dm, o, events);
-    ASSERT_TRUE(check.LoadSearchNames(names.SearchNameCount));
-    ASSERT_TRUE(check.RunTheReport());
-    conflict::TConflictReport report(*dm, check, o, 66);
-    report.DateText = "12/27/2026";
-    report.TimeText = "9:30:00 AM";
-    ASSERT_TRUE(report.PrintTheReport());
-    names.DeleteSearchFile();
-    testsupport::ExpectMatchesGolden(Text(report.Lines()), kGolden / "ConflictReportList.txt");
+    // First with files the report reads whole, then with many more clients and cases
+    // than it names, which it finds one by one.
+    for (const bool padded : {false, true}) {
+        SCOPED_TRACE(padded ? "finding each" : "reading the files whole");
+        if (padded) {
+            testsupport::Rows clients, cases;
+            for (int i = 0; i < 300; ++i) {
+                clients.push_back({{"Client Code", rtl::Format("P%.3d", i)}, {"Client Last Name", "Padding"}});
+                cases.push_back({{"Client Code", rtl::Format("P%.3d", i)}, {"Case Suffix", Rj("1", 7)},
+                                 {"Description Line 1", "Padding"}});
+            }
+            data->Clients(clients);
+            data->Cases(cases);
+        }
+        conflict::TSearchNameFile names(*dm, data->TemplateFolder(), "T1");
+        ASSERT_TRUE(names.CreateCSFile());
+        ASSERT_TRUE(names.GetSearchNamesFromConflict("OWN", "", true, true));
+        conflict::TCheckEvents events;
+        conflict::TConflictCheck check(*dm, o, events);
+        ASSERT_TRUE(check.LoadSearchNames(names.SearchNameCount));
+        ASSERT_TRUE(check.RunTheReport());
+        conflict::TConflictReport report(*dm, check, o, 66);
+        report.DateText = "12/27/2026";
+        report.TimeText = "9:30:00 AM";
+        ASSERT_TRUE(report.PrintTheReport());
+        names.DeleteSearchFile();
+        testsupport::ExpectMatchesGolden(Text(report.Lines()), kGolden / "ConflictReportList.txt");
+        dm->CloseConCkFiles();
+    }
 }
 
 TEST(ConflictReportText, TransactionTypeNames) {
