@@ -5,6 +5,7 @@
 #include "conflict/ConflictText.h"
 #include "core/QvGlobals.h"
 #include "core/PrntDefLogic.h"
+#include "core/RecordTransaction.h"
 #include "core/RegSettings.h"
 #include "core/ReportPrinter.h"
 #include "core/UserRights.h"
@@ -156,7 +157,7 @@ std::string RejectBase(const std::string& inputName) { return imports::RejectBas
 
 std::optional<std::string> NextRejectName(const std::string& inputName) { return imports::NextRejectName(inputName); }
 
-TConflictImport::TConflictImport(std::string dataPath) : dataPath_(std::move(dataPath)) {}
+TConflictImport::TConflictImport(std::string dataPath) : dataPath_(std::move(dataPath)) { lockRetry_.Attach(ConflictTB); }
 TConflictImport::~TConflictImport() = default;
 
 std::string TConflictImport::CounterText() const {
@@ -187,12 +188,75 @@ bool TConflictImport::CreateRejectFile() {
     return true;
 }
 
-bool TConflictImport::WriteToRejectFile(const std::string& line) {
-    if (!reject_ && !CreateRejectFile()) {
-        RejectFailed = true;
+bool TConflictImport::TryWrite(const std::vector<TLine>& batch, std::size_t from, std::size_t to,
+                               std::size_t& failedAt, std::string& failure) {
+    failedAt = from;
+    try {
+        TRecordTransaction transaction;
+        for (; failedAt < to; ++failedAt) {
+            const TImportEntry& e = batch[failedAt].Entry;
+            if (e.Reason != 0) continue;
+            ConflictTB.Append();
+            e.Write(ConflictTB);
+            ConflictTB.Post();
+        }
+        transaction.Commit();
+        return true;
+    } catch (const std::exception& ex) {
+        if (ConflictTB.State() == titan::TDataSetState::dsInsert) ConflictTB.Cancel();
+        failure = ex.what();
         return false;
     }
-    return reject_->WriteLine(line);
+}
+
+std::size_t TConflictImport::WriteLines(const std::vector<TLine>& batch, std::string& failure) {
+    std::size_t failedAt = 0, again = 0;
+    if (TryWrite(batch, 0, batch.size(), failedAt, failure)) return batch.size();
+    // The batch was undone. The lines before the failing one go in again, together, or
+    // one at a time when that fails too; the failing line is not tried again, so the run
+    // stops where a run of one line at a time would.
+    std::string why;
+    if (failedAt == 0 || TryWrite(batch, 0, failedAt, again, why)) return failedAt;
+    for (std::size_t i = 0; i < failedAt; ++i) {
+        if (batch[i].Entry.Reason == 0 && !TryWrite(batch, i, i + 1, again, why)) {
+            failure = why;
+            return i;
+        }
+    }
+    return failedAt;
+}
+
+bool TConflictImport::RecordLine(const TLine& line) {
+    LinesProcessed = line.Number;
+    if (line.Entry.Reason == 0) {
+        ++LinesImported;
+    } else {
+        ErrorsSeen = true;
+        if (!reject_ || !reject_->WriteLine(line.Text)) return false;
+    }
+    char reason[8];
+    std::snprintf(reason, sizeof reason, "%-4d", line.Entry.Reason);
+    ReportLines.push_back(std::string(reason) + "%" + line.Text);
+    return true;
+}
+
+bool TConflictImport::WriteBatch(const std::vector<TLine>& batch) {
+    std::string failure;
+    const std::size_t written = WriteLines(batch, failure);
+    bool recorded = true;
+    for (std::size_t i = 0; i < written; ++i) {
+        // After a reject line that could not be kept, the entries the batch wrote are
+        // still counted and listed: they are in the file.
+        if (recorded) recorded = RecordLine(batch[i]);
+        else if (batch[i].Entry.Reason == 0) RecordLine(batch[i]);
+    }
+    if (!recorded) return false;
+    if (written == batch.size()) return true;
+    // The entries before it stay; this line and the rest are not imported.
+    LinesProcessed = batch[written].Number;
+    ErrorBox(failure + "\r\rUnable to post to file " + dataPath_ + "\\conflict.lc." + ContactSuffix);
+    StopNote = "Record " + std::to_string(LinesProcessed) + " could not be added; the import stopped there.";
+    return false;
 }
 
 std::string NotSingleByteTextMessage(const std::string& inputName, fs::TTextKind kind) {
@@ -254,32 +318,40 @@ bool TConflictImport::ConvertFile(const std::string& inputName, const std::strin
 
     const std::vector<std::string> tokens = FormatTokens(format);
     Started = true;
-    for (std::string line; input.ReadLine(line);) {
-        ++LinesProcessed;
-        const TImportEntry e = PrepForQv(line, tokens);
-        if (e.Reason == 0) {
-            try {
-                conflictTB.Append();
-                e.Write(conflictTB);
-                conflictTB.Post();
-            } catch (const std::exception& ex) {
-                // The entries before it stay; this line and the rest are not imported.
-                if (conflictTB.State() == titan::TDataSetState::dsInsert) conflictTB.Cancel();
-                ErrorBox(std::string(ex.what()) + "\r\rUnable to post to file " + dataPath_ + "\\conflict.lc." +
-                         ContactSuffix);
-                StopNote = "Record " + std::to_string(LinesProcessed) + " could not be added; the import stopped there.";
+    // Lines are read into a batch and recorded (counted, rejected, listed) once its
+    // entries are in the file, so that a run that stops records no line after the stop.
+    std::vector<TLine> batch;
+    int entries = 0, read = 0;
+    bool goOn = true, rejectRefused = false;
+    for (std::string line; goOn && input.ReadLine(line);) {
+        TImportEntry e = PrepForQv(line, tokens);
+        ++read;
+        // The reject file is made at the first rejected line, once the lines before it
+        // are in: a run that cannot make it stops at that line.
+        if (e.Reason != 0 && !reject_) {
+            goOn = WriteBatch(batch);
+            batch.clear();
+            entries = 0;
+            if (!goOn) break;
+            if (!CreateRejectFile()) {
+                rejectRefused = true;
                 break;
             }
-            ++LinesImported;
-        } else {
-            ErrorsSeen = true;
-            if (!WriteToRejectFile(line)) break;
         }
-        char reason[8];
-        std::snprintf(reason, sizeof reason, "%-4d", e.Reason);
-        ReportLines.push_back(std::string(reason) + "%" + line);
+        entries += e.Reason == 0;
+        batch.push_back({read, std::move(line), std::move(e)});
+        if (entries >= std::max(BatchLines, 1)) {
+            goOn = WriteBatch(batch);
+            batch.clear();
+            entries = 0;
+        }
     }
-    if (input.Failed()) {
+    if (goOn) goOn = WriteBatch(batch);
+    if (goOn && rejectRefused) {
+        LinesProcessed = read;
+        ErrorsSeen = RejectFailed = true;
+    }
+    if (goOn && !rejectRefused && input.Failed()) {
         ErrorBox("Unable to read the file " + inputName + ".\r\rThe file could not be read to its end." + ContactSuffix);
         StopNote = "The file could not be read after record " + std::to_string(LinesProcessed) +
                    "; the import stopped there.";

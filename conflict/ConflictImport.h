@@ -14,6 +14,7 @@
 
 #include "conflict/ConflictEntry.h"
 #include "platform/fs/TextLines.h"
+#include "platform/titan/LockRetry.h"
 #include "platform/titan/Table.h"
 
 namespace print {
@@ -85,8 +86,16 @@ public:
     // "n Records processed  m Records imported", with the reject summary at the end of a run.
     std::string CounterText() const;
 
-    // The conflict file the run appends to, opened by ConvertFile.
+    // The conflict file the run appends to, opened by ConvertFile. A record another
+    // station holds is waited for as every table edit waits, then asked about.
     titan::TTable ConflictTB{"ConflictTB"};
+    // The lines whose entries go into the conflict file in one transaction: a commit each
+    // line costs far more than the writing, and a batch holds the file from other
+    // workstations (who wait for it silently) for a fifth of a second or so. Each line is
+    // still imported whole or not at all: when a write of a batch fails, the batch is
+    // undone and the lines before the failing one are written again, and the run stops
+    // at that line as a run writing one line at a time does.
+    int BatchLines = 5000;
 
     std::string InputName;
     bool Started = false;  // the input and the conflict file were opened and reading began
@@ -103,11 +112,27 @@ public:
     std::vector<std::string> ReportLines;
 
 private:
-    bool WriteToRejectFile(const std::string& line);
+    struct TLine {
+        int Number;        // in the input, from 1
+        std::string Text;  // as read
+        TImportEntry Entry;
+    };
+    // Writes a batch's entries and records its lines in order; false when the run stops
+    // within it (its message shown).
+    bool WriteBatch(const std::vector<TLine>& batch);
+    // The number of lines of the batch, from its start, whose entries are in the file
+    // (all of them when every write went); failure holds why the next one is not.
+    std::size_t WriteLines(const std::vector<TLine>& batch, std::string& failure);
+    // The entries of batch lines [from, to) in one transaction; false, with the line
+    // whose write failed (to for the commit) and why, when it was undone.
+    bool TryWrite(const std::vector<TLine>& batch, std::size_t from, std::size_t to, std::size_t& failedAt,
+                  std::string& failure);
+    bool RecordLine(const TLine& line);
     bool CreateRejectFile();
 
     std::string dataPath_;
     std::unique_ptr<print::TextPrintFile> reject_;
+    titan::TLockRetry lockRetry_;
 };
 
 inline constexpr int ImportReportNumber = 44;

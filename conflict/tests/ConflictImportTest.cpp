@@ -17,7 +17,10 @@
 #include "platform/fs/TextLines.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/titan/Clock.h"
 #include "platform/titan/DbErrors.h"
+#include "platform/titan/LockRetry.h"
+#include "platform/titan/tests/TitanKit.h"
 #include "testsupport/Golden.h"
 #include "testsupport/QtApp.h"
 
@@ -275,6 +278,160 @@ TEST_F(ConflictImportTest, AFileThatIsNoSingleByteTextIsRefused) {
         EXPECT_EQ(ReadHostValue("ConflictImpPaths"), "");
         ui->ClearShown();
     }
+}
+
+// What a run leaves: its counts, the entries, the reject file, the audit trail and what
+// it said.
+struct TImportResult {
+    bool completed = false;
+    int processed = 0, imported = 0;
+    std::string entries, rejects, audit;
+    std::vector<std::string> said;
+    bool operator==(const TImportResult&) const = default;
+};
+
+void PrintTo(const TImportResult& r, std::ostream* os) {
+    *os << (r.completed ? "completed" : "stopped") << ", " << r.processed << " processed, " << r.imported
+        << " imported\nentries:\n" << r.entries << "rejects:\n" << r.rejects << "said:\n";
+    for (const std::string& s : r.said) *os << s << "\n";
+}
+
+// Good lines with rejected ones among them, so that a batch of four holds both.
+const char* const kMixedLines =
+    "A1\t\tSmith\r\nA2\t1\tJones\r\n\t\tNoClient\r\nA3\t2\tBrown\r\nA4\t\tLee\r\nTOOLONGCLIENT\t\tX\r\n"
+    "A5\t3\tKing\r\nA6\t\tMoss\r\nA7\t\t\r\nA8\t4\tHall\r\nA9\t\tWard\r\nB1\t\tYoung\r\nB2\t5\tCole\r\nB3\t\tReed\r\n";
+// The clients of its good lines.
+const char* const kMixedClients[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A8", "A9", "B1", "B2", "B3"};
+
+class ConflictImportBatchTest : public ConflictImportTest {
+protected:
+    // A run over the mixed lines in a data folder of its own, batches of batchLines;
+    // arm sets up what goes wrong during it.
+    TImportResult Run(int batchLines, const std::function<void(conflict::TConflictImport&)>& arm = {}) {
+        data = std::make_unique<testsupport::DataFolder>(dataPath);
+        dm = std::make_unique<conflict::TConfDM>(dataPath);
+        const std::string folder = dataPath + "\\IN.2026\\";
+        for (const auto& found : fs::FindFiles(folder + "MIXED.*")) fs::DeleteFile(folder + found.name);
+        fs::DeleteFile(dataPath + "\\AUDIT.TXT");
+        fs::WriteFileAtomic(folder + "MIXED.TXT", kMixedLines);
+        ui->ClearShown();
+        conflict::TConflictImport run(dataPath);
+        run.BatchLines = batchLines;
+        if (arm) arm(run);
+        TImportResult r;
+        r.completed = run.ConvertBBClick(folder + "MIXED.TXT", "%0%1%2%", ToFile("AUDIT.TXT"));
+        r.processed = run.LinesProcessed;
+        r.imported = run.LinesImported;
+        r.entries = Entries();
+        if (!run.RejectName.empty()) r.rejects = ReadHost(machine.HostPath(run.RejectName));
+        r.audit = ReadHost(machine.HostPath(dataPath + "\\AUDIT.TXT"));
+        r.said = ui->Texts();
+        return r;
+    }
+};
+
+// Batches of lines give what one line at a time gives: a run without failures, and a run
+// in which the write of any one line fails, whether that line's entry can never be written
+// or only that one write fails. The failing line stops the run in the middle of its batch:
+// the batch is undone, the lines before it are written again and counted once, and no
+// line after it is counted, rejected or listed.
+TEST_F(ConflictImportBatchTest, BatchesGiveWhatOneLineAtATimeGives) {
+    const TImportResult clean = Run(1);
+    EXPECT_TRUE(clean.completed);
+    EXPECT_EQ(clean.imported, 11);
+    EXPECT_EQ(Run(4), clean);
+    EXPECT_EQ(Run(1000), clean);
+
+    const auto failing = [](std::function<bool(titan::TTable&)> fails) {
+        return [fails](conflict::TConflictImport& run) {
+            run.ConflictTB.BeforePost = [fails](titan::TTable& t) {
+                if (fails(t)) throw titan::EDatabaseError("Btrieve Status 18: The disk is full.", 18);
+            };
+        };
+    };
+    for (const char* client : kMixedClients) {
+        SCOPED_TRACE(std::string("the entry of ") + client + " cannot be written");
+        const auto arm = failing([client](titan::TTable& t) { return t.FieldByName("Client").AsString() == client; });
+        const TImportResult one = Run(1, arm);
+        EXPECT_FALSE(one.completed);
+        EXPECT_EQ(Run(4, arm), one);
+    }
+    for (int k = 1; k <= 11; ++k) {
+        SCOPED_TRACE("write " + std::to_string(k) + " fails");
+        int writes = 0;
+        const auto arm = failing([k, &writes](titan::TTable&) { return ++writes == k; });
+        const TImportResult one = Run(1, arm);
+        EXPECT_FALSE(one.completed);
+        writes = 0;
+        EXPECT_EQ(Run(4, arm), one);
+    }
+    // The fifth line (A4) fails: three entries stand, the two lines before it are
+    // listed once each, and the stop names its line.
+    const TImportResult a4 =
+        Run(4, failing([](titan::TTable& t) { return t.FieldByName("Client").AsString() == "A4"; }));
+    EXPECT_EQ(a4.processed, 5);
+    EXPECT_EQ(a4.imported, 3);
+    EXPECT_EQ(std::count(a4.entries.begin(), a4.entries.end(), '\n'), 3);
+    EXPECT_EQ(a4.rejects, "\t\tNoClient\r\n");
+    EXPECT_NE(a4.said.back().find("Record 5 could not be added"), std::string::npos);
+}
+
+// Another workstation on the conflict file. One that takes the file between two batches
+// holds up the next: the import waits for it silently, then asks, and given up the run
+// stops at that line as a run of single lines does; one that lets go in time lets every
+// line in. And while a batch is being written, another workstation's write is refused
+// until the batch is in, so that no one ever sees a batch half-written.
+TEST_F(ConflictImportBatchTest, AnotherWorkstationOnTheConflictFile) {
+    auto clock = std::make_shared<titan::TManualClock>();
+    titan::SetClock(clock);
+    struct ClockBack {
+        ~ClockBack() { titan::SetClock(nullptr); }
+    } clockBack;
+    std::unique_ptr<titantest::Peer> other;
+    // At the import's append number `at`, the other workstation changes an entry in a
+    // transaction of its own and so holds the file; its status in took. letGoAfter: it
+    // ends the transaction that many milliseconds later (never when 0).
+    const auto holdAt = [&](int at, std::uint64_t letGoAfter, int& took) {
+        return [&, at, letGoAfter](conflict::TConflictImport& run) {
+            other = std::make_unique<titantest::Peer>();
+            ASSERT_EQ(other->Status("open " + dataPath + "\\Conflict.lc"), 0);
+            run.ConflictTB.BeforeInsert = [&, at, letGoAfter, appends = 0](titan::TTable&) mutable {
+                if (++appends != at) return;
+                took = other->Status("begin");
+                if (took == 0) took = other->Status("first");
+                if (took == 0) took = other->Status("update");
+                if (letGoAfter > 0) clock->At(clock->NowMs() + letGoAfter, [&] { other->Status("abort"); });
+            };
+        };
+    };
+    // The seventh entry (A8) is the first of a batch of four.
+    for (const bool letGo : {true, false}) {
+        SCOPED_TRACE(letGo ? "lets go after three seconds" : "holds on, the user gives up");
+        TImportResult results[2];
+        for (int i = 0; i < 2; ++i) {
+            int took = -1;
+            if (!letGo) ui->PushAnswer(ui::mrCancel);
+            other.reset();
+            results[i] = Run(i == 0 ? 1 : 4, holdAt(7, letGo ? 3000 : 0, took));
+            EXPECT_EQ(took, 0);
+            other->Status("abort");
+        }
+        EXPECT_EQ(results[1], results[0]);
+        EXPECT_EQ(results[1].completed, letGo);
+        EXPECT_EQ(results[1].imported, letGo ? 11 : 6);
+        const auto& said = results[1].said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), titan::TLockRetry::GenericLockQuestion), letGo ? 0 : 1);
+    }
+    // The second entry of a batch of four (A4): the batch holds the file.
+    int took = -1;
+    other.reset();
+    const TImportResult held = Run(4, holdAt(4, 0, took));
+    EXPECT_NE(took, 0);
+    other->Status("abort");
+    EXPECT_TRUE(held.completed);
+    EXPECT_EQ(held.imported, 11);
+    other.reset();
+    EXPECT_EQ(held, Run(4));
 }
 
 TEST(RejectNameTest, ExtensionOfTheFileNameOnly) {
