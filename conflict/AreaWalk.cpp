@@ -56,16 +56,55 @@ const titan::FieldDef& TableField(const titan::TTable& table, std::string_view n
 
 const titan::FieldDef& TAreaWalk::Field(std::string_view name) const { return TableField(table_, name); }
 
-std::string TAreaWalk::Bytes(const titan::FieldDef& field) const {
-    std::string s = record_.Copy(field.offset + 1, field.size);
-    s.resize(field.size, ' ');
+std::string FieldBytes(std::string_view record, const titan::FieldDef& field) {
+    const auto offset = static_cast<std::size_t>(field.offset);
+    std::string s;
+    if (offset < record.size()) s = record.substr(offset, static_cast<std::size_t>(field.size));
+    s.resize(static_cast<std::size_t>(field.size), ' ');
     return s;
 }
 
-std::string TAreaWalk::Str(const titan::FieldDef& field) const {
-    std::string s = Bytes(field);
+std::string FieldStr(std::string_view record, const titan::FieldDef& field) {
+    std::string s = FieldBytes(record, field);
     if (const std::size_t zero = s.find('\0'); zero != std::string::npos) s.resize(zero);
     return rtl::TrimRight(s);
+}
+
+std::string TAreaWalk::Bytes(const titan::FieldDef& field) const { return FieldBytes(Record(), field); }
+
+std::string TAreaWalk::Str(const titan::FieldDef& field) const { return FieldStr(Record(), field); }
+
+TKeyedRecords::TKeyedRecords(titan::TTable& table, std::vector<std::string_view> keyFields)
+    : walk_(table), records_(table.RecordCount()) {
+    for (std::string_view name : keyFields) keys_.push_back(&walk_.Field(name));
+}
+
+const std::string* TKeyedRecords::Find(const std::string& key) {
+    auto it = found_.find(key);
+    if (it == found_.end() && !whole_ && ++finds_ * RecordsPerFind >= records_) {
+        ReadWhole();
+        it = found_.find(key);
+    }
+    if (it == found_.end()) {
+        if (whole_) return nullptr;
+        std::optional<std::string> record;
+        if (walk_.FindKey(key)) record = std::string(walk_.Record());
+        it = found_.emplace(key, std::move(record)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+void TKeyedRecords::WillFind(std::size_t keys) {
+    if (!whole_ && static_cast<long long>(keys) * RecordsPerFind >= records_) ReadWhole();
+}
+
+void TKeyedRecords::ReadWhole() {
+    whole_ = true;
+    for (bool more = walk_.First(); more; more = walk_.Next()) {
+        std::string key;
+        for (const titan::FieldDef* f : keys_) key += walk_.Bytes(*f);
+        found_.emplace(std::move(key), std::string(walk_.Record()));
+    }
 }
 
 unsigned TAreaWalk::Number(const titan::FieldDef& field) const {

@@ -5,8 +5,11 @@
 // waited for and asked about as every read of the record layers is, and the read is
 // tried again; the buffer is never tested twice.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/BtrEngine.h"
 #include "core/DynCharArr.h"
@@ -17,6 +20,10 @@ namespace conflict {
 
 // A field of the table's layout by name; a name the layout lacks raises.
 const titan::FieldDef& TableField(const titan::TTable& table, std::string_view name);
+// A field of a record's bytes: as stored (blank-padded), and as a text field reads, up
+// to a zero byte and without trailing blanks.
+std::string FieldBytes(std::string_view record, const titan::FieldDef& field);
+std::string FieldStr(std::string_view record, const titan::FieldDef& field);
 
 class TAreaWalk {
 public:
@@ -53,6 +60,34 @@ private:
     const titan::TTable& table_;
     std::unique_ptr<TBtrEngine> engine_;
     TDynCharArr record_;
+};
+
+// The records of a file found by the whole key of the table's index, each read once:
+// while few have been asked for, each is found on its own; once as many have been asked
+// for as a walk of the file would cost, the file is read whole, every key's first record
+// in the index's order kept, as a find would give it.
+class TKeyedRecords {
+public:
+    // The table must be open on the index; keyFields make up that index's key.
+    TKeyedRecords(titan::TTable& table, std::vector<std::string_view> keyFields);
+    // The record of the key, nullptr when the file has none.
+    const std::string* Find(const std::string& key);
+    // A caller that knows how many keys it will ask for: the file is read whole at once
+    // when that costs less than finding each.
+    void WillFind(std::size_t keys);
+    const titan::FieldDef& Field(std::string_view name) const { return walk_.Field(name); }
+
+private:
+    // A find costs about as much as reading this many records in a walk.
+    static constexpr long long RecordsPerFind = 16;
+    void ReadWhole();
+
+    TAreaWalk walk_;
+    std::vector<const titan::FieldDef*> keys_;
+    long long records_;
+    long long finds_ = 0;
+    bool whole_ = false;
+    std::unordered_map<std::string, std::optional<std::string>> found_;
 };
 
 }  // namespace conflict

@@ -325,10 +325,12 @@ std::string TConflictCheck::NamePart(const TSearchName& name, int group, int sta
 std::string TConflictCheck::ClientInfo(const std::string& client, const std::string& matter) {
     auto it = inactive_.find(client);
     if (it == inactive_.end()) {
-        titan::TTable& t = dm_.Client2TB;
-        t.SetIndexName("1");
-        const bool found = t.FindKey({client});
-        it = inactive_.emplace(client, found && IsClientInactive(RecFromTable<TClientRec>(t))).first;
+        if (!clients_) {
+            dm_.Client2TB.SetIndexName("1");
+            clients_ = std::make_unique<TKeyedRecords>(dm_.Client2TB, std::vector<std::string_view>{"Client Code"});
+        }
+        const std::string* record = clients_->Find(LeftIn(client, 7));
+        it = inactive_.emplace(client, record && IsClientInactive(RecFromBytes<TClientRec>(*record))).first;
     }
     if (it->second) return rtl::Format("%-7s (inactive) %-11s", LeftIn(client, 7).c_str(), RightIn(matter, 7).c_str());
     return LeftIn(LeftIn(client, 7) + RightIn(matter, 7), 30);
@@ -640,15 +642,23 @@ bool TConflictCheck::GetTransDetail(const std::string& sequence) {
     trans_ = {};
     // Fee records carry a sub type and an employee; bills do not.
     for (std::size_t i = 0; i < transWalks_.size(); ++i) {
-        TAreaWalk& w = *transWalks_[i];
-        if (!w.FindKey(sequence)) continue;
-        trans_.Client = w.Str(w.Field("Client Code"));
-        trans_.Suffix = w.Str(w.Field("Case Suffix"));
-        trans_.Date = w.Str(w.Field("Transaction Date"));
-        trans_.Type = w.Str(w.Field("Type"));
+        TKeyedRecords& w = *transWalks_[i];
+        const std::string* record = w.Find(sequence);
+        if (!record) continue;
+        std::vector<const titan::FieldDef*>& fields = transFields_[i];
+        if (fields.empty())
+            for (const char* name : {"Client Code", "Case Suffix", "Transaction Date", "Type"})
+                fields.push_back(&w.Field(name));
+        if (fields.size() == 4 && i % 2 == 0)
+            for (const char* name : {"Sub Type", "Employee Code"}) fields.push_back(&w.Field(name));
+        const auto str = [&](std::size_t n) { return FieldStr(*record, *fields[n]); };
+        trans_.Client = str(0);
+        trans_.Suffix = str(1);
+        trans_.Date = str(2);
+        trans_.Type = str(3);
         if (i % 2 == 0) {
-            trans_.SubType = w.Str(w.Field("Sub Type"));
-            trans_.Employee = w.Str(w.Field("Employee Code"));
+            trans_.SubType = str(4);
+            trans_.Employee = str(5);
         }
         return true;
     }
@@ -660,8 +670,10 @@ bool TConflictCheck::GetTransDetail(const std::string& sequence) {
 void TConflictCheck::TrDescPass() {
     TAreaRun run{aTrDesc, counts_[aTrDesc]};
     transWalks_.clear();
+    transFields_.assign(4, {});
+    // Each looked up by the sequence number of its key (fees 5, bills 4).
     for (titan::TTable* t : {&dm_.FeeTB, &dm_.BillTB, &dm_.HFeeTB, &dm_.HBillTB})
-        transWalks_.push_back(std::make_unique<TAreaWalk>(*t));
+        transWalks_.push_back(std::make_unique<TKeyedRecords>(*t, std::vector<std::string_view>{"Sequence Number"}));
     TAreaWalk w(dm_.TrDescTB);
     bool more = w.First();
     TTrDescRec line;

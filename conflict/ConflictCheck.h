@@ -24,6 +24,7 @@
 namespace conflict {
 
 class TAreaWalk;
+class TKeyedRecords;
 
 inline constexpr int MaxSearchNames = 500;
 inline constexpr int ProgressStep = 300;
@@ -189,10 +190,12 @@ private:
     std::unordered_map<std::string, std::string> narrativeMap_;  // code in 4 -> description in capitals
     std::unordered_map<std::string, std::vector<int>> codeWords_;
     std::unordered_map<std::string, bool> inactive_;
+    std::unique_ptr<TKeyedRecords> clients_;  // Client2TB by code, for the inactive mark
 
     // Fee, bill, history fee and history bill by sequence number, during the
     // transaction pass.
-    std::vector<std::unique_ptr<TAreaWalk>> transWalks_;
+    std::vector<std::unique_ptr<TKeyedRecords>> transWalks_;
+    std::vector<std::vector<const titan::FieldDef*>> transFields_;  // of each, the fields read
     struct TTransDetail {
         std::string Client, Suffix, Date, Type, SubType, Employee;
     } trans_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <unordered_set>
-
 #include "conflict/AreaWalk.h"
 
 #include "core/BFilesU.h"
@@ -123,60 +122,6 @@ std::string TransactionTypeName(const std::string& type, const std::string& subT
 
 // ---- The report ------------------------------------------------------------------------
 
-// The records of one file that the report looks up by their key, each read once: a
-// report that names many of them reads the whole file in one walk, one that names few
-// finds each on its own.
-class TConflictReport::TKeyedFile {
-public:
-    // The key fields, in order, make the bytes a record is found by.
-    TKeyedFile(titan::TTable& table, std::initializer_list<const char*> keyFields)
-        : table_(table), keyFields_(keyFields) {}
-
-    void Want(const std::string& key) { wanted_.insert(key); }
-    // The record of the key, nullptr when the file has none or cannot be opened.
-    const std::string* Find(TConfDM& dm, const std::string& key) {
-        if (!opened_ && !Open(dm)) return nullptr;
-        if (!walk_) return nullptr;
-        auto it = found_.find(key);
-        if (it == found_.end()) {
-            std::optional<std::string> record;
-            if (walk_->FindKey(key)) record = std::string(walk_->Record());
-            it = found_.emplace(key, std::move(record)).first;
-        }
-        return it->second ? &*it->second : nullptr;
-    }
-
-private:
-    // A find costs about as much as reading this many records in a walk.
-    static constexpr long long kRecordsPerFind = 16;
-
-    bool Open(TConfDM& dm) {
-        opened_ = true;
-        if (!dm.OpenTable(table_)) return false;
-        table_.SetIndexName("1");
-        for (const char* name : keyFields_) keys_.push_back(&TableField(table_, name));
-        walk_ = std::make_unique<TAreaWalk>(table_);
-        if (static_cast<long long>(wanted_.size()) * kRecordsPerFind < table_.RecordCount()) return true;
-        for (const std::string& key : wanted_) found_.emplace(key, std::nullopt);
-        for (bool more = walk_->First(); more; more = walk_->Next()) {
-            std::string key;
-            for (const titan::FieldDef* f : keys_) key += walk_->Bytes(*f);
-            const auto it = found_.find(key);
-            // Equal keys are refused by these files; the first read stands as a find's would.
-            if (it != found_.end() && !it->second) it->second = std::string(walk_->Record());
-        }
-        return true;
-    }
-
-    titan::TTable& table_;
-    std::vector<const char*> keyFields_;
-    std::vector<const titan::FieldDef*> keys_;
-    std::unique_ptr<TAreaWalk> walk_;
-    std::unordered_set<std::string> wanted_;
-    std::unordered_map<std::string, std::optional<std::string>> found_;
-    bool opened_ = false;
-};
-
 TConflictReport::TConflictReport(TConfDM& dm, TConflictCheck& check, TCheckOptions options, int pageLength)
     : dm_(dm), check_(check), o_(std::move(options)), pageLength_(pageLength) {
     o_.SecondWord = AnsiUpperCase(Trim(o_.SecondWord));
@@ -187,34 +132,17 @@ TConflictReport::TConflictReport(TConfDM& dm, TConflictCheck& check, TCheckOptio
 
 TConflictReport::~TConflictReport() = default;
 
-namespace {
-
-// The key bytes of the look-ups: a client code, a case's client code and suffix.
-std::string ClientKey(const std::string& client) { return LeftIn(Trim(client), 7); }
-std::string CaseKey(const std::string& client, const std::string& matter) {
-    return LeftIn(Trim(client), 7) + RightIn(Trim(matter), 7);
-}
-
-}  // namespace
-
-void TConflictReport::WantRecords(const std::vector<std::string>& list) {
-    for (int live = 0; live < 2; ++live) {
-        clients_[live] = std::make_unique<TKeyedFile>(live == 0 ? dm_.ClientTB : dm_.ClientSaveTB,
-                                                      std::initializer_list<const char*>{"Client Code"});
-        cases_[live] = std::make_unique<TKeyedFile>(live == 0 ? dm_.CaseTB : dm_.CaseSaveTB,
-                                                    std::initializer_list<const char*>{"Client Code", "Case Suffix"});
+const std::string* TConflictReport::FindRecord(TLookup& lookup, titan::TTable& table,
+                                              std::vector<std::string_view> keyFields, const std::string& key) {
+    if (!lookup.records) {
+        if (lookup.tried) return nullptr;
+        lookup.tried = true;
+        if (!dm_.OpenTable(table)) return nullptr;
+        table.SetIndexName("1");
+        lookup.records = std::make_unique<TKeyedRecords>(table, std::move(keyFields));
+        lookup.records->WillFind(lookup.keys);
     }
-    for (const std::string& line : list) {
-        const int group = GroupOf(line);
-        if (group != 1 && group != 3 && group != 5 && group != 6) continue;
-        const std::string client = Sub(line, 53, 7);
-        const bool inactive = (group == 1 || group == 6) && Sub(line, 60, 10) == " (inactive";
-        const std::string matter = inactive ? Sub(line, 72, 7) : Sub(line, 60, 7);
-        for (int live = 0; live < 2; ++live) {
-            clients_[live]->Want(ClientKey(client));
-            cases_[live]->Want(CaseKey(client, matter));
-        }
-    }
+    return lookup.records->Find(key);
 }
 
 void TConflictReport::WriteToViewer(const std::string& line) {
@@ -368,36 +296,39 @@ std::string TConflictReport::GetRelDesc(const std::string& code) {
 // ---- Client and case lookups -------------------------------------------------------------
 
 void TConflictReport::GetClientInfo(std::string client, bool& inactive) {
-    c_.Last.clear();
-    c_.First.clear();
-    c_.CityState.clear();
-    c_.Cca.clear();
-    inactive = false;
     client = LeftIn(Trim(client), 7);
-    auto fill = [&](const TClientRec& c) {
-        const auto text = [](const std::string& field) { return Trim(FieldAsString(field)); };
-        c_.Client = client;
-        c_.Last = text(c.ClientLastName);
-        c_.Cca = text(c.CCA);
-        c_.First = text(c.ClientFirstName);
-        if (!c_.First.empty()) c_.Last += ",";
-        const std::string city = text(c.City);
-        const std::string state = text(c.StateZipCountry);
-        c_.CityState = !city.empty() && !state.empty() ? city + "," + state : city + state;
-    };
-    for (int live = 0; live < 2; ++live) {
-        const std::string* record = clients_[live]->Find(dm_, client);
-        if (!record) continue;
-        const TClientRec c = RecFromBytes<TClientRec>(*record);
-        fill(c);
-        // A deleted client is printed without its mark.
-        if (live == 0) inactive = IsClientInactive(c);
-        c_.Inactive = inactive;
-        return;
+    auto known = clientsRead_.find(client);
+    if (known == clientsRead_.end()) {
+        TClientInfo info;
+        info.Client = "???????";
+        info.Last = "?";
+        for (int live = 0; live < 2; ++live) {
+            const std::string* record = FindRecord(clients_[live], live == 0 ? dm_.ClientTB : dm_.ClientSaveTB,
+                                                   {"Client Code"}, client);
+            if (!record) continue;
+            const TClientRec c = RecFromBytes<TClientRec>(*record);
+            const auto text = [](const std::string& field) { return Trim(FieldAsString(field)); };
+            info.Client = client;
+            info.Last = text(c.ClientLastName);
+            info.Cca = text(c.CCA);
+            info.First = text(c.ClientFirstName);
+            if (!info.First.empty()) info.Last += ",";
+            const std::string city = text(c.City);
+            const std::string state = text(c.StateZipCountry);
+            info.CityState = !city.empty() && !state.empty() ? city + "," + state : city + state;
+            // A deleted client is printed without its mark.
+            info.Inactive = live == 0 && IsClientInactive(c);
+            break;
+        }
+        known = clientsRead_.emplace(client, std::move(info)).first;
     }
-    c_.Client = "???????";
-    c_.Last = "?";
-    c_.Inactive = false;
+    const TClientInfo& info = known->second;
+    c_.Client = info.Client;
+    c_.Last = info.Last;
+    c_.First = info.First;
+    c_.CityState = info.CityState;
+    c_.Cca = info.Cca;
+    c_.Inactive = inactive = info.Inactive;
 }
 
 void TConflictReport::GetCaseInfo(std::string client, std::string matter) {
@@ -412,30 +343,37 @@ void TConflictReport::GetCaseInfo(std::string client, std::string matter) {
     bool inactive = c_.Inactive;
     if (Trim(client) != Trim(c_.Client)) GetClientInfo(client, inactive);
     for (int live = 0; live < 2; ++live) {
-        const std::string* record = cases_[live]->Find(dm_, client + matter);
+        const std::string* record = FindRecord(cases_[live], live == 0 ? dm_.CaseTB : dm_.CaseSaveTB,
+                                               {"Client Code", "Case Suffix"}, client + matter);
         if (!record) continue;
-        const titan::TTable& t = live == 0 ? dm_.CaseTB : dm_.CaseSaveTB;
+        std::vector<const titan::FieldDef*>& fields = cases_[live].fields;
+        if (fields.empty()) {
+            const titan::TTable& t = live == 0 ? dm_.CaseTB : dm_.CaseSaveTB;
+            for (const char* name : {"Client Code", "Case Suffix", "Description Line 1", "Resp Atty 1", "Resp Atty 2",
+                                     "Resp Atty 3", "Date Opened", "Date Closed", "Case Status 1", "Case Status 2",
+                                     "Alt Billing Format"})
+                fields.push_back(&TableField(t, name));
+        }
         // A text field as the tables read it, from the record's bytes.
-        const auto field = [&](std::string_view name) {
-            const titan::FieldDef& f = TableField(t, name);
+        const auto field = [&](std::size_t n) {
+            const titan::FieldDef& f = *fields[n];
             return FieldAsString(std::string_view(*record).substr(static_cast<std::size_t>(f.offset),
                                                                   static_cast<std::size_t>(f.size)));
         };
-        c_.Client = LeftIn(field("Client Code"), 7);
-        c_.Matter = field("Case Suffix");
-        c_.Desc1 = Trim(field("Description Line 1"));
-        for (int i = 0; i < 3; ++i)
-            c_.Ra[i] = rtl::Format("%-4.4s", field("Resp Atty " + rtl::IntToStr(i + 1)).c_str());
-        c_.Opened = FileDateToDisplayDate(field("Date Opened"), true);
-        const std::string closed = Trim(field("Date Closed"));
+        c_.Client = LeftIn(field(0), 7);
+        c_.Matter = field(1);
+        c_.Desc1 = Trim(field(2));
+        for (std::size_t i = 0; i < 3; ++i) c_.Ra[i] = rtl::Format("%-4.4s", field(3 + i).c_str());
+        c_.Opened = FileDateToDisplayDate(field(6), true);
+        const std::string closed = Trim(field(7));
         if (!closed.empty()) c_.Closed = FileDateToDisplayDate(closed, true);
         if (live == 0) {
-            const std::string s1 = Trim(field("Case Status 1"));
-            const std::string s2 = Trim(field("Case Status 2"));
+            const std::string s1 = Trim(field(8));
+            const std::string s2 = Trim(field(9));
             if (!s1.empty()) c_.Status1 = " Status 1: " + s1;
             if (!s2.empty()) c_.Status2 = " Status 2: " + s2;
         }
-        const std::string format = Trim(field("Alt Billing Format"));
+        const std::string format = Trim(field(10));
         const std::string code = format.empty() ? "###" : LeftIn(format, 3);
         if (code != captionCode_) GetCaseCaption(code);
         return;
@@ -703,8 +641,24 @@ bool TConflictReport::PrintTheReport() {
     fallbackLoaded_ = false;
     captionsOf_.clear();
     relationships_.clear();
+    clientsRead_.clear();
     dm_.CaseTB.Close();
-    WantRecords(list);
+    // The clients and cases the lines name: how many each file will be asked for.
+    std::unordered_set<std::string> clients, cases;
+    for (const std::string& line : list) {
+        const int group = GroupOf(line);
+        if (group != 1 && group != 3 && group != 5 && group != 6) continue;
+        const std::string client = Sub(line, 53, 7);
+        const bool inactive = (group == 1 || group == 6) && Sub(line, 60, 10) == " (inactive";
+        clients.insert(client);
+        cases.insert(client + (inactive ? Sub(line, 72, 7) : Sub(line, 60, 7)));
+    }
+    for (int live = 0; live < 2; ++live) {
+        clients_[live] = TLookup{};
+        clients_[live].keys = clients.size();
+        cases_[live] = TLookup{};
+        cases_[live].keys = cases.size();
+    }
     bool interrupted = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i % 100 == 0 && StopRequested && StopRequested()) {

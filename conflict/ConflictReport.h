@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "conflict/AreaWalk.h"
 #include "conflict/ConflictCheck.h"
 #include "platform/print/PageWriter.h"
 
@@ -66,9 +67,15 @@ public:
     std::string GetRelDesc(const std::string& code);
 
 private:
-    class TKeyedFile;
-    // The clients and cases the lines name, for the look-ups of the whole report.
-    void WantRecords(const std::vector<std::string>& list);
+    struct TLookup {
+        std::unique_ptr<TKeyedRecords> records;
+        bool tried = false;  // the table was opened (or could not be)
+        std::vector<const titan::FieldDef*> fields;  // the fields read, found once
+        std::size_t keys = 0;                          // the keys the lines name
+    };
+    // A record by its key bytes in index "1" of the table; nullptr when there is none.
+    const std::string* FindRecord(TLookup& lookup, titan::TTable& table, std::vector<std::string_view> keyFields,
+                                  const std::string& key);
     void WriteToViewer(const std::string& line);
     void Line(const std::string& line);  // a counted report line
     void Lines(const std::vector<std::string>& lines);
@@ -119,9 +126,14 @@ private:
     bool fallbackLoaded_ = false;
     // What the report has looked up, each record read once for the whole report:
     // clients and cases (live and deleted), captions by format, relationships by code.
-    std::unique_ptr<TKeyedFile> clients_[2], cases_[2];
+    TLookup clients_[2], cases_[2];
     std::map<std::string, std::optional<std::vector<std::string>>> captionsOf_;
     std::unordered_map<std::string, std::string> relationships_;
+    struct TClientInfo {
+        std::string Client, Last, First, CityState, Cca;
+        bool Inactive = false;
+    };
+    std::unordered_map<std::string, TClientInfo> clientsRead_;  // by code, as GetClientInfo gives them
 
     struct TAddress {
         std::string Name1, Name2, Line1, Line2, City, StateZip, Phone1, Phone2;
