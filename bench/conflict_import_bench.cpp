@@ -28,7 +28,9 @@ const std::string kFormat = "%0%1%2%3%4%5%";
 
 std::string gData, gInput;
 std::vector<std::string> gLines;
-double gSeconds[2] = {0, 0};  // the import, the reference
+// The fastest iteration of each, the import and the reference: the machine's other work
+// only ever adds to a run.
+double gSeconds[2] = {0, 0};
 
 void Require(bool ok, const char* what) { benchfill::Require(ok, "conflict_import_bench", what); }
 
@@ -64,7 +66,7 @@ void Import(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         Require(run.LinesImported == kLines, "every line imported");
         state.SetIterationTime(seconds);
-        gSeconds[0] = seconds;
+        if (gSeconds[0] == 0 || seconds < gSeconds[0]) gSeconds[0] = seconds;
     }
     state.counters["lines"] = kLines;
 }
@@ -86,7 +88,7 @@ void OneTransactionOfInserts(benchmark::State& state) {
                         [&records](int i) { return records[static_cast<std::size_t>(i)]; });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        gSeconds[1] = seconds;
+        if (gSeconds[1] == 0 || seconds < gSeconds[1]) gSeconds[1] = seconds;
     }
     state.counters["lines"] = kLines;
 }

@@ -91,11 +91,11 @@ public:
     titan::TTable ConflictTB{"ConflictTB"};
     // The lines whose entries go into the conflict file in one transaction: a commit each
     // line costs far more than the writing, and a batch holds the file from other
-    // workstations (who wait for it silently) for a fifth of a second or so. Each line is
+    // workstations (who wait for it silently) for a third of a second or so. Each line is
     // still imported whole or not at all: when a write of a batch fails, the batch is
     // undone and the lines before the failing one are written again, and the run stops
     // at that line as a run writing one line at a time does.
-    int BatchLines = 5000;
+    int BatchLines = 10000;
 
     std::string InputName;
     bool Started = false;  // the input and the conflict file were opened and reading began
