@@ -10,6 +10,11 @@
 
 namespace dashboard {
 
+// The window Tallyboard registers on the bus, whose handle every broadcast carries: the
+// main window believes a completion only from it.
+inline constexpr const char* TallyboardClass = "TForm1";
+inline constexpr const char* TallyboardCaption = "Executing report...";
+
 struct TDashMessage {
     const char* name;        // the registered window message
     const char* completion;  // the name of the global atom sent with it

@@ -21,7 +21,7 @@ TForm1::TForm1(std::vector<std::string> args, QWidget* parent)
     resize(FormWidth, FormHeight);
     setWindowState(Qt::WindowMinimized);
     // The window other programs see on the bus; its handle goes out with every broadcast.
-    appWindow_ = std::make_unique<bus::Window>("TForm1", TallyboardCaption, bus::Window::Handler{}, false);
+    appWindow_ = std::make_unique<bus::Window>(dashboard::TallyboardClass, TallyboardCaption, bus::Window::Handler{}, false);
     FormCreate();
 }
 

@@ -46,4 +46,4 @@ private:
 };
 
 // The caption the form keeps for the whole run.
-inline constexpr const char* TallyboardCaption = "Executing report...";
+using dashboard::TallyboardCaption;

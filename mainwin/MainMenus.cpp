@@ -59,8 +59,6 @@
 
 namespace {
 
-const std::string kCalendarDays = "Number of days for calendar items display";
-const std::string kDashboard = "Dashboard";
 // The code tables' letters by their Tags 1-14.
 constexpr std::string_view kTableLetters = "NSMLAGDOIPTKEX";
 
@@ -234,15 +232,17 @@ void TQvlMainF::BuildMenus() {
     for (int n = 0; n <= 9; ++n) {
         const std::string caption = n == 0 ? "0 (Don't show)" : n == 1 ? "1 day" : rtl::IntToStr(n) + " days";
         const std::string name = "CD" + rtl::IntToStr(n);
-        QAction* a = b.Pending(CalDisplayDays1, caption, n, kCalendarDays, name.c_str());
+        QAction* a = b.Item(CalDisplayDays1, caption, name.c_str(), n);
+        connect(a, &QAction::triggered, this, ui::GuardedSlot([this, a] { CD0Click(*a); }));
         a->setCheckable(true);
         calGroup->addAction(a);
         CD.push_back(a);
     }
-    ShowCalendarItems1 = b.Pending(Options1, "Show calendar items", 0, "", "ShowCalendarItems1");
+    ShowCalendarItems1 =
+        b.Works(Options1, "Show calendar items", [this] { Showcalendaritems1Click(); }, "ShowCalendarItems1");
     ShowCalendarItems1->setEnabled(false);
-    SpecifyEmployeeForCalendarReport1 = b.Pending(Options1, "Specify employee for calendar report", 0, "",
-                                                  "SpecifyEmployeeForCalendarReport1");
+    SpecifyEmployeeForCalendarReport1 = b.Works(Options1, "Specify employee for calendar report",
+                                                [this] { EmpCode1Click(); }, "SpecifyEmployeeForCalendarReport1");
     SpecifyEmployeeForCalendarReport1->setEnabled(false);
     Options1->addSeparator();
     // Its caption carries the interval.
@@ -316,7 +316,7 @@ void TQvlMainF::BuildMenus() {
     Dashboard1 = bar->addMenu("&Dashboard");
     Dashboard1->setObjectName("Dashboard1");
     Dashboard1->setEnabled(false);
-    DashboardShow1 = b.Pending(Dashboard1, "Show . . .", 0, kDashboard, "DashboardShow1");
+    DashboardShow1 = b.Works(Dashboard1, "Show . . .", [this] { Showdashboard1Click(); }, "DashboardShow1");
     Timekeeper1 = b.Sub(Dashboard1, "Timekeeper", "Timekeeper1");
     TimekeeperGroup = new QActionGroup(this);
     // No timekeeper is chosen until the user picks one.
@@ -480,12 +480,6 @@ void TQvlMainF::ItemNotAvailable(QAction& item, const std::string& what) {
         }
     }
     NotAvailable(what.empty() ? PlainCaption(rtl::FromQString(item.text())) : what);
-}
-
-void TQvlMainF::CheckBoxDashboardClick() {
-    // The dashboard is off until it can show its reports.
-    DashboardCB->setChecked(false);
-    NotAvailable(kDashboard);
 }
 
 // ---- The work items -----------------------------------------------------------------------------
@@ -667,7 +661,7 @@ bool TQvlMainF::CallConflicts() {
     });
 }
 
-bus::LRESULT TQvlMainF::DefaultHandler(bus::UINT message, bus::WPARAM, bus::LPARAM lParam) {
+bus::LRESULT TQvlMainF::DefaultHandler(bus::UINT message, bus::WPARAM wParam, bus::LPARAM lParam) {
     // The text travels as a global atom in the low 16 bits; one without a name is nobody's.
     const std::optional<std::string> name = bus::GlobalGetAtomName(static_cast<bus::ATOM>(lParam & 0xFFFF));
     if (!name || name->empty()) return 0;
@@ -685,7 +679,7 @@ bus::LRESULT TQvlMainF::DefaultHandler(bus::UINT message, bus::WPARAM, bus::LPAR
         return 0;
     }
     if (m >= MsgWAtty && m <= MsgCCAYTDB) {
-        NotAvailable(kDashboard);
+        DashReportMessage(m - MsgWAtty + 1, wParam);
         return 0;
     }
     if (m == MsgShowTSC) {

@@ -293,4 +293,5 @@ void TQvlMainF::DashboardTimekeeperClick(QAction& item) {
     item.setChecked(true);
     // Another timekeeper's figures are a new run of the dashboard.
     DashboardCB->setChecked(false);
+    CheckBoxDashboardClick();
 }

@@ -177,6 +177,7 @@ void TQvlMainF::BuildWindow() {
     ProgDirL->setObjectName("ProgDirL");
     ProgDirL->setAlignment(Qt::AlignHCenter);
     info->addWidget(ProgDirL);
+    BuildDashPanels();
     Shape1 = Frame(client, "Shape1");
     Shape2 = Frame(client, "Shape2");
     Shape3 = Frame(client, "Shape3");
@@ -730,8 +731,11 @@ void TQvlMainF::BuildTimekeeperMenu(const std::string& dashTK) {
     // an employee file gets an empty list instead of the standard file's failure, which
     // would end the program.
     if (!fs::FileExists(BtrDataPath + "\\YEmpl.lf")) return;
+    // The list is made again each time it opens: the employee file may be open for
+    // another part of the window, and stays so.
+    const bool wasOpen = IsFileOpen(YEmplNum);
     try {
-        OpenStdFile(YEmplNum);
+        if (!wasOpen) OpenStdFile(YEmplNum);
         if (IsFileOpen(YEmplNum)) {
             TDynCharArr buffer(256);
             bool eof = false;
@@ -759,7 +763,7 @@ void TQvlMainF::BuildTimekeeperMenu(const std::string& dashTK) {
         Error(e.what());
     }
     try {
-        if (IsFileOpen(YEmplNum)) CloseBtrFile(YEmplNum);
+        if (!wasOpen && IsFileOpen(YEmplNum)) CloseBtrFile(YEmplNum);
     } catch (const std::exception& e) {
         Error(e.what());
     }
@@ -819,10 +823,11 @@ void TQvlMainF::Main() {
     for (QFrame* s : {Shape1, Shape2, Shape3, Shape4, Shape5, Shape6}) s->show();
     DashboardCB->show();
     LayOut();
-    // The dashboard is set up here with the dashboard panel.
     if (InConflictMode()) {
         DashboardCB->setEnabled(false);
         Dashboard1->setEnabled(false);
+    } else {
+        DashBoardSetUp();
     }
     DefaultCursor();
 
@@ -831,8 +836,10 @@ void TQvlMainF::Main() {
         if (InConflictMode()) return RemoteConflictCheck();
         return UnattendedRun();
     }
-    // The calendar-items report comes here with its window.
-    if (!InConflictMode()) OpenDefaultScreen();
+    if (!InConflictMode()) {
+        if (CalDisplayDays > 0) RunCalendarReport();
+        OpenDefaultScreen();
+    }
 }
 
 void TQvlMainF::UnattendedRun() {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwin/DashOptions.h"
 #include "mainwin/MenuTable.h"
 #include "platform/bus/Window.h"
 #include "platform/titan/Table.h"
@@ -28,8 +29,11 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPushButton;
+class QTableWidget;
 class QTimer;
 class QToolButton;
+class TCalRptF;
 class TSysDateF;
 
 class TQvlMainF : public QMainWindow {
@@ -224,7 +228,38 @@ public:
     void About1Click();
     // An item of the Dashboard menu's Timekeeper list.
     void DashboardTimekeeperClick(QAction& item);
+
+    // ---- The dashboard (mainwin/DashPanel.cpp) -------------------------------------------------
+    QFrame* PanelDashboardOptions;
+    std::array<QCheckBox*, DashOptionCount + 1> DashCheckBoxes{};  // CheckBox1 ... CheckBox11 by option
+    QPushButton* SaveDashboardOptionsButton;
+    QFrame* PanelDash;
+    std::array<QFrame*, DashGridCount + 1> DashSubPanels{};  // PanelTopLeft ... PanelBottomRight by position
+    std::array<QLabel*, DashGridCount + 1> DashLabels{};     // LabelTopLeft ... LabelBottomRight
+    std::array<QTableWidget*, DashGridCount + 1> DashGrids{};  // Grid1 ... Grid4
+    TDashOptions DashOptions{};
+    bool DashOptionsChanged = false;
+    void DashBoardSetUp();
+    void ResetDashOptions();
+    void Showdashboard1Click();
+    void CheckBox1Click();
+    void SaveDashboardOptionsButtonClick();
     void CheckBoxDashboardClick();
+    // A completion message of report 1 to 9, from the dashboard program (sender) only.
+    void DashReportMessage(int report, bus::WPARAM sender);
+    void DisplayDashReport(int report);
+    void SetSubPanels();
+    void HideUnusedDashGrids(const std::array<bool, DashGridCount + 1>& shown);
+
+    // ---- The calendar items (mainwin/CalendarItemsMenu.cpp) ----------------------------------
+    TCalRptF* CalRptF = nullptr;
+    std::vector<std::string> NarrativeList;
+    bool NarrativeListBuilt = false;
+    void RunCalendarReport();
+    void ConstructCalendarReport(const std::vector<std::string>& entries);
+    void Showcalendaritems1Click();
+    void CD0Click(QAction& item);
+    void EmpCode1Click();
     // An item whose function is not built yet: says so, and puts back a tick the click
     // moved. `what` names the function; the item's caption when empty.
     void ItemNotAvailable(QAction& item, const std::string& what);
@@ -291,6 +326,10 @@ private:
     void ReadWorkstationOptions();
     void OfferBlankFiles();
     void BuildTimekeeperMenu(const std::string& dashTK);
+    void BuildDashPanels();
+    void ShowDashPanel(QWidget* shown);
+    void FitDashGridFont(QTableWidget& grid, int width);
+    void SetLabelFontSize(QLabel& label);
     // False when the help folder cannot be made: the rest of the showing is skipped.
     bool CopyHelpFile();
     void LayOut();

@@ -74,6 +74,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
                                   F().Exit1, F().QuorvantHelp1, F().About1, F().MenuShortcuts1,
                                   F().Importaremotebatch1};
     working.insert(F().DefaultScreen.begin(), F().DefaultScreen.end());
+    working.insert(F().CD.begin(), F().CD.end());
+    working.insert({F().ShowCalendarItems1, F().SpecifyEmployeeForCalendarReport1, F().DashboardShow1});
     for (QAction* a : F().TimekeeperGroup->actions()) working.insert(a);
     // The work items that start a program, open a form that is built, or do nothing
     // beyond their right test.
@@ -110,8 +112,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         said.insert(text);
     }
     EXPECT_GT(pending, 100) << "the tree's items are reached";
-    for (const char* expected : {"Compress", "Erase data", "Dashboard",
-                                 "Ricoh upload", "Resize screen", "Backup Reminder"})
+    for (const char* expected : {"Compress", "Erase data", "Ricoh upload", "Resize screen", "Backup Reminder"})
         EXPECT_TRUE(said.count(expected + kNotYet)) << expected;
 }
 
@@ -124,14 +125,11 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
         {{"Main Menu", "File Utilities", "Compress", "Transaction files", "History fee (HFee.lf)"}, "Compress"},
         {{"Main Menu", "File Utilities", "Erase data", "Erase all files"}, "Erase data"},
         {{"Main Menu", "File Utilities", "Invoice Search & Repair"}, "Invoice Search & Repair"},
-        {{"Options", "Number of days for calendar items display (0-9): 0", "3 days"},
-         "Number of days for calendar items display"},
         {{"Options", "Resize screen", "Decrease"}, "Resize screen"},
         {{"File", "Backup Operations", "Execute Backup Now"}, "Execute Backup Now"},
         {{"Options", "\"Stay alive\" interval:  (0 minutes) -->"}, "\"Stay alive\" interval"},
         {{"Batch Functions", "Display batch information and/or merge a batch"},
          "Display batch information and/or merge a batch"},
-        {{"Dashboard", "Show . . ."}, "Dashboard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.path));
@@ -145,24 +143,12 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
 }
 
 TEST_F(MainMenus, ATickThatIsNotSavedGoesBack) {
-    ws_.Host("NumDaysCalDisplay", "2");
     StartLoggedIn();
     ASSERT_TRUE(F().BackupReminder1->isChecked());
     F().BackupReminder1->trigger();
     EXPECT_TRUE(F().BackupReminder1->isChecked());
     EXPECT_EQ(ws_.HostValue("LocalBackup"), std::optional<std::string>("Y"));
-
-    F().CD[5]->trigger();
-    EXPECT_TRUE(F().CD[2]->isChecked());
-    EXPECT_FALSE(F().CD[5]->isChecked());
-    EXPECT_EQ(ws_.HostValue("NumDaysCalDisplay"), std::optional<std::string>("2"));
-
-    F().DashboardCB->show();
-    F().DashboardCB->click();
-    EXPECT_FALSE(F().DashboardCB->isChecked());
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Backup Reminder" + kNotYet,
-                                                 "Number of days for calendar items display" + kNotYet,
-                                                 "Dashboard" + kNotYet}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Backup Reminder" + kNotYet}));
 }
 
 TEST_F(MainMenus, EachPopupButtonOpensItsPopup) {
