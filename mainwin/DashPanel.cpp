@@ -326,7 +326,6 @@ void TQvlMainF::DisplayDashReport(int report) {
     if (p == 1) HideUnusedDashGrids({});
     QTableWidget& grid = *DashGrids[static_cast<std::size_t>(p)];
     QLabel& label = *DashLabels[static_cast<std::size_t>(p)];
-    QFrame& sub = *DashSubPanels[static_cast<std::size_t>(p)];
     const int style = DashGridStyle(report);
     grid.setProperty("Tag", style);
     label.show();
@@ -337,35 +336,47 @@ void TQvlMainF::DisplayDashReport(int report) {
     if (!text) throw rtl::EConvertError("Cannot open file " + *path);
     const std::vector<std::string> lines = DashResultLines(*text);
 
-    grid.clearContents();
-    grid.show();
-    // The grid below its caption, inside its panel.
-    const int top = label.sizeHint().height() + 4;
-    const int width = sub.width() - 8;
-    const int height = std::max(0, sub.height() - top - 4);
-    grid.setGeometry((sub.width() - width) / 2, top, width, height);
-
     const std::optional<TDashGrid> layout = DashGridOf(report, lines, rtl::Format("%-4s", DashTimekeeper.substr(0, 4)),
                                                        SysDateStr);
+    grid.clearContents();
+    grid.show();
     if (!layout) return;
     label.setText(ui::DisplayText(layout->caption));
     label.setToolTip(ui::DisplayText(layout->hint));
-    SetLabelFontSize(label);
 
     const int columns = static_cast<int>(layout->columnShares.size());
     grid.setRowCount(layout->rows);
     grid.setColumnCount(columns);
-    for (int c = 0; c < columns; ++c)
-        grid.setColumnWidth(c, static_cast<int>(std::lround(width * layout->columnShares[static_cast<std::size_t>(c)])));
-    const int rowHeight = layout->rows == 10 ? height / 10 : height / 7 - 2;
-    for (int r = 0; r < layout->rows; ++r) grid.setRowHeight(r, rowHeight);
-    FitDashGridFont(grid, layout->fitColumn >= 0 ? grid.columnWidth(layout->fitColumn)
-                                                 : static_cast<int>(std::lround(width * 0.3)));
+    QVariantList shares;
+    for (double share : layout->columnShares) shares.push_back(share);
+    grid.setProperty("ColumnShares", shares);
+    grid.setProperty("FitColumn", layout->fitColumn);
     const bool third = &grid == DashGrids[3];
     for (int r = 0; r < layout->rows; ++r)
         for (int c = 0; c < columns; ++c)
             grid.setItem(r, c, Cell(layout->cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)], style, r, c,
                                     third));
+    LayOutDashGrid(p);
+}
+
+void TQvlMainF::LayOutDashGrid(int position) {
+    QTableWidget& grid = *DashGrids[static_cast<std::size_t>(position)];
+    QLabel& label = *DashLabels[static_cast<std::size_t>(position)];
+    const QFrame& sub = *DashSubPanels[static_cast<std::size_t>(position)];
+    SetLabelFontSize(label);
+    // The grid below its caption, inside its panel.
+    const int top = label.geometry().bottom() + 2;
+    const int width = std::max(0, sub.width() - 8);
+    const int height = std::max(0, sub.height() - top - 4);
+    grid.setGeometry((sub.width() - width) / 2, top, width, height);
+    const QVariantList shares = grid.property("ColumnShares").toList();
+    for (int c = 0; c < static_cast<int>(shares.size()); ++c)
+        grid.setColumnWidth(c, static_cast<int>(std::lround(width * shares[c].toDouble())));
+    const int rows = grid.rowCount();
+    const int rowHeight = rows == 10 ? height / 10 : height / 7 - 2;
+    for (int r = 0; r < rows; ++r) grid.setRowHeight(r, std::max(1, rowHeight));
+    const int fitColumn = grid.property("FitColumn").toInt();
+    FitDashGridFont(grid, fitColumn >= 0 ? grid.columnWidth(fitColumn) : static_cast<int>(std::lround(width * 0.3)));
 }
 
 void TQvlMainF::FitDashGridFont(QTableWidget& grid, int width) {
@@ -406,4 +417,7 @@ void TQvlMainF::SetSubPanels() {
     DashSubPanels[2]->setGeometry(w + 1, 0, w - 1, h);
     DashSubPanels[3]->setGeometry(0, h + 1, w, h - 1);
     DashSubPanels[4]->setGeometry(w + 1, h + 1, w - 1, h - 1);
+    for (int p = 1; p <= DashGridCount; ++p)
+        if (!DashGrids[static_cast<std::size_t>(p)]->isHidden() && DashGrids[static_cast<std::size_t>(p)]->rowCount() > 0)
+            LayOutDashGrid(p);
 }

@@ -328,6 +328,8 @@ private:
     void BuildTimekeeperMenu(const std::string& dashTK);
     void BuildDashPanels();
     void ShowDashPanel(QWidget* shown);
+    // A shown report's grid and caption fitted to its panel as it is now.
+    void LayOutDashGrid(int position);
     void FitDashGridFont(QTableWidget& grid, int width);
     void SetLabelFontSize(QLabel& label);
     // False when the help folder cannot be made: the rest of the showing is skipped.

@@ -228,6 +228,16 @@ TEST_F(Dashboard, TheProgramsResultsFillTheGridsOfTheTickedReports) {
     EXPECT_EQ(GridText(*F().DashGrids[4]),
               (std::vector<std::string>{" Client|Fee Payments", "|", "No data|", "|", "|", "|", "|", "|", "|", "|"}));
 
+    // Shown, each grid lies inside its panel, below its caption.
+    F().show();
+    QCoreApplication::processEvents();
+    for (int p = 1; p <= DashGridCount; ++p) {
+        const QRect grid = F().DashGrids[p]->geometry();
+        EXPECT_EQ(grid.width(), F().DashSubPanels[p]->width() - 8) << p;
+        EXPECT_TRUE(F().DashSubPanels[p]->rect().contains(grid)) << p;
+        EXPECT_GT(grid.top(), F().DashLabels[p]->geometry().bottom()) << p;
+    }
+
     // The positions are kept for the next start.
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"*WAttyCurrMoYTD", "1"}, {"*RABillsMoCalYr", "2"}, {"*YTDBillsByClient", "3"},
