@@ -238,6 +238,12 @@ TEST_F(Dashboard, TheProgramsResultsFillTheGridsOfTheTickedReports) {
         EXPECT_GT(grid.top(), F().DashLabels[p]->geometry().bottom()) << p;
     }
 
+    // Another timekeeper is another run: the dashboard goes off and the panel with it.
+    Timekeeper("Ann Cole")->trigger();
+    EXPECT_FALSE(F().DashboardCB->isChecked());
+    EXPECT_FALSE(F().PanelDash->isVisible());
+    EXPECT_TRUE(F().Label1->isVisible());
+
     // The positions are kept for the next start.
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"*WAttyCurrMoYTD", "1"}, {"*RABillsMoCalYr", "2"}, {"*YTDBillsByClient", "3"},
@@ -256,10 +262,13 @@ void Announce(bus::HWND from, const char* message, const char* completion) {
 
 TEST_F(Dashboard, OnlyTheDashboardProgramsOwnWindowIsBelieved) {
     ws_.Host("*WAttyCurrMoYTD", "1");
+    ws_.Host("*RABillsMoCalYr", "2");
     ws_.Host("DashTK", "JDS  John Smith");
     SetUpStation([](testsupport::DataFolder& data) {
         std::ofstream(fs::ResolvePath(data.PathOf("WAtty.AB")), std::ios::binary)
             << "5.5\r\n1234.5\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+        std::ofstream(fs::ResolvePath(data.PathOf("RABill.AB")), std::ios::binary)
+            << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
     });
     ASSERT_EQ(F().DashOptions[1].GridPos, 1);
     QTableWidget& grid = *F().DashGrids[1];
@@ -275,13 +284,18 @@ TEST_F(Dashboard, OnlyTheDashboardProgramsOwnWindowIsBelieved) {
     EXPECT_EQ(grid.rowCount(), 0);
 
     bus::Window tallyboard(dashboard::TallyboardClass, dashboard::TallyboardCaption);
+    Announce(tallyboard.Handle(), "QV_Message_RABill", "RABill report has completed");
+    EXPECT_FALSE(F().DashGrids[2]->isHidden());
+    EXPECT_EQ(GridText(*F().DashGrids[2])[6], "||  Tot|78.00");
+    // The report of the first position starts the panel afresh.
     Announce(tallyboard.Handle(), "QV_Message_WAtty", "WATTY report has completed");
     EXPECT_FALSE(grid.isHidden());
+    EXPECT_TRUE(F().DashGrids[2]->isHidden());
     ASSERT_EQ(grid.rowCount(), 5);
     EXPECT_EQ(GridText(grid)[1], "Act Hrs|05.50|1,234.50");
     // A report that is not ticked on this window is somebody else's.
-    Announce(tallyboard.Handle(), "QV_Message_RABill", "RABill report has completed");
-    EXPECT_TRUE(F().DashGrids[2]->isHidden());
+    Announce(tallyboard.Handle(), "QV_Message_CCABill", "CCABill report has completed");
+    for (int p : {2, 3, 4}) EXPECT_TRUE(F().DashGrids[p]->isHidden()) << p;
     EXPECT_TRUE(Texts().empty()) << ::testing::PrintToString(Texts());
 }
 
