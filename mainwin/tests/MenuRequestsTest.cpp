@@ -178,7 +178,9 @@ TEST_F(Requests, WhatTheOtherMessagesDo) {
     EXPECT_EQ(requested, "ABC");
     EXPECT_EQ(RequestedTscTable, "");
     EXPECT_TRUE(send(MsgWAtty, "").empty());
-    EXPECT_EQ(send(MsgYTDPmts, "YTDPMTS report has completed"), std::vector<std::string>{"Dashboard" + kNotYet});
+    // A report this window did not ask for (and, here, not from the dashboard program)
+    // says nothing; the dashboard's own tests show the reports it did ask for.
+    EXPECT_TRUE(send(MsgYTDPmts, "YTDPMTS report has completed").empty());
     EXPECT_TRUE(send(MsgAddDeptComplete, "Done adding department code").empty());
     EXPECT_TRUE(std::none_of(TableRequested.begin(), TableRequested.end(), [](bool b) { return b; }));
 }
