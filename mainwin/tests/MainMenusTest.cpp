@@ -111,7 +111,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         EXPECT_EQ(a->isChecked(), ticked) << "nothing was saved, so the tick stays as it was";
         said.insert(text);
     }
-    EXPECT_GT(pending, 100) << "the tree's items are reached";
+    EXPECT_GT(AllItems().size(), 150u) << "the tree's items are reached";
+    EXPECT_GT(pending, 0) << "some items are still to be built";
     for (const char* expected : {"Compress", "Erase data", "Ricoh upload", "Resize screen", "Backup Reminder"})
         EXPECT_TRUE(said.count(expected + kNotYet)) << expected;
 }
