@@ -28,6 +28,7 @@
 
 #include "core/QvGlobals.h"
 #include "core/RegSettings.h"
+#include "ledger/forms/LedgerForms.h"
 #include "mainwin/Cursor.h"
 #include "mainwin/FormProtocol.h"
 #include "mainwin/MainMessages.h"
@@ -549,6 +550,9 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     case Act::ImportClients: RunForm<TCltImpF>(*this, nullptr); return;
     case Act::ImportMatters: RunForm<TCaseImpF>(*this, nullptr); return;
     case Act::HBImportMatters: RunForm<THBCaseImpF>(*this, nullptr); return;
+    case Act::GenLedger: OpenGlScreen(this); return;
+    case Act::GenericImportSetup: OpenGenericImportTable(this); return;
+    case Act::Equitrac: OpenEquitracConversion(this); return;
     case Act::InstallUpgrade: return;
     default: break;
     }

@@ -390,32 +390,10 @@ bool TGroupRates::Delete() {
 // ---- The report ---------------------------------------------------------------------------
 
 std::optional<std::string> GroupRateReportRecord(char reportType, std::string& refusal) {
-    constexpr std::size_t kNameField = 42;
-    refusal.clear();
-    const bool toPrinter = PrintDest == 255;
-    const std::string printer = rtl::Trim(PrinterName);
-    std::string dest1, dest2;
-    if (toPrinter) {
-        if (printer.size() > 2 * kNameField) {
-            refusal = "The printer name\r" + printer + "\ris too long for the group rate report (at most " +
-                      rtl::IntToStr(2 * kNameField) + " characters).\rPlease choose another printer.";
-            return std::nullopt;
-        }
-        dest1 = printer.substr(0, std::min(printer.size(), kNameField));
-        dest2 = printer.size() > kNameField ? printer.substr(kNameField) : std::string();
-    } else {
-        dest1 = GetLibraPathFmt(PrintToScreen == 1 ? DataPath : PrintFilePath) + PrintFileName;
-        dest2 = PrintFullName;
-        for (const std::string* path : {&dest1, &dest2}) {
-            if (path->size() <= kNameField) continue;
-            refusal = "The print file\r" + *path + "\ris too long for the group rate report (at most " +
-                      rtl::IntToStr(kNameField) + " characters).\rPlease choose a shorter folder or name.";
-            return std::nullopt;
-        }
-    }
-    return Cut(SysDateStr, 6) + "GR" + "    " + Cut(Wsid.str(), 2) + Cut(std::string(1, reportType), 2) +
-           Cut(rtl::IntToStr(PrintDest), 3) + Cut(PrinterNumCode.str(), 2) + Cut(PrinterName, 30) +
-           Cut(dest1, kNameField) + Cut(dest2, kNameField) + Cut(PrintSizeCode.str(), 1) + Cut(PrintPageLen.str(), 3);
+    const std::string fileDest = GetLibraPathFmt(PrintToScreen == 1 ? DataPath : PrintFilePath) + PrintFileName;
+    const std::optional<std::string> print = KrvPrintColumns(fileDest, "the group rate report", refusal);
+    if (!print) return std::nullopt;
+    return Cut(SysDateStr, 6) + "GR" + "    " + Cut(Wsid.str(), 2) + Cut(std::string(1, reportType), 2) + *print;
 }
 
 bool RunGroupRateReport(char reportType, const std::string& caption) {

@@ -1,8 +1,11 @@
 #include "tables/LegacyEngine.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win/Process.h"
 
 namespace {
@@ -36,6 +39,40 @@ JobShape ShapeOf(KrvJob job) {
 }
 
 }  // namespace
+
+std::string KrvColumn(std::string_view text, std::size_t width) {
+    std::string s(text.substr(0, std::min(text.size(), width)));
+    s.resize(width, ' ');
+    return s;
+}
+
+std::optional<std::string> KrvPrintColumns(const std::string& fileDest, const std::string& what, std::string& refusal) {
+    constexpr std::size_t kNameField = 42;
+    refusal.clear();
+    const std::string printer = rtl::Trim(PrinterName);
+    std::string dest1, dest2;
+    if (PrintDest == 255) {
+        if (printer.size() > 2 * kNameField) {
+            refusal = "The printer name\r" + printer + "\ris too long for " + what + " (at most " +
+                      rtl::IntToStr(2 * kNameField) + " characters).\rPlease choose another printer.";
+            return std::nullopt;
+        }
+        dest1 = printer.substr(0, std::min(printer.size(), kNameField));
+        dest2 = printer.size() > kNameField ? printer.substr(kNameField) : std::string();
+    } else {
+        dest1 = fileDest;
+        dest2 = PrintFullName;
+        for (const std::string* path : {&dest1, &dest2}) {
+            if (path->size() <= kNameField) continue;
+            refusal = "The print file\r" + *path + "\ris too long for " + what + " (at most " +
+                      rtl::IntToStr(kNameField) + " characters).\rPlease choose a shorter folder or name.";
+            return std::nullopt;
+        }
+    }
+    return KrvColumn(rtl::IntToStr(PrintDest), 3) + KrvColumn(PrinterNumCode.str(), 2) + KrvColumn(PrinterName, 30) +
+           KrvColumn(dest1, kNameField) + KrvColumn(dest2, kNameField) + KrvColumn(PrintSizeCode.str(), 1) +
+           KrvColumn(PrintPageLen.str(), 3);
+}
 
 std::string KrvParameterText(std::string_view record) {
     std::string text(record);

@@ -10,6 +10,7 @@
 // string byte for byte (two blanks where the switch is empty), and a program folder
 // with a blank in it stays inside its one argument.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,18 @@ std::string KrvParameterText(std::string_view record);
 KrvCommand KrvCommandFor(KrvJob job, std::string_view record);
 // The command line as the system writes it, for traces and messages.
 std::string KrvCommandLine(const KrvCommand& command);
+
+// Text cut or padded with blanks to a column's width.
+std::string KrvColumn(std::string_view text, std::size_t width);
+// The columns of a print job's parameter string from PrintDest onward, from the
+// Printing Choices answer: PrintDest (3), PrinterNumCode (2), PrinterName (30), two
+// destination parts of 42, PrintSizeCode (1) and PrintPageLen (3). To a printer the
+// parts carry its name, split at 42; to a file the first is fileDest (the job's own
+// arrangement of the file's name and folder) and the second PrintFullName. A printer
+// name longer than both parts, or a file part longer than its columns, is refused:
+// nothing, and refusal holds the message naming the job (`what`). The engine would
+// otherwise print to another printer or write a file of another name.
+std::optional<std::string> KrvPrintColumns(const std::string& fileDest, const std::string& what, std::string& refusal);
 
 // Starts the job and hands back the engine's process without waiting for it. Whether
 // or not it started, the interrupt switch is cleared and the switch listener told (the

@@ -1,6 +1,6 @@
 // Makes a sample data folder: every data file from its template, then a small firm
 // of three employees, four clients with six cases, fees, costs, trust, billings and
-// payments, a few codes and the statement table description.
+// payments, a few codes, the statement table description and the ledger control file.
 //
 //   mkdata [--templates FOLDER] [--force] DATAFOLDER
 //
@@ -138,6 +138,25 @@ void Fill(const DataFolder& data) {
          {"Sequence Number", Rj("11", 8)}},
     });
     data.LastInvoiceUsed("1002");
+
+    // The ledger control file, fully made: Libra, company 1, the billings, payments and
+    // trust posted, fee billings allocated by office.
+    data.Insert("Gl.lc", "GL1",
+                {{{"Key", "    A"}, {"GLNum", "1"}, {"EditDate", "450201"}, {"CompanyNumber", "1"}, {"SubDir", " "},
+                  {"AcctNumLen", "0"}, {"UsesDors", "Y"}, {"DeptNumLen", "0"}, {"BatchAorM", "A"},
+                  {"ControlAmt", "0"}, {"AcctPeriod", "0"}}});
+    data.Insert("Gl.lc", "GL2",
+                {{{"Key", "    B"}, {"FeeBill", "D"}, {"FeePay", "0"}, {"DCBill", "0"}, {"DCPay", "0"},
+                  {"TrustCr", "0"}, {"TrustDb", "0"}}});
+    const auto account = [](const char* key, const char* debit, const char* credit, const char* journal) {
+        return testsupport::Row{
+            {"Key", key}, {"AccountNumDebit", debit}, {"AccountNumCredit", credit}, {"Journal", journal}};
+    };
+    data.Insert("Gl.lc", "GL3",
+                {account("m    ", "1200", "4000", "SJ"), account("m01  ", "1200", "4010", "SJ"),
+                 account("n    ", "1000", "1200", "CR"), account("q    ", "1200", "4100", "SJ"),
+                 account("r    ", "1000", "1200", "CR"), account("J    ", "1010", "2100", "TR"),
+                 account("K    ", "2100", "1010", "TR")});
 }
 
 int Usage() {
