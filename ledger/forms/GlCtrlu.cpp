@@ -126,7 +126,8 @@ void TGlCtrlF::Build() {
     PageControl1->addTab(gen, kTabCaptions[0]);
     for (int p = 1; p <= 4; ++p) PageControl1->addTab(BuildGrid(p), kTabCaptions[p]);
     // Every tab's caption in view, whatever the screen's fonts.
-    PageControl1->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 8);
+    PageControl1->setMinimumWidth(
+        std::max(PageControl1->tabBar()->sizeHint().width() + 8, PageControl1->minimumSizeHint().width()));
     page->addWidget(PageControl1, 1);
     forms::IgnoreMouseWheel(*this);
 
@@ -171,9 +172,28 @@ QWidget* TGlCtrlF::BuildGrid(int page) {
         grid));
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grid->setMinimumSize(720, 360);
-    layout->addWidget(grid);
+    grid->setMinimumSize(560, 360);
     Grids[static_cast<std::size_t>(page)] = grid;
+    // One detail button a data row, beside the grid.
+    auto* row = new QHBoxLayout;
+    row->addWidget(grid, 1);
+    auto* buttons = new QVBoxLayout;
+    for (int slot = 1; slot <= gl::SlotCount(page); ++slot) {
+        const int category = gl::FirstCategory(page) + slot - 1;
+        auto* details =
+            new QPushButton(Q(gl::GroupWords[static_cast<std::size_t>(gl::GroupIndexOf(category))] + " " +
+                              gl::KindWords[static_cast<std::size_t>(gl::KindIndexOf(category))] + "..."),
+                            tab);
+        details->setObjectName(QStringLiteral("Incur%1BB").arg(slot));
+        details->setToolTip("Press to view/edit allocation details");
+        details->setEnabled(false);
+        buttons->addWidget(details);
+        DetailButtons[static_cast<std::size_t>(page)].push_back(details);
+        connect(details, &QPushButton::clicked, this, ui::GuardedSlot([this, slot] { Incur1BBClick(slot); }));
+    }
+    buttons->addStretch();
+    row->addLayout(buttons);
+    layout->addLayout(row);
     connect(grid, &QTableWidget::itemChanged, this, [this] {
         if (!filling_) SetChanged();
     });
@@ -350,10 +370,9 @@ void TGlCtrlF::PrepareGrid(int page) {
     const int allocCol = control_.AllocCol();
     filling_ = true;
     grid->clear();
-    grid->setColumnCount(allocCol + 2);
+    grid->setColumnCount(allocCol + 1);
     QStringList titles{""};
     for (const std::string& t : gl::ColumnTitles(control_.PackageIndex(), control_.SubAccounts())) titles << Q(t);
-    titles << " Details";
     grid->setHorizontalHeaderLabels(titles);
     const std::vector<gl::PageRow>& rows = gl::PageRows(page);
     const std::vector<int> offered = gl::ChoicesOffered(page);
@@ -379,11 +398,6 @@ void TGlCtrlF::PrepareGrid(int page) {
         connect(choice, qOverload<int>(&QComboBox::activated), this, [this, slot, choice](int index) {
             ui::Guarded([this, slot, choice, index] { AlloChoice1CBClick(slot, choice->itemData(index).toInt()); });
         });
-        auto* details = new QPushButton("...");
-        details->setObjectName(QStringLiteral("Incur%1BB").arg(slot));
-        details->setToolTip("Press to view/edit allocation details");
-        grid->setCellWidget(r - 1, allocCol + 1, details);
-        connect(details, &QPushButton::clicked, this, ui::GuardedSlot([this, slot] { Incur1BBClick(slot); }));
     }
     grid->resizeColumnsToContents();
     filling_ = false;
@@ -398,9 +412,8 @@ QComboBox* TGlCtrlF::ChoiceBox(int slot) const {
 }
 
 QPushButton* TGlCtrlF::DetailButton(int slot) const {
-    if (Page() < 1) return nullptr;
-    QTableWidget* grid = Grids[static_cast<std::size_t>(Page())];
-    return qobject_cast<QPushButton*>(grid->cellWidget(gl::RowOfSlot(Page(), slot) - 1, control_.AllocCol() + 1));
+    if (Page() < 1 || slot < 1 || slot > gl::SlotCount(Page())) return nullptr;
+    return DetailButtons[static_cast<std::size_t>(Page())][static_cast<std::size_t>(slot - 1)];
 }
 
 void TGlCtrlF::SetSlotCells(int slot, const TGlCells& cells) {

@@ -43,6 +43,8 @@ public:
     QCheckBox *SubAcctCB, *AutoNumberCB;
     // The grids of pages 1 to 4 ([0] unused).
     std::array<QTableWidget*, 5> Grids{};
+    // The detail buttons of each grid page, slot 1 first.
+    std::array<std::vector<QPushButton*>, 5> DetailButtons;
 
     void FormActivate();
     void PackageCBChange(int package);

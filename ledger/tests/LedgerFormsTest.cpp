@@ -6,6 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -18,8 +21,11 @@
 #include <vector>
 
 #include "core/RegSettings.h"
+#include "platform/win/Registry.h"
 #include "core/forms/FormKit.h"
 #include "ledger/GenImport.h"
+#include "ledger/forms/EquiTrkU.h"
+#include "ledger/forms/GlAllou.h"
 #include "ledger/forms/GlCtrlu.h"
 #include "ledger/forms/Glu.h"
 #include "ledger/forms/SysGenu.h"
@@ -27,6 +33,7 @@
 #include "platform/fs/Files.h"
 #include "platform/fs/Paths.h"
 #include "testsupport/FileChange.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/QtApp.h"
 #include "tools/standin/Standin.h"
 
@@ -190,6 +197,73 @@ TEST_F(LedgerFormsTest, NoRunStartsWhileTheEngineRunsForTheScreen) {
     EXPECT_TRUE(form.GenerateSB->isEnabled());
     EXPECT_EQ(standin::ReadRecord(record).size(), 1u);
     EXPECT_TRUE(ui->Texts().empty());
+    form.hide();
+}
+
+// The allocation editor from the control-file editor's detail button: every employee
+// with the accounts typed for it, saved as the category's allocation rows.
+TEST_F(LedgerFormsTest, TheDetailButtonOpensTheAllocationEditorWhoseRowsAreSaved) {
+    data->Employees({{{"Employee Code", "AB"}, {"Employee Last Name", "Baker"}},
+                     {{"Employee Code", "CD"}, {"Employee First Name", "Carl"}, {"Employee Last Name", "Dunn"}}});
+    data->Insert("Gl.lc", "GL1", {{{"Key", "    A"}, {"GLNum", "1"}}});
+    data->Insert("Gl.lc", "GL2", {{{"Key", "    B"}, {"FeeAct", "E"}}});
+    data->Insert("Gl.lc", "GL3", {Row3("a    ", "1200", "4000")});
+    FormInitOk = false;
+    TGlCtrlF form;
+    ASSERT_TRUE(FormInitOk);
+    form.show();
+    QCoreApplication::processEvents();
+    QTabBar* tabs = form.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_EQ(form.PageControl1->currentIndex(), 1);
+    ASSERT_TRUE(form.DetailButtons[1][0]->isEnabled());
+    EXPECT_FALSE(form.DetailButtons[1][1]->isEnabled());
+    Strings faults{"<not shown>"};
+    ui->PushModal([&](QDialog& dialog) {
+        auto& allo = dynamic_cast<TGlAlloF&>(dialog);
+        allo.show();
+        QCoreApplication::processEvents();
+        faults = testsupport::FormGeometryFaults(allo);
+        EXPECT_EQ(allo.windowTitle().toStdString(), "Quorvant  GL Control File - Allocation for Incurred Fee Actual");
+        EXPECT_EQ(allo.AllocatSG->rowCount(), 3);
+        EXPECT_EQ(allo.AllocatSG->item(0, 2)->text().toStdString(), " 1200");
+        allo.AllocatSG->setFocus();
+        Type(*allo.AllocatSG, 2, 2, "1202");
+        Type(*allo.AllocatSG, 2, 3, "4002");
+        EXPECT_TRUE(allo.SaveBB->isEnabled());
+        QTest::mouseClick(allo.SaveBB, Qt::LeftButton);
+        EXPECT_FALSE(allo.SaveBB->isEnabled());
+        allo.hide();
+        return ui::mrOk;
+    });
+    QTest::mouseClick(form.DetailButtons[1][0], Qt::LeftButton);
+    EXPECT_EQ(faults, Strings{});
+    EXPECT_EQ(Accounts(), (Strings{"a    |1200|4000|||", "aCD  |1202|4002|||"}));
+    form.hide();
+}
+
+TEST_F(LedgerFormsTest, TheConversionScreenRunsTheChosenFormat) {
+    ASSERT_TRUE(win::Registry().CreateKey(HostKey));
+    ASSERT_TRUE(fs::WriteFileAtomic(dataPath + "\\BESK.TXT", "\"C100\",\"12\"\r\n"));
+    TEquiTrkF form;
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::FormGeometryFaults(form), Strings{});
+    EXPECT_FALSE(form.Panel2->isVisible());
+    QTest::mouseClick(form.RadioGroup1->Button(0), Qt::LeftButton);
+    EXPECT_EQ(form.Edit2->text().toStdString(), "\\CCUVLDTB.EQT");
+    EXPECT_TRUE(form.Panel2->isVisible());
+    form.Edit1->setFocus();
+    QTest::keyClicks(form.Edit1, QString::fromStdString(dataPath + "\\BESK.TXT"));
+    form.Edit2->clear();
+    QTest::keyClicks(form.Edit2, QString::fromStdString(dataPath + "\\OUT.EQT"));
+    form.SpinEdit1->setFocus();
+    form.SpinEdit1->selectAll();
+    QTest::keyClicks(form.SpinEdit1, "4");
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(ui->Texts(), Strings{"Conversion completed successfully.\r\r1 records written."});
+    EXPECT_EQ(fs::ReadFileBytes(dataPath + "\\OUT.EQT"), std::optional<std::string>("C100-0012\r\n"));
+    EXPECT_EQ(ReadHostValue("EquitracPadChar"), "4");
     form.hide();
 }
 

@@ -270,6 +270,11 @@ void Fill(testsupport::DataFolder& data) {
                       {"Rate/Group code", "LT"},
                       {"FixedFeeSwitch", "H"}}});
     data.Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}, {"Client First Name", "Anna"}}});
+    // A whole ledger control file with one allocated category, so that the walk reaches
+    // the allocation editor behind the control-file editor.
+    data.Insert("Gl.lc", "GL1", {{{"Key", "    A"}, {"GLNum", "1"}}});
+    data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}, {"FeeAct", "E"}}});
+    data.Insert("Gl.lc", "GL3", {{{"Key", "a    "}, {"AccountNumDebit", "1200"}, {"AccountNumCredit", "4000"}}});
     data.Cases({{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Lease"}}});
 }
 
