@@ -226,6 +226,9 @@ void TGlCtrlF::FormActivate() {
     SaveMI->setEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{PackageCB, JournalEB, CompanySE, SubAcctCB, AutoNumberCB})
         w->setEnabled(CanEdit());
+    // The page commands are the grid pages'.
+    for (QAction* a : {BlankAllMI, ShowAlloDetailMI}) a->setEnabled(false);
+    for (std::size_t tag = 1; tag < CopyItems.size(); ++tag) CopyItems[tag]->setEnabled(false);
 }
 
 int TGlCtrlF::Page() const { return PageControl1->currentIndex(); }
@@ -350,7 +353,8 @@ void TGlCtrlF::PageControl1Change(int index) {
         if (changed_ && ui::MessageDlg("Save changes?", ui::mtConfirmation, {ui::mbYes, ui::mbNo, ui::mbCancel}) !=
                             ui::mrYes)
             return;
-        leave = control_.PackageIndex() < 0 || SaveGenInfoPage();
+        // Without the right to change the file it is only looked at.
+        leave = control_.PackageIndex() < 0 || !CanEdit() || SaveGenInfoPage();
     } else {
         leave = LeavePage(true);
     }

@@ -270,8 +270,8 @@ void Fill(testsupport::DataFolder& data) {
                       {"Rate/Group code", "LT"},
                       {"FixedFeeSwitch", "H"}}});
     data.Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}, {"Client First Name", "Anna"}}});
-    // A whole ledger control file with one allocated category, so that the walk reaches
-    // the allocation editor behind the control-file editor.
+    // A whole ledger control file with one allocated category: the ledger screen opens
+    // as it does once the file is made, and its editor shows a category's details button.
     data.Insert("Gl.lc", "GL1", {{{"Key", "    A"}, {"GLNum", "1"}}});
     data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}, {"FeeAct", "E"}}});
     data.Insert("Gl.lc", "GL3", {{{"Key", "a    "}, {"AccountNumDebit", "1200"}, {"AccountNumCredit", "4000"}}});

@@ -86,7 +86,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
         static const std::set<Act> built = {Act::CodeTable, Act::Employees, Act::GroupRate,
                                             Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict,
                                             Act::ReportSetup, Act::ImportClients, Act::ImportMatters,
-                                            Act::HBImportMatters, Act::SysOp};
+                                            Act::HBImportMatters, Act::SysOp, Act::GenLedger,
+                                            Act::GenericImportSetup, Act::Equitrac};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 
