@@ -21,6 +21,7 @@
 #include "core/PrntDefLogic.h"
 #include "core/QvGlobals.h"
 #include "core/forms/Aboutu.h"
+#include "core/forms/FormKit.h"
 #include "core/forms/WSNamesu.h"
 #include "platform/fs/Files.h"
 #include "platform/fs/PathStr.h"
@@ -108,6 +109,9 @@ void TRepSysF::FormCreate() {
     for (int c = 0; c < ColCount; ++c) ReportSG->setColumnWidth(c, static_cast<int>(widths[c] * scale));
     for (int r = 0; r < RowCount; ++r)
         for (int c = 0; c < ColCount; ++c) ReportSG->setItem(r, c, new QTableWidgetItem);
+    // The grid asks for room for all its columns and rows; the form shows what of it the
+    // screen has room for, and scrolls the rest.
+    ReportSG->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     ReportSG->installEventFilter(this);
     ReportSG->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ReportSG, &QWidget::customContextMenuRequested, this,
@@ -138,6 +142,8 @@ void TRepSysF::FormCreate() {
     bins->addWidget(PaperBinOtherPagesCB, 1, 1);
     PaperBinGB->hide();
     BuildFontGroup();
+    // Below the grid, which makes room for it, rather than over the rows it edits.
+    layout->addWidget(StatementFontGB);
 
     connect(ReportSG, &QTableWidget::currentCellChanged, this,
             [this](int r, int c, int pr, int pc) { CurrentCellChanged(r, c, pr, pc); });
@@ -192,6 +198,9 @@ void TRepSysF::FormCreate() {
     SaveBB->setEnabled(Setup.SaveEnabled);
     SaveReportSetup1->setEnabled(Setup.SaveEnabled);
     ShowState();
+    // Its layout's size from the start, however it is opened; the screen bounds it when it
+    // is shown.
+    resize(sizeHint());
 }
 
 void TRepSysF::BuildMenus() {
@@ -313,6 +322,7 @@ void TRepSysF::showEvent(QShowEvent* event) {
     StatementFontsSize1->setEnabled(true);
     if (!activated_) {
         activated_ = true;
+        forms::KeepOnScreen(*this);
         FormActivate();
     }
 }
@@ -499,15 +509,7 @@ void TRepSysF::ShowFonts() {
         font.setItalic(line.Style.find('I') != std::string::npos);
         FontL[i]->setFont(font);
     }
-    if (Fonts.Visible) {
-        const QRect cell = ReportSG->visualItemRect(ReportSG->currentItem());
-        StatementFontGB->move(ReportSG->viewport()->mapTo(this, cell.topLeft()));
-        StatementFontGB->adjustSize();
-        StatementFontGB->show();
-        StatementFontGB->raise();
-    } else {
-        StatementFontGB->hide();
-    }
+    StatementFontGB->setVisible(Fonts.Visible);
 }
 
 void TRepSysF::SaveBBClick() {

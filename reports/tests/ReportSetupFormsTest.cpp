@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -29,6 +30,8 @@
 #include "reports/forms/sysrepu.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FormGeometry.h"
+#include "testsupport/ModalSteps.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -202,6 +205,41 @@ TEST_F(ReportSetupFormTest, TheStatementFontGroup) {
     ui::ShowModal(form);
     EXPECT_EQ(fs::ReadFileBytes(DataPath + "\\StFontAB.txt").value_or(""),
               "01,Courier New,12,,0\r\n02,Courier New,12,,0\r\n03,Courier New,12,,0\r\n04,Arial,9,I,0\r\n");
+}
+
+// Opened as the main window's item opens it, with the main window as its owner and in
+// its own modal loop: when it shows, the grid shows all its columns and rows, or the form
+// is as wide or as tall as the screen has room for; nothing on it is hidden or covered.
+TEST_F(ReportSetupFormTest, OpenedAsTheMenuOpensItItShowsAsMuchOfTheGridAsTheScreenHolds) {
+    QWidget main;
+    main.show();
+    testsupport::ModalSteps steps;
+    QSize shown, room, grid, content;
+    std::vector<std::string> faults;
+    steps.Then([&](QWidget& w) {
+        auto& form = static_cast<TRepSysF&>(w);
+        shown = form.size();
+        room = form.screen()->availableGeometry().size() - (form.frameGeometry().size() - form.size());
+        grid = form.ReportSG->viewport()->size();
+        for (int c = 0; c < form.ReportSG->columnCount(); ++c)
+            content.rwidth() += form.ReportSG->columnWidth(c);
+        for (int r = 0; r < form.ReportSG->rowCount(); ++r)
+            content.rheight() += form.ReportSG->rowHeight(r);
+        faults = testsupport::FormGeometryFaults(form);
+        form.reject();
+    });
+    FormInitOk = false;
+    const std::unique_ptr<TRepSysF> form(new TRepSysF(&main));
+    ASSERT_TRUE(FormInitOk);
+    ui::ShowModal(*form);
+    ASSERT_EQ(steps.StepsLeft(), 0u);
+    EXPECT_TRUE(steps.Unexpected().empty());
+    EXPECT_TRUE(grid.width() >= content.width() || shown.width() == room.width())
+        << "grid " << grid.width() << " of " << content.width() << ", form " << shown.width() << " of " << room.width();
+    EXPECT_TRUE(grid.height() >= content.height() || shown.height() == room.height())
+        << "grid " << grid.height() << " of " << content.height() << ", form " << shown.height() << " of "
+        << room.height();
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 }  // namespace
