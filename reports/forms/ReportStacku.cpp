@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/BtrFiles.h"
 #include "core/FileDates.h"
@@ -46,10 +49,17 @@ namespace {
 
 void Information(const std::string& text) { ui::MessageDlg(text, ui::mtInformation, {ui::mbOK}); }
 
+// The grid's rows at 96 dpi, which grow with the screen's resolution as its text does;
+// its columns keep their widths, so that the stacker fits a small screen at 120 dpi.
 constexpr int kGridRowHeight = 20;
-constexpr int kStackGroupWidth = 560;
 const char* const kHeaders[] = {"", "Report", "BESK Name", "Destination", "Copies", ""};
 constexpr int kColumnWidths[] = {0, 200, 120, 170, 50, 0};
+// The rows the grid has room for: its title row and twenty entries.
+constexpr int kGridRows = 21;
+// The room between the grid and the frame of its group, and the copies and arrows beside it.
+constexpr int kStackMargin = 6;
+
+int Scaled(const QWidget& w, int pixels) { return pixels * w.logicalDpiY() / 96; }
 
 // The items and buttons that change the stack or the stacker's mode: off while a stack runs.
 const char* const kStackEditButtons[] = {"DeleteRptFromStackSB", "ModifyRptInStackSB", "ChangeStacksSB",
@@ -86,9 +96,6 @@ public:
     void SelectRow(int row) override { form_.StackGridSelectCell(row); }
     void ShowProgress(const std::string& text) override {
         form_.StackProgressLabel->setText(Q(text));
-        form_.StackProgressLabel->adjustSize();
-        form_.Label2->move(form_.StackProgressLabel->x() + form_.StackProgressLabel->width(),
-                           form_.StackProgressLabel->y());
     }
     void ShowDots(const std::string& dots) override { form_.Label2->setText(Q(dots)); }
     bool Ask(const std::string& text) override {
@@ -149,20 +156,19 @@ void TReportF::BuildStacker() {
         StackGrid->setItem(0, c, header);
         StackGrid->setColumnWidth(c, kColumnWidths[c]);
     }
-    StackGrid->move(8, 20);
 
     UpDown1 = new QWidget(ReportsInStackGB);
     UpDown1->setObjectName("UpDown1");
     UpDown1->setToolTip("Change the position of this report in the list");
     widgets_["UpDown1"] = UpDown1;
-    auto* arrows = new QVBoxLayout(UpDown1);
+    // The arrows side by side, each as large as it asks: the pair is one row high.
+    auto* arrows = new QHBoxLayout(UpDown1);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
     for (const auto& [name, arrow] : {std::pair{"UpDown1Up", Qt::UpArrow}, std::pair{"UpDown1Down", Qt::DownArrow}}) {
         auto* b = new QToolButton(UpDown1);
         b->setObjectName(name);
         b->setArrowType(arrow);
-        b->setFixedSize(16, kGridRowHeight / 2);
         arrows->addWidget(b);
         const bool up = arrow == Qt::UpArrow;
         connect(b, &QToolButton::clicked, this, ui::GuardedSlot([this, up] { UpDown1Click(up); }));
@@ -186,6 +192,10 @@ void TReportF::BuildStacker() {
     help->setObjectName("Help1");
     AddItem(help, "QuorvantHelp1", "Quorvant Help");
     AddItem(help, "About1", "About");
+
+    // An empty grid, its arrows and copies shown with the row they change.
+    ShowStackGrid();
+    SizeStackGroup();
 
     stackView_ = std::make_unique<StackView>(*this);
     stackWorker_ = std::make_unique<reports::TStackWorker>(*stackView_);
@@ -237,13 +247,7 @@ void TReportF::SyncStacker() {
     if (!stackWorker_) return;
     const bool running = StackRunning();
     ReportsInStackGB->setTitle(Q(StackPath.empty() ? "" : "Stack " + StackPath + " "));
-    if (StackMode == 1) {
-        ReportsInStackGB->setGeometry(10, 30, kStackGroupWidth, (kGridRowHeight + 1) * 21 + 40);
-        RptChoiceGB->move(ReportsInStackGB->x() + ReportsInStackGB->width() + 20, 30);
-        RptChoiceGB->resize(260, std::max(200, ParamP->height() - 40));
-        const int wide = RptChoiceGB->x() + RptChoiceGB->width() + 10;
-        if (width() < wide) resize(wide, height());
-    }
+    SizeStackGroup();
     // Nothing may change the stack, its file or the stacker's inputs while it prints.
     for (const char* b : kStackEditButtons)
         if (running) widgets_.at(b)->setEnabled(false);
@@ -380,15 +384,34 @@ void TReportF::ShowStackGrid() {
         const reports::TStackRow& row = stackRows_[static_cast<std::size_t>(r - 1)];
         const std::string cells[] = {row.text, row.reportName, row.beskName, row.destination, row.copies, row.position};
         for (int c = 0; c < 6; ++c) StackGrid->setItem(r, c, new QTableWidgetItem(Q(cells[c])));
-        StackGrid->setRowHeight(r, kGridRowHeight);
+        StackGrid->setRowHeight(r, Scaled(*StackGrid, kGridRowHeight));
     }
-    StackGrid->setRowHeight(0, kGridRowHeight);
+    StackGrid->setRowHeight(0, Scaled(*StackGrid, kGridRowHeight));
     int width = 4;
     for (int c = 1; c <= 4; ++c) width += StackGrid->columnWidth(c);
-    StackGrid->resize(width, (kGridRowHeight + 1) * (StackEntryCount() + 1) + 2);
+    // Its rows, and never less than a grid needs for its frame.
+    StackGrid->resize(width, std::max((Scaled(*StackGrid, kGridRowHeight) + 1) * (StackEntryCount() + 1) + 2,
+                                      StackGrid->minimumSizeHint().height()));
     if (stackRow_ > StackEntryCount()) stackRow_ = StackEntryCount();
     if (stackRow_ >= 1) StackGrid->selectRow(stackRow_);
     PlaceStackControls();
+}
+
+void TReportF::SizeStackGroup() {
+    // The grid at the top left of the group's frame; beside it, at the height of the row
+    // chosen, the arrows and the copies. The group keeps the room of a full grid, so that
+    // nothing moves as the stack grows.
+    const QRect room = ReportsInStackGB->contentsRect();
+    int width = 4;
+    for (int c = 1; c <= 4; ++c) width += StackGrid->columnWidth(c);
+    StackGrid->move(room.left() + kStackMargin, room.top() + kStackMargin / 2);
+    UpDown1->resize(UpDown1->sizeHint());
+    SpinEdit1->resize(SpinEdit1->sizeHint());
+    const int side = UpDown1->width() + kStackMargin + SpinEdit1->width();
+    const int full = (Scaled(*StackGrid, kGridRowHeight) + 1) * kGridRows + 2;
+    const QSize frame = ReportsInStackGB->size() - room.size();
+    ReportsInStackGB->setFixedSize(frame + QSize(kStackMargin + width + kStackMargin + side + kStackMargin,
+                                                 kStackMargin / 2 + std::max(full, SpinEdit1->height()) + kStackMargin));
 }
 
 void TReportF::PlaceStackControls() {
@@ -397,10 +420,15 @@ void TReportF::PlaceStackControls() {
     UpDown1->setVisible(on);
     SpinEdit1->setVisible(on);
     if (!on) return;
-    const int top = stackRow_ * (kGridRowHeight + 1) + StackGrid->y() + 1;
-    const int right = StackGrid->x() + StackGrid->width();
-    UpDown1->move(right + 4, top);
-    SpinEdit1->move(right + 24, top);
+    SizeStackGroup();
+    const int rowHeight = Scaled(*StackGrid, kGridRowHeight);
+    const QRect room = ReportsInStackGB->contentsRect();
+    const int height = std::max(UpDown1->height(), SpinEdit1->height());
+    const int top = std::clamp(stackRow_ * (rowHeight + 1) + StackGrid->y() + 1 + (rowHeight - height) / 2,
+                               room.top(), room.bottom() + 1 - height);
+    const int left = StackGrid->x() + StackGrid->width() + kStackMargin;
+    UpDown1->move(left, top);
+    SpinEdit1->move(left + UpDown1->width() + kStackMargin, top);
     const QSignalBlocker block(SpinEdit1);
     SpinEdit1->setValue(reports::StackCopiesOf(stackRows_[static_cast<std::size_t>(stackRow_ - 1)]));
 }
@@ -417,7 +445,6 @@ void TReportF::StackGridSelectCell(int row) {
     PlaceStackControls();
     TScreenItem& label = Screen.Item("ReportNameL");
     label.text = reports::StackReportLabel(r);
-    label.left = ButtonP->width() / 2 + 20;
     label.visible = true;
     Sync();
 }
@@ -602,7 +629,6 @@ void TReportF::ReportsInStackLBDblClick() {
     }
     TScreenItem& label = Screen.Item("ReportNameL");
     label.text = ReportNames[static_cast<std::size_t>(report)];
-    label.left = ButtonP->width() / 2 + 20;
     label.visible = true;
 }
 
@@ -804,19 +830,14 @@ bool TReportF::PrintTheStack() {
     Screen.Item("ReportNameL").visible = false;
     Screen.Item("ReportNameL").text.clear();
     ReportTimeName = TimeNameNow();
-    StackGrid->resize(StackGrid->width(), (kGridRowHeight + 1) * (StackEntryCount() + 1));
-    const QPoint grid = StackGrid->mapTo(ParamP, QPoint(0, 0));
-    BtnHaltStack->adjustSize();
-    BtnHaltStack->move(grid.x() + StackGrid->width() + 7 - BtnHaltStack->width(), grid.y() + StackGrid->height() + 4);
+    StackGrid->resize(StackGrid->width(), std::max((Scaled(*StackGrid, kGridRowHeight) + 1) * (StackEntryCount() + 1),
+                                                   StackGrid->minimumSizeHint().height()));
+    // The progress and Halt in their row below the stack.
     StackProgressLabel->setText("");
-    StackProgressLabel->move(grid.x(), BtnHaltStack->y());
     Label2->setText("");
-    Label2->move(grid.x(), BtnHaltStack->y());
     for (QWidget* w : {static_cast<QWidget*>(BtnHaltStack), static_cast<QWidget*>(StackProgressLabel),
-                       static_cast<QWidget*>(Label2)}) {
+                       static_cast<QWidget*>(Label2)})
         w->show();
-        w->raise();
-    }
     ui::ProcessMessages();
     stackWorker_->Start(reports::StackRunInputsNow(stackRows_, Screen.Caption));
     return false;

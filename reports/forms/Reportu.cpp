@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,10 +18,16 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableWidget>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <tuple>
 
 #include "core/NotAvailable.h"
@@ -132,9 +139,6 @@ constexpr Edit kEdits[] = {{"ClientBegEB", 7, true}, {"MatterBegEB", 7, true}, {
                            {"MatterEndEB", 7, true}, {"BccEB", 12, true},      {"StatusEB", 6, false},
                            {"GroupCodeEB", 2, true}};
 
-// An edit is as wide as the characters it takes.
-constexpr int kCharWidth = 9;
-
 struct Button {
     const char* name;
     const char* caption;
@@ -147,6 +151,31 @@ constexpr Button kButtons[] = {
     {"ListFormatSB", "List"},        {"StackRptOKSB", "OK"},             {"StackRptExitSB", "Cancel"}};
 
 const char* const kSpinKeys[] = {"MinWipDollarsSE", "MinWipAgeSE", "MinArDolSE", "MinArAgeSE"};
+
+// The parameter panel's window asks for the whole panel, and a scroll bar's width beside
+// it: the form is as large as the panel where the screen has room, and scrolls the rest.
+class ParamScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        return widget()->sizeHint() + QSize(bar + 2 * frameWidth(), 2 * frameWidth());
+    }
+};
+
+// The parts of the panel with rows of their own, outside the report's parameter rows.
+const char* const kOwnRows[] = {"RangeOrListRG",    "ReportNameL",      "Label1",      "Label8",
+                                "RepListDBG",       "RepListDBN",       "BitBtnResortList", "RptChoiceGB",
+                                "ReportsInStackGB", "BtnHaltStack",     "StackProgressLabel", "Label2"};
+// Shown after every parameter row, wherever the screen placed it.
+const char* const kLastRows[] = {"PanelUnpostCheckboxes"};
+
+// The left edge of the control column: a caption or a check box placed left of it stands
+// in the caption column.
+constexpr int kControlColumn = 300;
+// Two things whose tops lie this near stand on one row.
+constexpr int kSameRow = 10;
 
 }  // namespace
 
@@ -202,10 +231,14 @@ void TReportF::Build() {
         ButtonP->setSizePolicy(keep);
     }
     layout->addWidget(ButtonP);
-    ParamP = new QWidget(this);
+    ParamP = new QWidget;
     ParamP->setObjectName("ParamP");
-    ParamP->setMinimumSize(640, 600);
-    layout->addWidget(ParamP);
+    paramScroll_ = new ParamScrollArea(this);
+    paramScroll_->setObjectName("ParamSA");
+    paramScroll_->setFrameShape(QFrame::NoFrame);
+    paramScroll_->setWidgetResizable(true);
+    paramScroll_->setWidget(ParamP);
+    layout->addWidget(paramScroll_);
     AddWidget("ButtonP", ButtonP);
 
     QWidget* p = ParamP;
@@ -233,7 +266,8 @@ void TReportF::Build() {
     for (const Edit& e : kEdits) {
         auto* edit = new QLineEdit(p);
         edit->setMaxLength(e.length);
-        edit->setFixedWidth(kCharWidth * e.length + 16);
+        // Room for as many of the widest letters as the edit takes.
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(e.length, QLatin1Char('W'))) + 12);
         AddWidget(e.name, edit);
         if (e.upper) UpperCaseInput(edit);
     }
@@ -244,6 +278,8 @@ void TReportF::Build() {
         AddWidget(n, d);
     }
     auto* sort = new QComboBox(p);
+    // As wide as the report's longest sort order, whichever report fills it.
+    sort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     AddWidget("SortByDBCB", sort);
     for (const char* n : {"Ra1DBLC", "CcaDBLC"}) {
         auto* look = new QComboBox(p);
@@ -257,21 +293,27 @@ void TReportF::Build() {
         AddWidget(n, look);
     }
     // The groups that hold their own boxes.
-    auto group = [this, p](const char* name, const char* title, std::initializer_list<Caption> boxes) {
+    // The boxes stand in `columns` columns, the first row filled first.
+    auto group = [this, p](const char* name, const char* title, std::initializer_list<Caption> boxes,
+                           int columns = 1) {
         auto* g = new QGroupBox(title, p);
-        auto* l = new QVBoxLayout(g);
+        auto* l = new QGridLayout(g);
         AddWidget(name, g);
+        int at = 0;
         for (const Caption& b : boxes) {
             auto* cb = new QCheckBox(b.text, g);
             cb->setObjectName(b.name);
-            l->addWidget(cb);
+            l->addWidget(cb, at / columns, at % columns);
+            ++at;
             widgets_[b.name] = cb;
         }
     };
+    // Two columns: the ledger card's panel fits a small screen at 120 dpi.
     group("ARLColsGB", "  Include columns ",
           {{"FeeColCB", "Fees"}, {"DCColCB", "Direct Costs"}, {"ICColCB", "Indirect Costs"},
            {"FCColCB", "Finance Charges"}, {"STColCB", "Sales Tax"}, {"RTColCB", "Retainer Transfers"},
-           {"TotColCB", "Debits/Credits (line total)"}});
+           {"TotColCB", "Debits/Credits (line total)"}},
+          2);
     group("PanelCombine", "", {{"CheckBoxCombine", "Combine same-dated credits across invoices"}});
     group("PanelUnpostCheckboxes", "",
           {{"CheckBoxBillings", "Billings, Fees and Costs"},
@@ -294,8 +336,11 @@ void TReportF::Build() {
     Reports1 = MainMenu1->addMenu("&Reports");
     Reports1->setObjectName("Reports1");
     for (int tag : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
-        QAction* a = AddItem(Reports1, "Report" + ReportCodes[static_cast<std::size_t>(tag)] + "1",
-                             ReportNames[static_cast<std::size_t>(tag)]);
+        // A report's "&" is shown as written, not taken for an access key.
+        std::string caption = ReportNames[static_cast<std::size_t>(tag)];
+        for (std::size_t at = caption.find('&'); at != std::string::npos; at = caption.find('&', at + 2))
+            caption.insert(at, 1, '&');
+        QAction* a = AddItem(Reports1, "Report" + ReportCodes[static_cast<std::size_t>(tag)] + "1", caption);
         a->setData(tag);
         connect(a, &QAction::triggered, this, ui::GuardedSlot([this, tag] { Act([this, tag] {
             Screen.MiStatementsClick(tag);
@@ -607,7 +652,6 @@ void TReportF::Pull() {
 void TReportF::Sync() {
     syncing_ = true;
     setWindowTitle(Q(Screen.Caption));
-    if (Screen.FormWidth > 0 && Screen.FormHeight > 0) resize(Screen.FormWidth, Screen.FormHeight);
     setAutoFillBackground(true);
     QPalette back = palette();
     back.setColor(QPalette::Window,
@@ -620,18 +664,16 @@ void TReportF::Sync() {
         sort->clear();
         for (const SortItem& s : SortItems(static_cast<int>(ReportNum))) sort->addItem(s.caption);
         sort->setMaxVisibleItems(SortDropDownRows(static_cast<int>(ReportNum)));
-        sort->setFixedWidth(175);
     }
     for (const auto& [name, w] : widgets_) {
         if (!Screen.Has(name)) continue;
         const TScreenItem& item = Screen.Item(name);
         const QSignalBlocker block(w);
-        if (w == ButtonP) {
+        if (w == ButtonP || w->parentWidget() == ParamP) {
             w->setVisible(item.visible);
-        } else if (w->parentWidget() == ParamP || w->parentWidget() == ButtonP) {
+        } else if (w->parentWidget() == ButtonP) {
             w->setVisible(item.visible);
             w->move(item.left, item.top);
-            // The sizes are the screen's: a caption label's right edge is placed by its width.
             w->resize(item.width > 0 ? item.width : w->width(), item.height >= 0 ? item.height : w->height());
         }
         w->setEnabled(item.enabled);
@@ -668,9 +710,143 @@ void TReportF::Sync() {
     for (const char* n : {"N2", "BGAutoAge1", "Statementtotals1", "DisabletranslockMI", "SpecialMode1"})
         actions_.at(n)->setVisible(Screen.Item(n).visible || std::string_view(n) == "SpecialMode1");
     static_cast<QPushButton*>(widgets_.at("RunReportSB"))->setToolTip(Q(Screen.Item("RunReportSB").text));
+    // The bar is as wide as the buttons it shows.
+    int right = 0;
+    for (QWidget* b : ButtonP->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!b->isHidden()) right = std::max(right, b->geometry().right() + 1);
+    ButtonP->setMinimumWidth(right + 10);
     SyncList();
     SyncStacker();
+    LayOutParams();
     syncing_ = false;
+}
+
+void TReportF::LayOutParams() {
+    struct Row {
+        int top = 0;
+        std::vector<QWidget*> caption;
+        std::vector<QWidget*> fields;
+    };
+    std::vector<Row> rows;
+    std::set<QWidget*> placed;
+    const auto shown = [this](const std::string& name) -> QWidget* {
+        const auto it = widgets_.find(name);
+        return it != widgets_.end() && it->second->parentWidget() == ParamP && !it->second->isHidden() ? it->second
+                                                                                                        : nullptr;
+    };
+    const auto inCaptionColumn = [this](const std::string& name, QWidget* w) {
+        return (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w)) && Screen.Has(name) &&
+               Screen.Item(name).left < kControlColumn;
+    };
+    for (const char* name : kOwnRows)
+        if (QWidget* w = shown(name)) placed.insert(w);
+    for (const char* name : kLastRows)
+        if (QWidget* w = shown(name)) placed.insert(w);
+    // The report's controls in its layout's order, a row each.
+    const int report = static_cast<int>(ReportNum);
+    if (report >= 1 && report <= ReportCount)
+        for (int n : LayoutControls(report, ListModeFlag == 1)) {
+            const ParamControlDef& d = ParamControlTable[static_cast<std::size_t>(n)];
+            QWidget* control = shown(d.name);
+            if (!control || placed.count(control)) continue;
+            Row row;
+            row.top = Screen.Item(d.name).top;
+            if (QWidget* label = *d.label ? shown(d.label) : nullptr) row.caption.push_back(label);
+            (inCaptionColumn(d.name, control) ? row.caption : row.fields).push_back(control);
+            if (QWidget* companion = *d.companion ? shown(d.companion) : nullptr) row.fields.push_back(companion);
+            for (QWidget* w : row.caption) placed.insert(w);
+            for (QWidget* w : row.fields) placed.insert(w);
+            rows.push_back(std::move(row));
+        }
+    // What the screen places beside them joins the row at its height, or makes a row of
+    // its own below the last row above it.
+    std::vector<std::pair<std::string, QWidget*>> extras;
+    for (const auto& [name, w] : widgets_)
+        if (w->parentWidget() == ParamP && !w->isHidden() && !placed.count(w) && Screen.Has(name))
+            extras.emplace_back(name, w);
+    std::stable_sort(extras.begin(), extras.end(), [this](const auto& a, const auto& b) {
+        const TScreenItem& x = Screen.Item(a.first);
+        const TScreenItem& y = Screen.Item(b.first);
+        return std::tie(x.top, x.left) < std::tie(y.top, y.left);
+    });
+    for (const auto& [name, w] : extras) {
+        const int top = Screen.Item(name).top;
+        auto at = std::find_if(rows.begin(), rows.end(), [top](const Row& r) { return std::abs(r.top - top) <= kSameRow; });
+        if (at == rows.end()) {
+            auto after = rows.begin();
+            for (auto r = rows.begin(); r != rows.end(); ++r)
+                if (r->top <= top) after = r + 1;
+            at = rows.insert(after, Row{top, {}, {}});
+        }
+        (inCaptionColumn(name, w) ? at->caption : at->fields).push_back(w);
+    }
+    for (const char* name : kLastRows)
+        if (QWidget* w = shown(name)) rows.push_back(Row{0, {}, {w}});
+
+    // The layout of the panel made anew; the controls stay the panel's.
+    delete ParamP->layout();
+    auto* panel = new QVBoxLayout(ParamP);
+    // The rows of the panel's own parts hold them shown or not: one that the form shows
+    // between two layouts takes its place in its row.
+    const auto line = [](std::initializer_list<QWidget*> controls) {
+        auto* row = new QHBoxLayout;
+        for (QWidget* c : controls) row->addWidget(c);
+        row->addStretch();
+        return row;
+    };
+    {
+        auto* head = line({widgets_.at("RangeOrListRG")});
+        head->addWidget(widgets_.at("ReportNameL"));
+        panel->addLayout(head);
+    }
+    panel->addLayout(line({Label1, Label8}));
+    panel->addWidget(RepListDBG, 0, Qt::AlignLeft);
+    panel->addLayout(line({RepListDBN, BitBtnResortList}));
+    if (!rows.empty()) {
+        auto* grid = new QGridLayout;
+        grid->setColumnStretch(2, 1);
+        int r = 0;
+        for (const Row& row : rows) {
+            if (!row.caption.empty()) {
+                auto* captions = new QHBoxLayout;
+                captions->addStretch();
+                for (QWidget* w : row.caption) captions->addWidget(w);
+                grid->addLayout(captions, r, 0);
+            }
+            auto* fields = new QHBoxLayout;
+            for (QWidget* w : row.fields) fields->addWidget(w);
+            fields->addStretch();
+            grid->addLayout(fields, r, 1);
+            ++r;
+        }
+        panel->addLayout(grid);
+    }
+    {
+        auto* stack = new QHBoxLayout;
+        stack->addWidget(ReportsInStackGB, 0, Qt::AlignTop);
+        stack->addWidget(RptChoiceGB);
+        stack->addStretch();
+        panel->addLayout(stack);
+    }
+    {
+        auto* progress = line({StackProgressLabel, Label2});
+        progress->addWidget(BtnHaltStack);
+        panel->addLayout(progress);
+    }
+    panel->addStretch();
+
+    // The window asks for the new panel's room, not for what it held before.
+    paramScroll_->updateGeometry();
+    // Wide enough for every menu of the bar, which does not ask for it.
+    const QSize need = sizeHint().expandedTo(QSize(MainMenu1->sizeHint().width(), 0));
+    if (need.width() > width() || need.height() > height()) resize(size().expandedTo(need));
+    forms::KeepOnScreen(*this);
+    // Placed now, not when the events come: what follows reads where things are.
+    layout()->activate();
+    ParamP->resize(paramScroll_->maximumViewportSize().expandedTo(ParamP->minimumSizeHint()));
+    panel->activate();
+    // The list's controls start below its navigator.
+    if (!RepListDBN->isHidden()) Screen.ListNavigatorBottom = RepListDBN->geometry().bottom() + 1;
 }
 
 bool TReportF::eventFilter(QObject* watched, QEvent* event) {

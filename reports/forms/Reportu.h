@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 class QMenu;
 class QMenuBar;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QWidget;
 
@@ -144,6 +145,12 @@ protected:
 
 private:
     void Build();
+    // The parameter panel laid out anew for what the screen now shows: the report's rows
+    // in its layout's order, each caption in the left column and its control with the
+    // companions on its row in the right one; the list, the stacker's groups and the
+    // stack's progress in their own rows. The form grows to what it needs, as far as the
+    // screen allows; the panel scrolls the rest.
+    void LayOutParams();
     // Run for a single report: the screen's values, the chosen list and Printing Choices
     // handed to the report programs' run.
     bool RunSingleReport();
@@ -166,6 +173,7 @@ private:
     bool FillStackGrid();
     void ShowStackGrid();
     void PlaceStackControls();
+    void SizeStackGroup();
     void PutStackInAddMode();
     void AfterModifyRptInStack();
     // Leaving the stacker (another report, closing): the grid's order and copies into the
@@ -193,6 +201,7 @@ private:
     int listColumn_ = 0;
     bool listFilling_ = false;
 
+    QScrollArea* paramScroll_ = nullptr;
     std::map<std::string, QWidget*> widgets_;
     std::map<std::string, QAction*> actions_;
     bool shown_ = false;

@@ -64,11 +64,13 @@ TEST_F(ReportFormTest, StatementsShowTheirControlsAndLegacyModeChangesTheCaption
         EXPECT_FALSE(f.Control(shown)->isHidden()) << shown;
     for (const char* hidden : {"TransDateStartDTP", "MinWipDollarsSE", "TotalsOnlyCB", "PanelUnpostCheckboxes"})
         EXPECT_TRUE(f.Control(hidden)->isHidden()) << hidden;
-    // A caption label ends 10 pixels before its control; the reminder box ends at 313.
+    // A caption label stands before its control, on its row; the reminder box, which has
+    // no caption, stands in the captions' column.
     const QWidget* beg = f.Control("ClientBegEB");
     const QWidget* label = f.Control("CltMatBegL");
-    EXPECT_EQ(label->x() + label->width(), beg->x() - 10);
-    EXPECT_EQ(f.Control("RemindStmtCB")->geometry().right() + 1, 313);
+    EXPECT_LE(label->geometry().right(), beg->x());
+    EXPECT_TRUE(label->geometry().contains(label->x(), beg->geometry().center().y()));
+    EXPECT_LE(f.Control("RemindStmtCB")->geometry().right(), beg->x());
     EXPECT_EQ(static_cast<QSpinBox*>(f.Control("InvNumEndSE"))->value(), 99999999);
     EXPECT_FALSE(f.Control("ListFormatSB")->isHidden());
 
@@ -92,10 +94,11 @@ TEST_F(ReportFormTest, TheReportsMenuSwitchesAndTheRangeCheckMarksInBlue) {
     EXPECT_EQ(f.windowTitle().toStdString(), "   Missing Time");
     EXPECT_FALSE(f.Control("TimeIntervalRG")->isHidden());
     EXPECT_FALSE(f.Control("CBIncludeDeletedEmps")->isHidden());
-    // Its longer caption still ends 10 pixels before the look-up.
+    // Its longer caption is shown whole, before the look-up.
     const QWidget* ra1L = f.Control("Ra1L");
     EXPECT_EQ(static_cast<const QLabel*>(ra1L)->text().toStdString(), "Employee (blank for all) ");
-    EXPECT_EQ(ra1L->x() + ra1L->width(), f.Control("Ra1DBLC")->x() - 10);
+    EXPECT_GE(ra1L->width(), ra1L->sizeHint().width());
+    EXPECT_LE(ra1L->geometry().right(), f.Control("Ra1DBLC")->x());
     EXPECT_TRUE(f.Control("SortByDBCB")->isHidden());
     EXPECT_FALSE(f.Control("ListFormatSB")->isEnabled());
 

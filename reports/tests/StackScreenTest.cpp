@@ -47,6 +47,7 @@
 #include "reports/tests/ScreenFormKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/ModalSteps.h"
 #include "testsupport/PeerProcess.h"
 #include "testsupport/QtApp.h"
@@ -132,6 +133,16 @@ protected:
         // The stack dialog also takes the name of a stack to be made.
         EXPECT_TRUE(ui->Shown().front().mayNameNewFile);
         ui->ClearShown();
+    }
+    // The screen shown as it opens on the stacker, on a stack of two entries, and the
+    // row given clicked in its grid.
+    void ShowStackerOnRow(TReportF& f, const std::string& stack, int row) {
+        ui->PushFileName(stack);
+        f.show();
+        ASSERT_EQ(f.StackEntryCount(), 2);
+        const QRect cell = f.StackGrid->visualItemRect(f.StackGrid->item(row, 1));
+        QTest::mouseClick(f.StackGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        ASSERT_EQ(f.StackSelectedRow(), row);
     }
     // Printing Choices answered with the screen, or with a file of the data folder.
     void AnswerPrintingChoices(int destination, const std::string& fileName = "") {
@@ -327,13 +338,8 @@ TEST_F(StackScreenTest, LeavingTheStackerForAnotherReportWritesTheCopiesAndClear
     const std::string stack = DataPath + "\\MONTHLY";
     MakeStack(stack, {Rec("BA", "C0001"), Rec("AB", "C0001")});
     TReportF f;
-    ui->PushFileName(stack);
-    f.show();  // opened on the stacker
-    ASSERT_EQ(f.StackEntryCount(), 2);
+    ShowStackerOnRow(f, stack, 2);
     ui->ClearShown();
-    const QRect cell = f.StackGrid->visualItemRect(f.StackGrid->item(2, 1));
-    QTest::mouseClick(f.StackGrid->viewport(), Qt::LeftButton, {}, cell.center());
-    ASSERT_EQ(f.StackSelectedRow(), 2);
     QTest::keyClick(f.SpinEdit1, Qt::Key_Up);
     QTest::keyClick(f.SpinEdit1, Qt::Key_Up);
     ASSERT_EQ(f.StackGrid->item(2, 4)->text().toStdString(), "3");
@@ -532,6 +538,33 @@ TEST_F(StackScreenTest, TheHelpMenuStartsTheHelpViewerAndShowsTheAboutBox) {
     ui->PushModal([](QDialog&) { return ui::mrOk; });
     f.MenuItem("About1")->trigger();
     EXPECT_EQ(ui->Texts(), Texts{"AboutqvF"});
+}
+
+// The stacker as the user meets it on the screen: the row chosen has its copies box and
+// arrows beside it, where a click reaches them; copies typed there reach the row, and the
+// up arrow moves the entry. Nothing on the screen is cut off or covered.
+TEST_F(StackScreenTest, TheCopiesAndArrowsBesideTheChosenRowTakeClicksAndTyping) {
+    const std::string stack = DataPath + "\\MONTHLY";
+    MakeStack(stack, {Rec("BA", "C0001"), Rec("AB", "C0001")});
+    TReportF f;
+    ShowStackerOnRow(f, stack, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::FormGeometryFaults(f), std::vector<std::string>{});
+
+    ASSERT_TRUE(testsupport::ClickWhereShown(*f.SpinEdit1));
+    QTest::keyClick(f.SpinEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.SpinEdit1, "4");
+    EXPECT_EQ(f.StackGrid->item(2, 4)->text().toStdString(), "4");
+
+    auto* up = f.UpDown1->findChild<QWidget*>("UpDown1Up");
+    ASSERT_NE(up, nullptr);
+    ASSERT_TRUE(testsupport::ClickWhereShown(*up));
+    EXPECT_EQ(f.StackSelectedRow(), 1);
+    EXPECT_EQ(f.StackGrid->item(1, 4)->text().toStdString(), "4");
+    EXPECT_EQ(Stack(stack)[0].copies, "4");
+    // All of it as wide as the screen shows it: the tree beside the stack, no scrolling.
+    EXPECT_LE(f.ParamP->sizeHint().width(), f.ParamP->parentWidget()->width());
+    f.reject();
 }
 
 }  // namespace
