@@ -32,8 +32,7 @@ namespace {
 // Forms whose layouts are being reworked on their own: the walk goes through them to the
 // forms beyond, and what it finds in them is shown but fails no case until they are done.
 const std::set<std::string> kReworkedElsewhere = {
-    // report screen and Report Setup
-    "FontF", "ListTypeF", "LookupF", "NuPrntF", "ReOrderF"};
+};
 
 // The item that ends the program: nothing to judge after it.
 const std::set<std::string> kEndsTheProgram = {"Exit1"};

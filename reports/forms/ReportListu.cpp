@@ -13,6 +13,7 @@
 #include "core/FileDates.h"
 #include "core/QvGlobals.h"
 #include "core/forms/DateBox.h"
+#include "core/forms/FormKit.h"
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
@@ -187,21 +188,15 @@ void TReportF::LayOutList() {
         // The second column is as wide as the first, as the entry's key halves are.
         if (i == 1) w = RepListDBG->columnWidth(0);
         RepListDBG->setColumnWidth(static_cast<int>(i), w);
-        width += w;
     }
-    width += 30;
-    const int left = std::max(0, (ParamP->width() - width) / 2);
-    Label1->adjustSize();
-    Label1->move(left, 8);
-    Label8->move(left + Label1->width() + 10, 8);
-    RepListDBG->setGeometry(left, 32, width, 200);
-    RepListDBN->setGeometry(left, RepListDBG->geometry().bottom() + 1 + 5, width, 28);
-    BitBtnResortList->adjustSize();
-    BitBtnResortList->move(RepListDBN->geometry().right() + 1 + 2, RepListDBN->y() + 1);
+    // A column whose title is wider than its entries is as wide as its title; the grid,
+    // below its name and above its navigator in the panel, as wide as its columns.
+    width += forms::FitColumnTitles(*RepListDBG) + 30;
+    RepListDBG->setFixedWidth(width);
+    RepListDBG->setMinimumHeight(200);
     listFilling_ = wasFilling;
     listRow_ = -1;
     listColumn_ = 0;
-    Screen.ListNavigatorBottom = RepListDBN->geometry().bottom() + 1;
 }
 
 void TReportF::SyncList() {
@@ -211,7 +206,6 @@ void TReportF::SyncList() {
     if (!shown) return;
     const reports::TReportLists& lists = listSide_->Lists;
     Label8->setText(Q(lists.ListLabel));
-    Label8->adjustSize();
     BitBtnResortList->setEnabled(lists.ReOrderEnabled);
     FillListGrid();
 }

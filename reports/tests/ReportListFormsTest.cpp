@@ -26,6 +26,7 @@
 #include "reports/tests/ListFileKit.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/ModalSteps.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
@@ -105,6 +106,7 @@ TEST_F(ReportListFormTest, ANewListIsCreatedFromTheScreenAndItsEntriesReachTheFi
     ui->PushFileName(Path("newone"));
     ui->PushModal([](QDialog& d) {
         auto& form = dynamic_cast<TListTypeF&>(d);
+        EXPECT_EQ(testsupport::FormGeometryFaults(form), Texts{});
         form.ListTypeRG->Button(0)->click();
         return ui::mrOk;
     });
@@ -125,9 +127,12 @@ TEST_F(ReportListFormTest, ANewListIsCreatedFromTheScreenAndItsEntriesReachTheFi
     EXPECT_EQ(f.ListColumnTitle(0), "Client");
     EXPECT_EQ(f.ListColumnTitle(4), "Ending\nPaymt date  ");
     EXPECT_EQ(f.ListPicker(4), 4);
-    // The list-mode controls stand below the navigator.
+    // The list-mode controls stand below the navigator; the list's column titles fit.
     for (const std::string& name : f.Screen.VisibleParamControls())
         EXPECT_GE(f.Control(name)->y(), f.Screen.ListNavigatorBottom) << name;
+    f.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::FormGeometryFaults(f), Texts{});
 
     // The new list starts with an empty entry being inserted.
     ASSERT_EQ(f.ListRowCount(), 1);
@@ -208,6 +213,7 @@ TEST_F(ReportListFormTest, TheClientLookUpFillsTheEntryWithTheClientChosen) {
     ui->PushModal([](QDialog& d) {
         auto& form = dynamic_cast<TLookupF&>(d);
         EXPECT_EQ(form.objectName().toStdString(), "ClientLUD");
+        EXPECT_EQ(testsupport::FormGeometryFaults(form), Texts{});
         EXPECT_EQ(form.windowTitle().toStdString(), "Find Client");
         EXPECT_EQ(form.RowCount(), 2);
         EXPECT_EQ(form.LookupDBG->currentRow(), 0) << "on the entry's client";
@@ -254,6 +260,7 @@ TEST_F(ReportListFormTest, TheReOrderDialogWritesTheCheckedInListInItsNewOrder) 
     Texts shown;
     ui->PushModal([&shown](QDialog& d) {
         auto& form = dynamic_cast<TReOrderF&>(d);
+        EXPECT_EQ(testsupport::FormGeometryFaults(form), Texts{});
         EXPECT_EQ(form.windowTitle().toStdString(), "Quorvant List Mode - Re-Order List");
         for (int i = 0; i < form.ListBoxReOrder->count(); ++i)
             shown.push_back(form.ListBoxReOrder->item(i)->text().toStdString());

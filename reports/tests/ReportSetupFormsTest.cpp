@@ -109,6 +109,7 @@ TEST_F(ReportSetupFormTest, TheGridShowsTheFileAndACopyFromAnotherWorkstation) {
 
         ui->PushModal([](QDialog& d) {
             auto& copy = dynamic_cast<TNuPrntF&>(d);
+            EXPECT_EQ(testsupport::FormGeometryFaults(copy), Texts{});
             EXPECT_EQ(rtl::FromQString(copy.PromptL->text()), "FROM which WSID do you want to copy?");
             copy.WsidEB->setText("CD");
             ui::ScriptedSeam& seam = dynamic_cast<ui::ScriptedSeam&>(ui::CurrentSeam());
@@ -187,6 +188,7 @@ TEST_F(ReportSetupFormTest, TheStatementFontGroup) {
         EXPECT_EQ(rtl::FromQString(form.FontL[3]->text()), "Courier New 12");
         ui->PushModal([](QDialog& d) {
             auto& chooser = dynamic_cast<TFontF&>(d);
+            EXPECT_EQ(testsupport::FormGeometryFaults(chooser), Texts{});
             EXPECT_EQ(chooser.FontNameCB->currentText(), "Courier New");
             EXPECT_EQ(chooser.FontSizeCB->currentText(), "12");
             chooser.FontNameCB->setCurrentText("Arial");

@@ -24,6 +24,7 @@
 #include "platform/win/Registry.h"
 #include "resources/Resources.h"
 #include "testsupport/DataFolder.h"
+#include "testsupport/FormGeometry.h"
 #include "testsupport/QtApp.h"
 #include "testsupport/ScriptedUi.h"
 #include "testsupport/TempMachine.h"
@@ -193,6 +194,30 @@ TEST_F(ReportFormTest, AReportRefusedClosesTheForm) {
     TReportF g;
     EXPECT_EQ(g.exec(), QDialog::Rejected);
     EXPECT_EQ(ui->Texts().size(), 2u);
+}
+
+// Every report's parameters as the screen shows them, on the screen this runs on: each
+// caption and control whole, none over another, the form on the screen.
+TEST_F(ReportFormTest, EveryReportsParametersAreShownWholeAndApart) {
+    struct Case {
+        unsigned report;
+        bool unpost;
+    };
+    const Case cases[] = {{1, false},  {2, false},  {3, false},  {4, false},  {5, false},  {6, false},
+                          {7, false},  {9, false},  {10, false}, {11, false}, {12, false}, {13, false},
+                          {14, false}, {15, false}, {16, false}, {17, false}, {17, true},  {23, false}};
+    for (const Case& c : cases) {
+        ResetReportScreenGlobals();
+        ReportNum = c.report;
+        UnpostMode = c.unpost;
+        TReportF f;
+        ASSERT_TRUE(f.FormShow()) << c.report;
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::FormGeometryFaults(f), Texts{}) << "report " << c.report << (c.unpost ? " unposting" : "");
+        f.reject();
+    }
+    UnpostMode = false;
 }
 
 }  // namespace
