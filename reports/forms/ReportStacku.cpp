@@ -154,7 +154,9 @@ void TReportF::BuildStacker() {
         header->setForeground(QColor(Qt::darkBlue));
         header->setBackground(QApplication::palette().color(QPalette::Button));
         StackGrid->setItem(0, c, header);
-        StackGrid->setColumnWidth(c, kColumnWidths[c]);
+        // A title wider than its column at this resolution widens it.
+        const int title = kColumnWidths[c] > 0 ? QFontMetrics(bold).horizontalAdvance(header->text()) + 12 : 0;
+        StackGrid->setColumnWidth(c, std::max(kColumnWidths[c], title));
     }
 
     UpDown1 = new QWidget(ReportsInStackGB);

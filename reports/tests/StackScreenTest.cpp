@@ -134,6 +134,12 @@ protected:
         EXPECT_TRUE(ui->Shown().front().mayNameNewFile);
         ui->ClearShown();
     }
+    // The screen as the user sees it now: every control whole, none over another.
+    static void ExpectShownWholeAndApart(TReportF& f) {
+        f.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::FormGeometryFaults(f), Texts{});
+    }
     // The screen shown as it opens on the stacker, on a stack of two entries, and the
     // row given clicked in its grid.
     void ShowStackerOnRow(TReportF& f, const std::string& stack, int row) {
@@ -212,6 +218,9 @@ TEST_F(StackScreenTest, SavingAModifiedRangeEntryRewritesItInPlaceWithItsCopies)
     EXPECT_EQ(client->text().toStdString(), "C0001");
     EXPECT_FALSE(client->isHidden());
     EXPECT_TRUE(f.ReportsInStackGB->isHidden());
+    // The entry's name above its parameters.
+    EXPECT_FALSE(f.Control("ReportNameL")->isHidden());
+    ExpectShownWholeAndApart(f);
     client->setText("C0002");
     AnswerPrintingChoices(DestScreen);
     Click(f, "StackRptOKSB");
@@ -417,6 +426,7 @@ TEST_F(StackScreenTest, ARangeReportChosenInTheTreeBecomesTheNextEntry) {
     f.RptTreeView->setCurrentItem(aging);
     emit f.RptTreeView->itemClicked(aging, 0);
     EXPECT_EQ(ui->Texts(), Texts{"Add an  'A/R Aging'  report to the stack?"});
+    ExpectShownWholeAndApart(f);
     static_cast<forms::RadioGroup*>(f.Control("RangeOrListRG"))->Button(0)->click();
     ASSERT_EQ(f.Screen.ButtonBarMode, 5);
     static_cast<QLineEdit*>(f.Control("ClientBegEB"))->setText("C0005");
