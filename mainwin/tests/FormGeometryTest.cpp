@@ -29,11 +29,6 @@
 namespace mainwintest {
 namespace {
 
-// Forms whose layouts are being reworked on their own: the walk goes through them to the
-// forms beyond, and what it finds in them is shown but fails no case until they are done.
-const std::set<std::string> kReworkedElsewhere = {
-};
-
 // The item that ends the program: nothing to judge after it.
 const std::set<std::string> kEndsTheProgram = {"Exit1"};
 
@@ -441,14 +436,11 @@ void FormGeometry::Walk(const std::string& shareName) {
     // from every form would judge nothing.
     EXPECT_GT(walk.Reached().size(), 2u) << "the items of " << share.name << " opened no form";
 
-    std::ostringstream failing, later, reached;
-    for (const auto& [kind, list] : walk.FaultsFound()) {
-        std::ostringstream& out = kReworkedElsewhere.count(kind) ? later : failing;
-        for (const std::string& f : list) out << "  " << f << "\n";
-    }
+    std::ostringstream failing, reached;
+    for (const auto& [kind, list] : walk.FaultsFound())
+        for (const std::string& f : list) failing << "  " << f << "\n";
     for (const std::string& kind : walk.Reached()) reached << " " << kind;
     RecordProperty("reached", reached.str());
-    if (!later.str().empty()) std::cout << "In forms being reworked elsewhere:\n" << later.str();
     EXPECT_TRUE(failing.str().empty()) << failing.str();
 }
 
