@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -611,15 +612,20 @@ struct Rounds {
 void RunPair(std::mt19937 &rng, Rounds &r, const char *what, int round, int rounds, const std::function<double()> &ours,
              const std::function<double()> &theirs) {
     double o = 0, t = 0, commits = 0;
+    // Each side starts with nothing of the other's (or the copies') writes waiting
+    // for the disk, which would fall on its first syncs.
     const auto runOurs = [&] {
+        ::sync();
         o = ours();
         commits = gCommitSeconds;
         r.commitCount = gCommits;
     };
     if (rng() % 2 == 0) {
         runOurs();
+        ::sync();
         t = theirs();
     } else {
+        ::sync();
         t = theirs();
         runOurs();
     }
