@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/BFilesU.h"
+#include "core/DMu.h"
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
 #include "platform/rtl/Errors.h"
@@ -78,18 +79,7 @@ TConfDM::TConfDM(std::string dataPath) : dataPath_(std::move(dataPath)) {
     Trace("D", "End createform ConfDM");
 }
 
-bool TConfDM::OpenTable(titan::TTable& table) {
-    if (table.Active()) return true;
-    try {
-        table.Open();
-        return true;
-    } catch (const std::exception& e) {
-        const std::string& name = table.TableName();
-        ErrorBox(std::string(e.what()) + "\r\r" + name.substr(0, name.find(';')) + " can't be opened." +
-                 ContactSuffix);
-        return false;
-    }
-}
+bool TConfDM::OpenTable(titan::TTable& table) { return OpenModuleTable(table); }
 
 void TConfDM::CloseAll(std::initializer_list<titan::TTable*> tables) {
     for (titan::TTable* t : tables)

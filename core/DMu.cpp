@@ -1,7 +1,9 @@
 #include "core/DMu.h"
 
 #include "core/QvGlobals.h"
+#include "platform/titan/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Seam.h"
 
 TDM* DM = nullptr;
 
@@ -21,4 +23,18 @@ void TDM::DMCreate() {
     QvDB.SetDatabaseName("QVWIN");
     QvDB.Open();
     Trace("D", "After DM.QvDB connected");
+}
+
+bool OpenModuleTable(titan::TTable& table) {
+    if (table.Active()) return true;
+    try {
+        table.Open();
+        return true;
+    } catch (const std::exception& e) {
+        const std::string& name = table.TableName();
+        ui::MessageDlg(std::string(e.what()) + "\r\r" + name.substr(0, name.find(';')) + " can't be opened." +
+                           ContactSuffix,
+                       ui::mtError, {ui::mbOK});
+        return false;
+    }
 }

@@ -23,3 +23,11 @@ public:
 
 // The one instance, created first at start-up and kept until the program ends.
 extern TDM* DM;
+
+namespace titan {
+class TTable;
+}
+
+// Opens a data module's table unless it is open. A failure is shown (error, OK) with the
+// reason and the table's file, "can't be opened.", and gives false.
+bool OpenModuleTable(titan::TTable& table);

@@ -49,6 +49,7 @@
 #include "maintenance/imports/forms/CaseImpu.h"
 #include "maintenance/imports/forms/CltImpu.h"
 #include "maintenance/imports/forms/HBCaseImpu.h"
+#include "maintenance/repairs/forms/SpOptU.h"
 #include "reports/forms/Reportu.h"
 #include "reports/forms/sysrepu.h"
 #include "tables/CodeTable.h"
@@ -553,6 +554,7 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     case Act::GenLedger: OpenGlScreen(this); return;
     case Act::GenericImportSetup: OpenGenericImportTable(this); return;
     case Act::Equitrac: OpenEquitracConversion(this); return;
+    case Act::SpecialOptions: RunForm<TSpOptF>(*this, [this] { UncheckKrvInterrupt(); }); return;
     case Act::InstallUpgrade: return;
     default: break;
     }

@@ -87,7 +87,7 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
                                             Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict,
                                             Act::ReportSetup, Act::ImportClients, Act::ImportMatters,
                                             Act::HBImportMatters, Act::SysOp, Act::GenLedger,
-                                            Act::GenericImportSetup, Act::Equitrac};
+                                            Act::GenericImportSetup, Act::Equitrac, Act::SpecialOptions};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 

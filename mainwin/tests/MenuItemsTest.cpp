@@ -142,7 +142,7 @@ const std::map<std::string, Expect>& Expected() {
         {"Install Upgrade", {"FS1", "nothing"}},
         {"Install Upgrades", {"FS1", "nothing"}},
         {"Convert data from QV97", {"SF18", "prog Portavo $P"}},
-        {"Special Options", {"SF19", "form"}},
+        {"Special Options", {"SF19", "modal SpOptF"}},
         {"Invoice Search & Repair", {"", "form"}},
         {"Invoice Search and Repair", {"", "form"}},
         {"Delete Unbilled History - Fees & Costs", {"", "form"}},
