@@ -107,6 +107,32 @@ TEST_F(SpecialOptions, TheRealignmentRunsAfterTheChecksAndItsQuestion) {
     EXPECT_EQ(ControlValue(), "250");
 }
 
+TEST_F(SpecialOptions, TheHyphenRemovalRunsAfterTheChecksAndItsQuestion) {
+    StartLoggedIn();
+    ws_.Data().Cases({{{"Client Code", "ACME"}, {"Case Suffix", testsupport::Rj("12-34", 7)}}});
+    ws_.Data().Fees({{{"Client Code", "ACME"}, {"Case Suffix", testsupport::Rj("12-34", 7)}, {"Type", "F"}}});
+    const std::string question =
+        "You are about to delete all hyphens from the case suffix.\r\rAre you sure this is what you want to do?";
+    InSpecialOptions([&](TSpOptF& f) {
+        ui_->PushAnswer(ui::mrNo);
+        f.Removeallhyphensfromcase1->trigger();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{kBackupWarning, kUsersOut, question}));
+
+        ui_->ClearShown();
+        ui_->PushAnswer(ui::mrYes);
+        f.Removeallhyphensfromcase1->trigger();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{kBackupWarning, kUsersOut, question,
+                                                     "All hyphens have been deleted from all case suffixes.\r\r1 "
+                                                     "cases have been changed."}));
+        EXPECT_EQ(f.Panel1->text(), "Special Options");
+    });
+    for (const char* file : {"Ycase.lf", "Fee.lf"}) {
+        const std::vector<std::string> records = ws_.Data().Records(file);
+        ASSERT_FALSE(records.empty());
+        EXPECT_EQ(records.back().substr(4, 14), "ACME      1234") << file;
+    }
+}
+
 // Another program of the suite on this workstation refuses the repairs and the outside
 // engine's job alike, before either touches anything.
 TEST_F(SpecialOptions, AnotherSuiteProgramRunningRefusesTheRepairsAndTheFixCasesKey) {

@@ -15,6 +15,8 @@
 #include "core/RegSettings.h"
 #include "core/RegerLogic.h"
 #include "core/forms/FormKit.h"
+#include "maintenance/repairs/CaseRekey.h"
+#include "maintenance/repairs/HyphenRemoval.h"
 #include "maintenance/repairs/SeqAlign.h"
 #include "maintenance/repairs/SpOptDM.h"
 #include "platform/rtl/SysUtils.h"
@@ -106,7 +108,9 @@ void TSpOptF::Build() {
     connect(Special1, &QAction::triggered, this, ui::GuardedSlot([this] { Special1Click(); }));
     connect(RunSpecialOptionsBB, &QPushButton::clicked, this, ui::GuardedSlot([this] { RunSpecialOptionsBBClick(); }));
     connect(KRVinterrupt1, &QAction::triggered, this, ui::GuardedSlot([this] { KRVinterrupt1Click(); }));
-    for (QAction* a : {ZeroOutALLCases1, Removeallhyphensfromcase1, TurnOffEBF1, SplitDataUsingRA1MI,
+    connect(Removeallhyphensfromcase1, &QAction::triggered, this,
+            ui::GuardedSlot([this] { Removeallhyphensfromcase1Click(); }));
+    for (QAction* a : {ZeroOutALLCases1, TurnOffEBF1, SplitDataUsingRA1MI,
                        DeleteblankClientsMatters1, Deletetransactionswithamissingcasesuffix1,
                        ZerounbilledDummyfeescosts1, CleanupDelinquentAccountsfile1, RightJustifyCaseSuffix1,
                        CurrencyValuation})
@@ -167,6 +171,39 @@ void TSpOptF::SequenceNumberRealignment1Click() {
     ui::ShowMessage(repairs::SeqAlignClosingMessage(written, missing));
     for (titan::TTable* t : {&dm.FeeTB, &dm.HFeeTB, &dm.BillTB, &dm.HBillTB, &dm.TrDescTB})
         if (t->Active()) t->Close();
+    RestoreCaption();
+}
+
+void TSpOptF::Removeallhyphensfromcase1Click() {
+    HideCommandBox();
+    if (!IsAllOK()) return;
+    const bool yes = ui::MessageDlg("You are about to delete all hyphens from the case suffix.\r\rAre you sure this is "
+                                    "what you want to do?",
+                                    ui::mtConfirmation, {ui::mbYes, ui::mbNo}) == ui::mrYes;
+    if (yes) {
+        repairs::TSpOptDM& dm = repairs::SpOptDM();
+        repairs::TCaseRekey rekey(dm);
+        const QFont big = Panel1->font();
+        QFont small("Tahoma");
+        small.setPointSize(10);
+        small.setBold(true);
+        Panel1->setFont(small);
+        repairs::THyphenRun run;
+        try {
+            run = repairs::DeleteHyphens(rekey, [this](const std::string& caption) {
+                Panel1->setText(rtl::ToQString(caption));
+                Panel1->repaint();
+            });
+        } catch (...) {
+            // Whatever stopped the walk, the closing message says it did not complete.
+            run.complete = false;
+        }
+        Panel1->setFont(big);
+        ui::ShowMessage(repairs::DeleteHyphensClosingMessage(run));
+        for (titan::TTable* t : {&dm.FeeTB, &dm.HFeeTB, &dm.BillTB, &dm.HBillTB, &dm.CaseTB, &dm.FSplitTB, &dm.CDescTB,
+                                 &dm.CAddressTB})
+            if (t->Active()) t->Close();
+    }
     RestoreCaption();
 }
 

@@ -50,6 +50,7 @@ public:
     bool IsAllOK();
 
     void SequenceNumberRealignment1Click();
+    void Removeallhyphensfromcase1Click();
     void Special1Click();
     void RunSpecialOptionsBBClick();
     // A key released in the command box: Alt+F3 alone starts the "Fix cases" job.
