@@ -13,6 +13,8 @@
 #include "maintenance/repairs/SpOptDM.h"
 #include "maintenance/tests/SideRecKit.h"
 #include "testsupport/DataFolder.h"
+#include "platform/titan/Clock.h"
+#include "tables/tests/TablesKit.h"
 #include "testsupport/Golden.h"
 
 namespace {
@@ -174,6 +176,39 @@ TEST_F(HyphenRemovalTest, AFailureAtAnyWriteOfACaseLeavesTheWholeCaseAsItWas) {
         EXPECT_EQ(Run().changed, 1) << "a later run moves the case";
         EXPECT_EQ(Files(), after);
     }
+}
+
+// The other workstation of the test below, when this program is started as one.
+TEST(TablesStation, DISABLED_Run) {
+    if (!tablestest::ServeOtherStation()) GTEST_SKIP();
+}
+
+// A history bill held at another workstation: after the silent period the question names
+// the case and the file; Cancel leaves the whole case as it was, and once the bill is let
+// go the next run moves it.
+TEST_F(HyphenRemovalTest, ARecordHeldAtAnotherStationIsAskedAboutAndCancelLeavesTheCase) {
+    OneCase();
+    const std::string before = Files();
+    titan::SetClock(std::make_shared<titan::TManualClock>());
+    {
+        tablestest::OtherStation other(data.PathOf("Hbill.lf"), tablestest::OtherStation::Where::OwnProcess);
+        ASSERT_EQ(other.Read(1, true), 0);
+        ui->PushAnswer(ui::mrCancel);
+        const repairs::THyphenRun run = Run();
+        EXPECT_EQ(run.changed, 0);
+        EXPECT_FALSE(run.complete);
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(ui->Texts(),
+                  std::vector<std::string>{
+                      "Quorvant is attempting to access a transaction for case  ACME-12-34  in file " + BtrDataPath +
+                      "\\HBill.lf.\rIt appears to be in use at another workstation. \r\rYou may continue to attempt "
+                      "this operation by selecting 'RETRY',\rin which case this message will reappear after 5 seconds "
+                      "if\rQuorvant is still unable to access it.\r\rSelecting 'CANCEL' means the hyphen in this case "
+                      "suffix will not be removed.\rYou may attempt to remove the hyphen at a later time."});
+        EXPECT_EQ(other.Unlock(), 0);
+    }
+    titan::SetClock(nullptr);
+    EXPECT_EQ(Run().changed, 1);
 }
 
 }  // namespace
