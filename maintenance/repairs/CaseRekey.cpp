@@ -41,11 +41,12 @@ void TCaseRekey::Write(titan::TTable& table) {
     table.Post();
 }
 
-TRekeyResult TCaseRekey::Move(const std::string& client, const std::string& oldSuffix, const std::string& newSuffix) {
+TRekeyResult TCaseRekey::Move(const std::string& client, const std::string& oldSuffix, const std::string& newSuffix,
+                              bool needCase) {
     titan::TTable& cases = dm_.CaseTB;
     cases.SetIndexName("1");
-    if (cases.FindKey({client, newSuffix})) return TRekeyResult::Exists;
-    if (!cases.FindKey({client, oldSuffix})) return TRekeyResult::NoCase;
+    if (needCase && cases.FindKey({client, newSuffix})) return TRekeyResult::Exists;
+    if (needCase && !cases.FindKey({client, oldSuffix})) return TRekeyResult::NoCase;
 
     struct Group {
         titan::TTable& table;
@@ -73,6 +74,7 @@ TRekeyResult TCaseRekey::Move(const std::string& client, const std::string& oldS
             // look-up finds the next one until none is left.
             while (g.table.FindKey({client, oldSuffix})) {
                 if (LockQuestion) dm_.SetRetryValues(5000, LockQuestion(g.filePart));
+                if (OnRecord) OnRecord(g.filePart, g.table, false);
                 g.table.Edit();
                 g.table.FieldByName(g.suffixField).SetAsString(newSuffix);
                 if (&g.table == &dm_.CaseTB) {
@@ -81,6 +83,7 @@ TRekeyResult TCaseRekey::Move(const std::string& client, const std::string& oldS
                     g.table.FieldByName("RJCaseClient").SetAsString(newSuffix + client);
                 }
                 Write(g.table);
+                if (OnRecord) OnRecord(g.filePart, g.table, true);
             }
         }
         transaction.Commit();

@@ -27,11 +27,16 @@ public:
     // Opens the tables a move writes; false when one cannot be opened (it has been said).
     bool OpenFiles();
     TSpOptDM& Dm() { return dm_; }
-    // client "%-7s", suffixes "%7s" as the records hold them.
-    TRekeyResult Move(const std::string& client, const std::string& oldSuffix, const std::string& newSuffix);
+    // client "%-7s", suffixes as the records hold them. With needCase the case record must
+    // be there under the old suffix and no case under the new one; without it the records
+    // that name the old suffix move whether or not a case record does.
+    TRekeyResult Move(const std::string& client, const std::string& oldSuffix, const std::string& newSuffix,
+                      bool needCase = true);
 
     // The lock question of a write group, for the file part ("\YCase.lf.").
     std::function<std::string(const std::string& filePart)> LockQuestion;
+    // Told of each record of a move as it was read (after false) and as it was written.
+    std::function<void(const std::string& filePart, const titan::TTable& table, bool after)> OnRecord;
     // Called before every write of a move: the failing-write seam of the tests.
     std::function<void()> BeforeWrite;
 

@@ -11,6 +11,7 @@
 #include "maintenance/repairs/CaseRekey.h"
 #include "maintenance/repairs/HyphenRemoval.h"
 #include "maintenance/repairs/SpOptDM.h"
+#include "maintenance/repairs/tests/RepairsKit.h"
 #include "maintenance/tests/SideRecKit.h"
 #include "testsupport/DataFolder.h"
 #include "platform/titan/Clock.h"
@@ -21,25 +22,6 @@ namespace {
 
 using testsupport::Rj;
 using testsupport::Row;
-
-const char* const kFiles[] = {"Ycase.lf", "Fee.lf", "Hfee.lf", "Bill.lf", "Hbill.lf", "Fsplit.lf", "Cdesc.lf",
-                              "Caseaddr.lf"};
-
-// A record as a line: printable bytes as they are, every other byte as \xNN.
-std::string Line(const std::string& record) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string line;
-    for (const unsigned char c : record) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            line += static_cast<char>(c);
-        } else {
-            line += "\\x";
-            line += digits[c >> 4];
-            line += digits[c & 15];
-        }
-    }
-    return line;
-}
 
 class HyphenRemovalTest : public siderectest::SideRecTest {
 protected:
@@ -99,12 +81,7 @@ protected:
             {{{"ClientCode", "ACME"}, {"CaseSuffix", Rj("12-34", 7)}, {"DescNum", " 2"}, {"Descr", "x"}}});
         dm.SetDataPath(DataPath);
     }
-    std::string Files() {
-        std::string text;
-        for (const char* f : kFiles)
-            for (const std::string& r : data.Records(f)) text += std::string(f) + " " + Line(r) + "\n";
-        return text;
-    }
+    std::string Files() { return repairstest::CaseFiles(data); }
     repairs::THyphenRun Run(std::vector<std::string>* captions = nullptr) {
         repairs::TCaseRekey rekey(dm);
         rekey.BeforeWrite = BeforeWrite;
