@@ -11,6 +11,7 @@
 #include "core/RunningPrograms.h"
 #include "core/WsidIni.h"
 #include "maintenance/repairs/SeqAlign.h"
+#include "maintenance/repairs/forms/RJustifyu.h"
 #include "maintenance/repairs/forms/SpOptU.h"
 #include "mainwin/tests/MenuKit.h"
 #include "platform/bus/Window.h"
@@ -133,6 +134,42 @@ TEST_F(SpecialOptions, TheHyphenRemovalRunsAfterTheChecksAndItsQuestion) {
     }
 }
 
+// Right Justify waits for the pre-run checks, then asks its own two questions.
+TEST_F(SpecialOptions, RightJustifyRunsAfterTheChecksAndItsQuestionsAndShowsItsCounts) {
+    StartLoggedIn();
+    ws_.Data().Cases({{{"Client Code", "BOB"}, {"Case Suffix", "7"}}});
+    ws_.Data().Fees({{{"Client Code", "BOB"}, {"Case Suffix", "7"}, {"Type", "F"}}});
+    const std::string audit = DataPath + "\\RJust.tmp";
+    InSpecialOptions([&](TSpOptF& f) {
+        bool shown = false;
+        ui_->PushModal([&](QDialog& form) {
+            auto* rj = dynamic_cast<TRJustifyF*>(&form);
+            EXPECT_NE(rj, nullptr);
+            if (rj) {
+                EXPECT_EQ(rj->TotalL[0]->text(), "2") << "the header and BOB's fee";
+                EXPECT_EQ(rj->FixL[0]->text(), "1");
+                EXPECT_EQ(rj->FixL[8]->text(), "1") << "the case";
+                EXPECT_EQ(rj->FixL[6]->text(), "0") << "the calendar is not read";
+                shown = true;
+            }
+            return ui::mrCancel;
+        });
+        // Asked as the form comes up.
+        ui_->PushAnswer(ui::mrYes);
+        ui_->PushAnswer(ui::mrYes);
+        f.RightJustifyCaseSuffix1->trigger();
+        EXPECT_TRUE(shown);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 6u);
+        EXPECT_EQ(texts[0], kBackupWarning);
+        EXPECT_EQ(texts[1], kUsersOut);
+        EXPECT_EQ(texts[2], "RJustifyF");
+        EXPECT_EQ(texts[5], "The Right Justify program has completed.\r\r Please see the report " + audit +
+                                " for the list of records which have justified case suffixes.");
+    });
+    EXPECT_EQ(ws_.Data().Records("Ycase.lf").back().substr(4, 14), "BOB          7");
+}
+
 // Another program of the suite on this workstation refuses the repairs and the outside
 // engine's job alike, before either touches anything.
 TEST_F(SpecialOptions, AnotherSuiteProgramRunningRefusesTheRepairsAndTheFixCasesKey) {
@@ -141,8 +178,11 @@ TEST_F(SpecialOptions, AnotherSuiteProgramRunningRefusesTheRepairsAndTheFixCases
     bus::Window entry(SuiteClass::Transactions, "Transaction entry/alter");
     InSpecialOptions([&](TSpOptF& f) {
         const std::vector<std::string> refused = {kBackupWarning, kUsersOut, Refusal("Transaction entry/alter\r")};
-        f.SequenceNumberRealignment1->trigger();
-        EXPECT_EQ(Texts(), refused) << "no question, nothing read";
+        for (QAction* repair : {f.SequenceNumberRealignment1, f.Removeallhyphensfromcase1, f.RightJustifyCaseSuffix1}) {
+            ui_->ClearShown();
+            repair->trigger();
+            EXPECT_EQ(Texts(), refused) << "no question, nothing read";
+        }
 
         f.Special1->trigger();
         ui_->ClearShown();

@@ -1,5 +1,7 @@
 #include "maintenance/repairs/forms/SpOptU.h"
 
+#include <memory>
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +21,7 @@
 #include "maintenance/repairs/HyphenRemoval.h"
 #include "maintenance/repairs/SeqAlign.h"
 #include "maintenance/repairs/SpOptDM.h"
+#include "maintenance/repairs/forms/RJustifyu.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Text.h"
 #include "platform/ui/Application.h"
@@ -110,9 +113,11 @@ void TSpOptF::Build() {
     connect(KRVinterrupt1, &QAction::triggered, this, ui::GuardedSlot([this] { KRVinterrupt1Click(); }));
     connect(Removeallhyphensfromcase1, &QAction::triggered, this,
             ui::GuardedSlot([this] { Removeallhyphensfromcase1Click(); }));
+    connect(RightJustifyCaseSuffix1, &QAction::triggered, this,
+            ui::GuardedSlot([this] { RightJustifyCaseSuffix1Click(); }));
     for (QAction* a : {ZeroOutALLCases1, TurnOffEBF1, SplitDataUsingRA1MI,
                        DeleteblankClientsMatters1, Deletetransactionswithamissingcasesuffix1,
-                       ZerounbilledDummyfeescosts1, CleanupDelinquentAccountsfile1, RightJustifyCaseSuffix1,
+                       ZerounbilledDummyfeescosts1, CleanupDelinquentAccountsfile1,
                        CurrencyValuation})
         connect(a, &QAction::triggered, this, ui::GuardedSlot([a] { NotAvailable(rtl::FromQString(a->text().replace("&&", "&"))); }));
     forms::IgnoreMouseWheel(*this);
@@ -205,6 +210,15 @@ void TSpOptF::Removeallhyphensfromcase1Click() {
             if (t->Active()) t->Close();
     }
     RestoreCaption();
+}
+
+void TSpOptF::RightJustifyCaseSuffix1Click() {
+    HideCommandBox();
+    // It rewrites every case file, so it waits for the same checks as the other repairs.
+    if (!IsAllOK()) return;
+    FormInitOk = false;
+    auto form = std::make_unique<TRJustifyF>(this);
+    if (FormInitOk) ui::ShowModal(*form);
 }
 
 void TSpOptF::Special1Click() {

@@ -51,6 +51,7 @@ public:
 
     void SequenceNumberRealignment1Click();
     void Removeallhyphensfromcase1Click();
+    void RightJustifyCaseSuffix1Click();
     void Special1Click();
     void RunSpecialOptionsBBClick();
     // A key released in the command box: Alt+F3 alone starts the "Fix cases" job.
