@@ -1,6 +1,7 @@
 #include "maintenance/repairs/CaseRekey.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/RecordTransaction.h"
 #include "maintenance/repairs/SpOptDM.h"
@@ -27,9 +28,17 @@ std::string WithoutHyphens(const std::string& suffix) {
 
 TCaseRekey::TCaseRekey(TSpOptDM& dm) : dm_(dm) {}
 
+std::vector<titan::TTable*> TCaseRekey::Files() {
+    return {&dm_.FeeTB, &dm_.HFeeTB, &dm_.BillTB, &dm_.HBillTB, &dm_.CaseTB, &dm_.FSplitTB, &dm_.CDescTB, &dm_.CAddressTB};
+}
+
+void TCaseRekey::CloseFiles() {
+    for (titan::TTable* t : Files())
+        if (t->Active()) t->Close();
+}
+
 bool TCaseRekey::OpenFiles() {
-    for (titan::TTable* t : {&dm_.FeeTB, &dm_.HFeeTB, &dm_.BillTB, &dm_.HBillTB, &dm_.CaseTB, &dm_.FSplitTB,
-                             &dm_.CDescTB, &dm_.CAddressTB}) {
+    for (titan::TTable* t : Files()) {
         if (!dm_.OpenTable(*t)) return false;
         t->SetIndexName("1");
     }

@@ -6,6 +6,7 @@
 // lies, so nothing is ever deleted; a failure at any write undoes the case's whole move.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/titan/Table.h"
 
@@ -26,6 +27,8 @@ public:
 
     // Opens the tables a move writes; false when one cannot be opened (it has been said).
     bool OpenFiles();
+    // Closes the tables OpenFiles opened.
+    void CloseFiles();
     TSpOptDM& Dm() { return dm_; }
     // client "%-7s", suffixes as the records hold them. With needCase the case record must
     // be there under the old suffix and no case under the new one; without it the records
@@ -41,6 +44,7 @@ public:
     std::function<void()> BeforeWrite;
 
 private:
+    std::vector<titan::TTable*> Files();
     void Write(titan::TTable& table);
 
     TSpOptDM& dm_;

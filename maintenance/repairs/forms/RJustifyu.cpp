@@ -125,8 +125,6 @@ void TRJustifyF::RunFix() {
     CancelBB->setEnabled(false);
     for (int r = 0; r < RowCount; ++r)
         if (kRows[r].file >= 0) FixL[r]->setText(QString::number(run.justified[static_cast<std::size_t>(kRows[r].file)]));
-    for (titan::TTable* t : {&dm.FeeTB, &dm.HFeeTB, &dm.BillTB, &dm.HBillTB, &dm.CaseTB, &dm.FSplitTB, &dm.CDescTB,
-                             &dm.CAddressTB})
-        if (t->Active()) t->Close();
+    rekey.CloseFiles();
     if (run.opened) ui::ShowMessage(repairs::RightJustifyClosingMessage(run, audit));
 }

@@ -205,9 +205,7 @@ void TSpOptF::Removeallhyphensfromcase1Click() {
         }
         Panel1->setFont(big);
         ui::ShowMessage(repairs::DeleteHyphensClosingMessage(run));
-        for (titan::TTable* t : {&dm.FeeTB, &dm.HFeeTB, &dm.BillTB, &dm.HBillTB, &dm.CaseTB, &dm.FSplitTB, &dm.CDescTB,
-                                 &dm.CAddressTB})
-            if (t->Active()) t->Close();
+        rekey.CloseFiles();
     }
     RestoreCaption();
 }
