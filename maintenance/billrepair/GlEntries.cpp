@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "billing/TableBytes.h"
 #include "core/QvGlobals.h"
 #include "platform/fs/Files.h"
 
@@ -133,9 +134,7 @@ bool WriteGl(titan::TTable& glac, const TRepairTrans& t, TGlKind kind, const std
         if (!record) return true;
         glac.Insert();
         try {
-            for (const auto& f : glac.Fields())
-                if (!f->Calculated() && f->Offset() >= 4)
-                    f->SetAsBytes(record->substr(f->Offset(), f->Size()));
+            billing::StoreRecord(glac, *record);
             glac.Post();
         } catch (...) {
             glac.Cancel();
