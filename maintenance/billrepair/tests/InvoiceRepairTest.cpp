@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ReportPrinter.h"
+#include "platform/fs/Files.h"
 #include "maintenance/billrepair/tests/RepairKit.h"
 #include "testsupport/Golden.h"
 
@@ -136,6 +137,66 @@ TEST_F(InvoiceRepair, ARepairedFolderStaysAsItIs) {
     EXPECT_EQ(again.Repaired(), 0);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(GlacLines(*data), entries);
+}
+
+// A write that fails anywhere in a run leaves each record as it was or as the repair
+// makes it, reports no repair that did not stand, and a second run ends where one run
+// without the failure ends.
+TEST_F(InvoiceRepair, AFailedWriteLeavesNoHalfRepair) {
+    DamagedFolder(*data);
+    RepairUi ui;
+    int writes = 0;
+    {
+        billrepair::TInvoiceRepair repair(ui, postkit::kWorkingDate);
+        repair.BeforeWrite = [&](const std::string&) { ++writes; };
+        Run(ui, repair);
+    }
+    const auto clean = AllLines();
+    const auto cleanEntries = GlacLines(*data);
+    ASSERT_GT(writes, 10);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        FinalizeBtrFiles();
+        ASSERT_TRUE(fs::DeleteFile(dataPath + "\\GlacT1"));
+        data = std::make_unique<testsupport::DataFolder>(dataPath);
+        DamagedFolder(*data);
+        RepairUi failing;
+        std::string failed;
+        {
+            billrepair::TInvoiceRepair repair(failing, postkit::kWorkingDate);
+            int calls = 0;
+            repair.BeforeWrite = [&](const std::string& what) {
+                if (++calls == k) {
+                    failed = what;
+                    throw titan::EDatabaseError("injected", 18);
+                }
+            };
+            Run(failing, repair);
+            // Only the repairs that stand are reported as done.
+            int reported = 0;
+            for (const std::string& line : repair.ReportLines()) {
+                const std::string code = line.substr(33, 2);
+                reported += code == "2 " || code == "22" || code == "3 " || code == "33";
+            }
+            int left = 0;
+            for (const std::string& r : data->Records("Bill.lf")) {
+                const std::string invoice = testsupport::FieldText("BILLS", r, "Invoice Number");
+                left += invoice == Rj("300", 8) || invoice == Rj("301", 8) || invoice == Rj("302", 8);
+            }
+            EXPECT_EQ(reported, 3 - left) << failed;
+            EXPECT_TRUE(repair.ErrorsFound() || failed == "ledger") << failed;
+        }
+        billrepair::TInvoiceRepair second(failing, postkit::kWorkingDate);
+        Run(failing, second);
+        EXPECT_EQ(AllLines(), clean) << failed;
+        auto entries = GlacLines(*data);
+        std::sort(entries.begin(), entries.end());
+        auto expected = cleanEntries;
+        std::sort(expected.begin(), expected.end());
+        if (failed != "ledger") {
+            EXPECT_EQ(entries, expected) << failed;
+        }
+    }
 }
 
 }  // namespace
