@@ -45,6 +45,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
 #include "billing/forms/Tscu.h"
+#include "maintenance/billrepair/forms/InvoiceRepairu.h"
 #include "conflict/forms/ConflictU.h"
 #include "maintenance/imports/forms/CaseImpu.h"
 #include "maintenance/imports/forms/CltImpu.h"
@@ -555,6 +556,9 @@ void TQvlMainF::RunItem(QAction& item, const MenuItemDef& def) {
     case Act::GenericImportSetup: OpenGenericImportTable(this); return;
     case Act::Equitrac: OpenEquitracConversion(this); return;
     case Act::SpecialOptions: RunForm<TSpOptF>(*this, [this] { UncheckKrvInterrupt(); }); return;
+    case Act::InvoiceRepair:
+        if (OpenAndCloseGllc()) RunForm<TInvoiceRepairF>(*this, nullptr);
+        return;
     case Act::InstallUpgrade: return;
     default: break;
     }

@@ -279,7 +279,10 @@ std::vector<RightRef> ItemRights(Act act, int tag) {
     case Act::CaseManagement: return {{R::SpecFunc, 1}};
     case Act::MergeDatabases:
     case Act::GlobalChange:
-    case Act::SpecialOptions: return {{R::SpecFunc, 19}};
+    case Act::SpecialOptions:
+    // The repairs that rewrite billing and history records are guarded as the others are.
+    case Act::InvoiceRepair:
+    case Act::DeleteUnbilled: return {{R::SpecFunc, 19}};
     case Act::StmtChar: return {{R::File, 22}};
     case Act::SysOp:
     case Act::ReportSetup:
@@ -298,9 +301,7 @@ std::vector<RightRef> ItemRights(Act act, int tag) {
     case Act::Lconfig: return {{R::SpecFunc, 22}};
     case Act::InstallUpgrade: return {{R::FirstScreen, 1}};
     case Act::Equitrac:
-    case Act::BudgetPhases:
-    case Act::InvoiceRepair:
-    case Act::DeleteUnbilled: return {};
+    case Act::BudgetPhases: return {};
     }
     return {};
 }

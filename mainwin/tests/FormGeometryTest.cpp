@@ -270,6 +270,8 @@ void Fill(testsupport::DataFolder& data) {
     data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}, {"FeeAct", "E"}}});
     data.Insert("Gl.lc", "GL3", {{{"Key", "a    "}, {"AccountNumDebit", "1200"}, {"AccountNumCredit", "4000"}}});
     data.Cases({{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Lease"}}});
+    // The ledger's control file, without which the invoice repair does not open.
+    data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}}, {{"Key", "    C"}}});
 }
 
 // One program on a workstation of its own, started through its login: whatever a walk
