@@ -87,7 +87,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
                                             Act::Report,    Act::Unpost,    Act::StmtChar, Act::Conflict,
                                             Act::ReportSetup, Act::ImportClients, Act::ImportMatters,
                                             Act::HBImportMatters, Act::SysOp, Act::GenLedger,
-                                            Act::GenericImportSetup, Act::Equitrac, Act::SpecialOptions};
+                                            Act::GenericImportSetup, Act::Equitrac, Act::SpecialOptions,
+                                            Act::InvoiceRepair};
         if (TargetOf(d.act).kind != TargetKind::Form || built.count(d.act)) working.insert(a);
     }
 
@@ -126,7 +127,7 @@ TEST_F(MainMenus, TheMessageNamesTheFunctionThatIsMissing) {
     } cases[] = {
         {{"Main Menu", "File Utilities", "Compress", "Transaction files", "History fee (HFee.lf)"}, "Compress"},
         {{"Main Menu", "File Utilities", "Erase data", "Erase all files"}, "Erase data"},
-        {{"Main Menu", "File Utilities", "Invoice Search & Repair"}, "Invoice Search & Repair"},
+        {{"Main Menu", "File Utilities", "Old Item Cleanup"}, "Old Item Cleanup"},
         {{"Options", "Resize screen", "Decrease"}, "Resize screen"},
         {{"File", "Backup Operations", "Execute Backup Now"}, "Execute Backup Now"},
         {{"Options", "\"Stay alive\" interval:  (0 minutes) -->"}, "\"Stay alive\" interval"},
