@@ -265,13 +265,12 @@ void Fill(testsupport::DataFolder& data) {
                       {"FixedFeeSwitch", "H"}}});
     data.Clients({{{"Client Code", "ABC"}, {"Client Last Name", "Acme"}, {"Client First Name", "Anna"}}});
     // A whole ledger control file with one allocated category: the ledger screen opens
-    // as it does once the file is made, and its editor shows a category's details button.
+    // as it does once the file is made, its editor shows a category's details button, and
+    // the invoice repair, which needs the file, opens.
     data.Insert("Gl.lc", "GL1", {{{"Key", "    A"}, {"GLNum", "1"}}});
     data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}, {"FeeAct", "E"}}});
     data.Insert("Gl.lc", "GL3", {{{"Key", "a    "}, {"AccountNumDebit", "1200"}, {"AccountNumCredit", "4000"}}});
     data.Cases({{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Lease"}}});
-    // The ledger's control file, without which the invoice repair does not open.
-    data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}}, {{"Key", "    C"}}});
 }
 
 // One program on a workstation of its own, started through its login: whatever a walk
