@@ -173,7 +173,8 @@ void TQvlMainF::BuildMenus() {
     Settings1 = b.Works(File1, "&Settings", [this] { SettingsClick(); }, "Settings1");
     MenuShortcuts1 = b.Works(File1, "Menu Shortcuts", [this] { MenuShortcuts1Click(); }, "MenuShortcuts1");
     MenuShortcuts1->setEnabled(false);
-    ViewStatementEmailLog1 = b.Pending(File1, "View Statement Email Log", 0, "", "ViewStatementEmailLog1");
+    ViewStatementEmailLog1 = b.Works(File1, "View Statement Email Log", [this] { ViewStatementEmailLog1Click(); },
+                                     "ViewStatementEmailLog1");
     ViewStatementEmailLog1->setEnabled(false);
     BackupOperations1 = b.Sub(File1, "Backup Operations", "BackupOperations1");
     BackupOperations1->setEnabled(false);

@@ -218,6 +218,8 @@ public:
     void AutoRetainers1Click();
     void ExpandnarrativecodesinBillingGenerator1Click();
     void Deletetemporaryfiles1Click();
+    // The log viewers.
+    void ViewStatementEmailLog1Click();
     // The items of "Set default opening screen...".
     void DefaultScreenNone1Click(QAction& item);
     // The screen chosen there, opened at the end of an interactive start.

@@ -271,6 +271,9 @@ void Fill(testsupport::DataFolder& data) {
     data.Insert("Gl.lc", "GL2", {{{"Key", "    B"}, {"FeeAct", "E"}}});
     data.Insert("Gl.lc", "GL3", {{{"Key", "a    "}, {"AccountNumDebit", "1200"}, {"AccountNumCredit", "4000"}}});
     data.Cases({{{"Client Code", "ABC"}, {"Case Suffix", testsupport::Rj("1", 7)}, {"Description Line 1", "Lease"}}});
+    // The log viewers open only on a log with entries.
+    stdfs::copy_file(stdfs::path(QV_TEST_SOURCE_DIR) / "data" / "StatEmailBlanks.log",
+                     fs::ResolvePath(data.PathOf("StatEmail.log")));
 }
 
 // One program on a workstation of its own, started through its login: whatever a walk
