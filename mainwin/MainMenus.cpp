@@ -223,7 +223,8 @@ void TQvlMainF::BuildMenus() {
     AutoRetainers1 = b.Works(Options1, "Convert over-payments to retainers in Billing Generator",
                              [this] { AutoRetainers1Click(); }, "AutoRetainers1");
     AutoRetainers1->setCheckable(true);
-    ViewBillingGeneratorlog1 = b.Pending(Options1, "View Billing Generator log", 0, "", "ViewBillingGeneratorlog1");
+    ViewBillingGeneratorlog1 = b.Works(Options1, "View Billing Generator log",
+                                       [this] { ViewBillingGeneratorlog1Click(); }, "ViewBillingGeneratorlog1");
     ViewBillingGeneratorlog1->setEnabled(false);
     ExpandnarrativecodesinBillingGenerator1 =
         b.Works(Options1, "Expand narrative codes in Billing Generator",

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kDefaultLimit = 150;
 
-// Characters `from` (from 1) on, `count` of them, as far as the line goes.
-std::string Columns(const std::string& line, std::size_t from, std::size_t count) {
-    return from - 1 < line.size() ? line.substr(from - 1, count) : std::string();
-}
-
 std::string PadRight(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -48,8 +43,8 @@ std::vector<std::string> KeepEmailLog(const std::string& winPath, int limit) {
 }
 
 TEmailLogRow EmailLogRow(const std::string& line) {
-    return {Columns(line, 1, 8), Columns(line, 9, 14), "   " + Columns(line, 23, 2), Columns(line, 25, 40),
-            Columns(line, 65, 100)};
+    return {rtl::Copy(line, 1, 8), rtl::Copy(line, 9, 14), "   " + rtl::Copy(line, 23, 2), rtl::Copy(line, 25, 40),
+            rtl::Copy(line, 65, 100)};
 }
 
 std::vector<TEmailLogRow> EmailLogSorted(std::vector<TEmailLogRow> rows, int column, int prevColumn) {

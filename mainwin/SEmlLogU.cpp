@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/forms/FormKit.h"
+#include "mainwin/GridText.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Seam.h"
@@ -79,8 +80,7 @@ void TSEmlLogF::Fill(const std::vector<TEmailLogRow>& rows) {
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < EmailLogColumns; ++c) {
             const std::string& text = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-            auto* item = new QTableWidgetItem(ui::DisplayText(rtl::TrimRight(text)));
-            item->setData(Qt::UserRole, QByteArray::fromStdString(text));
+            QTableWidgetItem* item = GridCell(text, rtl::TrimRight(text));
             item->setFont(c == 1 ? fixed : plain);
             item->setForeground(kNavy);
             item->setBackground(Qt::white);
@@ -89,15 +89,7 @@ void TSEmlLogF::Fill(const std::vector<TEmailLogRow>& rows) {
         }
 }
 
-std::vector<TEmailLogRow> TSEmlLogF::Rows() const {
-    std::vector<TEmailLogRow> rows(static_cast<std::size_t>(StringGrid1->rowCount()));
-    for (int r = 0; r < StringGrid1->rowCount(); ++r)
-        for (int c = 0; c < EmailLogColumns; ++c)
-            if (const QTableWidgetItem* item = StringGrid1->item(r, c))
-                rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] =
-                    item->data(Qt::UserRole).toByteArray().toStdString();
-    return rows;
-}
+std::vector<TEmailLogRow> TSEmlLogF::Rows() const { return GridRows<EmailLogColumns>(*StringGrid1); }
 
 void TSEmlLogF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

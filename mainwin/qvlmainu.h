@@ -220,6 +220,7 @@ public:
     void Deletetemporaryfiles1Click();
     // The log viewers.
     void ViewStatementEmailLog1Click();
+    void ViewBillingGeneratorlog1Click();
     // The items of "Set default opening screen...".
     void DefaultScreenNone1Click(QAction& item);
     // The screen chosen there, opened at the end of an interactive start.

@@ -274,6 +274,8 @@ void Fill(testsupport::DataFolder& data) {
     // The log viewers open only on a log with entries.
     stdfs::copy_file(stdfs::path(QV_TEST_SOURCE_DIR) / "data" / "StatEmailBlanks.log",
                      fs::ResolvePath(data.PathOf("StatEmail.log")));
+    stdfs::copy_file(stdfs::path(QV_TEST_SOURCE_DIR) / "data" / "bglog80.txt",
+                     fs::ResolvePath(data.PathOf("bglog.txt")));
 }
 
 // One program on a workstation of its own, started through its login: whatever a walk

@@ -1,16 +1,25 @@
-// The statement e-mail log viewer from its menu item: the log kept to its newest entries,
-// its blank lines left alone within the limit, and the rows sorted by a title pressed.
+// The log viewers from their menu items. The statement e-mail log: kept to its newest
+// entries, its blank lines left alone within the limit, the rows sorted by a title
+// pressed. The billing generator's history: its switch turned on when asked, the first
+// 50 runs in order, by workstation and back.
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include <QRadioButton>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "core/forms/FormKit.h"
+#include "mainwin/BGLogU.h"
 #include "mainwin/SEmlLog.h"
 #include "mainwin/SEmlLogU.h"
 #include "mainwin/tests/MenuKit.h"
+#include "platform/fs/TextLines.h"
+#include "tables/SysOpRec.h"
 #include "testsupport/Golden.h"
 
 namespace mainwintest {
@@ -146,6 +155,125 @@ TEST_F(LogViewers, APressedTitleSortsByItsColumnAgainReversesAndTheOrderOfEqualR
     ASSERT_EQ(byDate.size(), 20u);
     EXPECT_EQ(byDate.front(), "S00000");  // 01/01/26, then 01/13/26
     EXPECT_EQ(byDate[1], "S00012");
+}
+
+}  // namespace
+}  // namespace mainwintest
+
+namespace mainwintest {
+namespace {
+
+class BillingGeneratorLog : public MainMenus {
+protected:
+    void PutLog() {
+        stdfs::copy_file(kData / "bglog80.txt", ws_.Host(DataPath + "\\bglog.txt"),
+                         stdfs::copy_options::overwrite_existing);
+    }
+    void SetLetter(char letter) {
+        ASSERT_EQ(ChangeSysOpRaw(DataPath, [letter](TSysOpRec& rec) { rec.ClCaAdd[0] = letter; }),
+                  TSysOpRawResult::Done);
+    }
+    char Letter() {
+        TSysOpRec rec{};
+        EXPECT_EQ(ReadSysOpRaw(DataPath, rec), TSysOpRawResult::Done);
+        return rec.ClCaAdd[0];
+    }
+    // The "Run On..." column of each row, and of the hidden sort key.
+    static std::vector<std::string> Keys(const TBGLogF& f) {
+        std::vector<std::string> keys;
+        for (const TBgLogRow& row : f.Rows()) keys.push_back(row[3] + row[4] + row[0]);
+        return keys;
+    }
+    std::vector<std::string> FileOrder() {
+        std::ifstream in(kData / "bglog80.txt", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::vector<std::string> keys;
+        for (const std::string& line : fs::TextLines(text.str()))
+            if (!line.empty()) keys.push_back(line.substr(0, 18));
+        std::sort(keys.begin(), keys.end());
+        keys.resize(50);
+        return keys;
+    }
+};
+
+TEST_F(BillingGeneratorLog, ALogSwitchedOnOpensWithoutAQuestionShowingTheFirst50RunsInOrder) {
+    StartLoggedIn();
+    SetLetter('n');
+    PutLog();
+    std::vector<std::string> shown;
+    ui_->PushModal([&](QDialog& d) {
+        shown = Keys(dynamic_cast<TBGLogF&>(d));
+        return ui::mrCancel;
+    });
+    F().ViewBillingGeneratorlog1->trigger();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"BGLogF"});
+    EXPECT_EQ(shown, FileOrder());
+    EXPECT_EQ(Letter(), 'n');
+}
+
+TEST_F(BillingGeneratorLog, YesTurnsTheSwitchOnByItsCaseAndTheLogOpens) {
+    StartLoggedIn();
+    SetLetter('Y');
+    PutLog();
+    ui_->PushAnswer(ui::mrYes);
+    ui_->PushModal([](QDialog&) { return ui::mrCancel; });
+    F().ViewBillingGeneratorlog1->trigger();
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[1], "BGLogF");
+    EXPECT_EQ(Letter(), 'y');
+}
+
+TEST_F(BillingGeneratorLog, NoLeavesTheSwitchAndALetterTheOptionsDoNotKnowIsNotTurned) {
+    StartLoggedIn();
+    SetLetter('N');
+    PutLog();
+    ui_->PushAnswer(ui::mrNo);
+    F().ViewBillingGeneratorlog1->trigger();
+    EXPECT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Letter(), 'N');
+
+    SetLetter('Q');
+    ui_->ClearShown();
+    ui_->PushAnswer(ui::mrYes);
+    F().ViewBillingGeneratorlog1->trigger();
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(Texts()[1], "Unable to set the Billing Generator Log switch.");
+    EXPECT_EQ(Letter(), 'Q');
+}
+
+TEST_F(BillingGeneratorLog, AMissingLogSaysSo) {
+    StartLoggedIn();
+    SetLetter('y');
+    F().ViewBillingGeneratorlog1->trigger();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The Billing Generator log file does not have any entries yet."});
+}
+
+TEST_F(BillingGeneratorLog, SortingByWorkstationAndBackGivesTheFirstOrderExactly) {
+    StartLoggedIn();
+    SetLetter('y');
+    PutLog();
+    std::vector<std::string> first, byWsid, back;
+    ui_->PushModal([&](QDialog& d) {
+        auto& f = dynamic_cast<TBGLogF&>(d);
+        first = Keys(f);
+        // On the button's circle: a radio button takes only clicks on its circle and text.
+        const auto choose = [&](int i) {
+            QRadioButton* b = f.RadioGroup1->Button(i);
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        };
+        choose(1);
+        byWsid = Keys(f);
+        choose(0);
+        back = Keys(f);
+        return ui::mrCancel;
+    });
+    F().ViewBillingGeneratorlog1->trigger();
+    ASSERT_EQ(byWsid.size(), 50u);
+    for (std::size_t i = 1; i < byWsid.size(); ++i)
+        EXPECT_LE(byWsid[i - 1].substr(6, 2) + byWsid[i - 1].substr(0, 6), byWsid[i].substr(6, 2) + byWsid[i].substr(0, 6));
+    EXPECT_NE(byWsid, first);
+    EXPECT_EQ(back, first);
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(MainMenus, EveryItemThatIsNotBuiltSaysSo) {
                                   F().Enablecasedescriptionlookup1, F().GotoQuorvantcom1, F().Deletetemporaryfiles1,
                                   F().AutoRetainers1, F().ExpandnarrativecodesinBillingGenerator1, F().Krvinterrupt1,
                                   F().Exit1, F().QuorvantHelp1, F().About1, F().MenuShortcuts1,
-                                  F().Importaremotebatch1, F().ViewStatementEmailLog1};
+                                  F().Importaremotebatch1, F().ViewStatementEmailLog1,
+                                  F().ViewBillingGeneratorlog1};
     working.insert(F().DefaultScreen.begin(), F().DefaultScreen.end());
     working.insert(F().CD.begin(), F().CD.end());
     working.insert({F().ShowCalendarItems1, F().SpecifyEmployeeForCalendarReport1, F().DashboardShow1});
