@@ -206,5 +206,12 @@ int ReplaceFile(std::string_view source, std::string_view target);
 int RenameDataFile(std::string_view from, std::string_view to);
 // Deletes a data file; StatusFileNotFound when there is none.
 int DeleteDataFile(std::string_view path);
+// Puts a rebuilt data file in the place of a live one in one step: rebuilt is flushed
+// to disk and renamed over live, so that live is at every instant either the old file
+// or the new one, whole. With keptName given, the old file gets that second name
+// before the rename and so stays as it was under it (StatusFileExists when the name
+// is taken, and nothing is changed). Refuses as the others do while any of the files
+// is open.
+int SwapInDataFile(std::string_view rebuilt, std::string_view live, std::string_view keptName);
 
 }  // namespace btrieve

@@ -53,6 +53,14 @@ bool IsRegular(const std::filesystem::path& p, struct stat* out = nullptr) {
 // an open that raced with us notices (LockFile::Open) and starts again.
 void RemoveLockFile(const std::filesystem::path& dataFile) { ::unlink(LockFile::PathFor(dataFile).c_str()); }
 
+// A new name of a file in the folder of existing (its resolved path), with the
+// last part spelled as it was given; empty when the name has no last part.
+std::filesystem::path SpelledAs(const std::filesystem::path& existing, std::string_view name) {
+    const size_t cut = name.find_last_of("\\/");
+    if (cut != std::string_view::npos && cut + 1 >= name.size()) return {};
+    return existing.parent_path() / std::string(name.substr(cut == std::string_view::npos ? 0 : cut + 1));
+}
+
 }  // namespace
 
 int ReplaceFile(std::string_view source, std::string_view target) {
@@ -129,9 +137,8 @@ int RenameDataFile(std::string_view fromName, std::string_view toName) {
     if (!sameFile && ::lstat(existing.c_str(), &b) == 0) return StatusFileExists;
     // The new name takes the spelling it is given, also where it differs from
     // the old one only by case.
-    std::filesystem::path to = existing;
-    if (const size_t cut = toName.find_last_of("\\/"); cut + 1 < toName.size())
-        to = existing.parent_path() / std::string(toName.substr(cut == std::string_view::npos ? 0 : cut + 1));
+    std::filesystem::path to = SpelledAs(existing, toName);
+    if (to.empty()) to = existing;
 
     LockFile fromLock, toLock;
     if (const int status = HoldExclusive(fromLock, from); status != StatusOk) return status;
@@ -161,6 +168,51 @@ int DeleteDataFile(std::string_view name) {
     ::unlink((path.string() + "-journal").c_str());
     RemoveLockFile(path);
     SyncFolder(path.parent_path());
+    return StatusOk;
+}
+
+int SwapInDataFile(std::string_view rebuiltName, std::string_view liveName, std::string_view keptName) {
+    const std::filesystem::path rebuilt = fs::ResolvePath(rebuiltName);
+    const std::filesystem::path live = fs::ResolvePath(liveName);
+    if (rebuilt.empty() || !IsRegular(rebuilt) || live.empty() || !IsRegular(live)) return StatusFileNotFound;
+    std::filesystem::path kept;
+    if (!keptName.empty()) {
+        const std::filesystem::path existing = fs::ResolvePath(keptName);
+        if (existing.empty() || !existing.has_filename()) return StatusInvalidFileName;
+        struct stat st;
+        if (::lstat(existing.c_str(), &st) == 0) return StatusFileExists;
+        kept = SpelledAs(existing, keptName);
+        if (kept.empty()) return StatusInvalidFileName;
+    }
+    LockFile rebuiltLock, liveLock, keptLock;
+    if (const int status = HoldExclusive(liveLock, live); status != StatusOk) return status;
+    if (const int status = HoldExclusive(rebuiltLock, rebuilt); status != StatusOk) return status;
+    if (!kept.empty())
+        if (const int status = HoldExclusive(keptLock, kept); status != StatusOk) return status;
+    // A journal left by a killed writer is rolled back under the name it belongs to.
+    Engine::SettleJournal(live);
+    Engine::SettleJournal(rebuilt);
+    {
+        const int fd = ::open(rebuilt.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return StatusIoError;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!synced) return StatusIoError;
+    }
+    const std::filesystem::path folder = live.parent_path();
+    if (!kept.empty()) {
+        if (::link(live.c_str(), kept.c_str()) != 0) return errno == EEXIST ? StatusFileExists : StatusIoError;
+        if (!SyncFolder(kept.parent_path())) {
+            ::unlink(kept.c_str());
+            return StatusIoError;
+        }
+    }
+    if (::rename(rebuilt.c_str(), live.c_str()) != 0) {
+        if (!kept.empty()) ::unlink(kept.c_str());
+        return StatusIoError;
+    }
+    RemoveLockFile(rebuilt);
+    SyncFolder(folder);
     return StatusOk;
 }
 

@@ -102,3 +102,32 @@ TEST_F(BtrieveFiles, ACreateOverAFileThatIsOpenAnswers88AndLeavesItAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BtrieveFiles, ARebuiltFileTakesTheLiveOnesPlaceWithTheOldOneKeptUnderASecondName) {
+    const std::string live = People({{"O", "O1", ""}, {"O", "O2", ""}}, "Fsplit.lf");
+    const std::string rebuilt = People({{"N", "N1", ""}}, "Fsplit.New");
+    People({}, "Fsplit.001");
+    {
+        Handle h;
+        ASSERT_EQ(h.Open(live), StatusOk);
+        EXPECT_EQ(SwapInDataFile(rebuilt, live, PathOf("Fsplit.002")), StatusIncompatibleMode);
+    }
+    {
+        Handle h;
+        ASSERT_EQ(h.Open(rebuilt), StatusOk);
+        EXPECT_EQ(SwapInDataFile(rebuilt, live, PathOf("Fsplit.002")), StatusIncompatibleMode);
+    }
+    EXPECT_EQ(SwapInDataFile(rebuilt, live, PathOf("Fsplit.001")), StatusFileExists);
+    EXPECT_TRUE(stdfs::exists(rebuilt));
+    ASSERT_EQ(SwapInDataFile(rebuilt, live, PathOf("Fsplit.002")), StatusOk);
+    EXPECT_FALSE(stdfs::exists(rebuilt));
+    Handle now, old;
+    ASSERT_EQ(now.Open(live), StatusOk);
+    EXPECT_EQ(Walk(now, 2, 12), (std::vector<std::string>{"N     N1"}));
+    ASSERT_EQ(old.Open(PathOf("Fsplit.002")), StatusOk);
+    EXPECT_EQ(Walk(old, 2, 12), (std::vector<std::string>{"O     O1", "O     O2"}));
+}
+
+}  // namespace
