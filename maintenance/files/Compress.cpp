@@ -326,6 +326,7 @@ bool TCompressRun::CompressIt(int tag) {
             CountFile(RelationFile);
         }
     }
+    if (view_) view_->SetUpDisplay();
     if (ui::MessageDlg("You are about to compress " + group->text + "." + "\r\r" + "Is this what you want to do?",
                        ui::mtConfirmation, {ui::mbOK, ui::mbNo}) != ui::mrOk)
         return false;

@@ -45,6 +45,8 @@ struct TCompressView {
     virtual ~TCompressView() = default;
     // A file's panel: "START", "Done", "Error" or, with an empty state, written records.
     virtual void Gauge(int /*fileNo*/, const std::string& /*state*/, long /*written*/) {}
+    // The files of the run are chosen and counted: their panels are shown.
+    virtual void SetUpDisplay() {}
     // Lets waiting window events run, so that Stop can be pressed.
     virtual void ProcessEvents() {}
 };
