@@ -1,0 +1,229 @@
+// The receptor renaming over a small data folder: what the files hold afterwards is
+// compared whole with checked-in files, and a write failing anywhere in a receptor
+// leaves that receptor all as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#include "core/QvGlobals.h"
+#include "maintenance/records/SideRecs.h"
+#include "maintenance/repairs2/ReceptorRename.h"
+#include "maintenance/tests/ImportStation.h"
+#include "maintenance/tests/SideRecKit.h"
+#include "platform/titan/DbErrors.h"
+#include "testsupport/Golden.h"
+
+namespace {
+
+const std::filesystem::path kGolden = std::filesystem::path(QV_TEST_SOURCE_DIR) / "golden/repairs2";
+
+using siderectest::Padded;
+using testsupport::Row;
+
+std::string Rj(const std::string& s) { return std::string(7 - s.size(), ' ') + s; }
+
+class ReceptorRename : public siderectest::SideRecTest {
+protected:
+    Row Case(const std::string& client, const std::string& suffix, const std::string& description) {
+        return {{"Client Code", client}, {"Case Suffix", Rj(suffix)}, {"Description Line 1", description},
+                {"LeftJustCaseSuffix", suffix}, {"CaseClient", Padded(suffix, 7) + client},
+                {"RJCaseClient", Rj(suffix) + client}, {"Resp Atty 1", "AB"}};
+    }
+    Row Split(const std::string& dummyCase, const std::string& client, const std::string& suffix) {
+        return {{"DummyClient", "KVT"}, {"DummyCase", Rj(dummyCase)}, {"ReceptorClient", client},
+                {"ReceptorCase", Rj(suffix)}};
+    }
+    Row Trans(const std::string& client, const std::string& suffix, const std::string& type, const std::string& invoice) {
+        return {{"Client Code", client}, {"Case Suffix", Rj(suffix)}, {"Type", type}, {"Invoice Number", invoice}};
+    }
+
+    // Dummy 10 sends to ACME-1 (with data in every file) and to ACME-2, whose new code
+    // ACME-10 is taken by then; dummy 20 to KVT-5 (which goes to MINE), dummy 30 to
+    // BETA-30 (already right), dummy 40 to a case that is missing.
+    void Fixture() {
+        data.Clients({{{"Client Code", "ACME"}}, {{"Client Code", "KVT"}}, {{"Client Code", "BETA"}}});
+        data.Cases({Case("ACME", "1", "Acme one"), Case("KVT", "5", "Under the dummy"), Case("BETA", "30", "Beta"),
+                    Case("ACME", "2", "Acme two"), Case("KVT", "10", "Dummy ten"), Case("ZED", "9", "Other")});
+        data.Insert("FSplit.lf", "FEESPLIT",
+                    {Split("10", "ACME", "1"), Split("20", "KVT", "5"), Split("30", "BETA", "30"), Split("40", "ACME", "7"),
+                     Split("10", "ACME", "2")});
+        data.CaseDescriptions({{{"ClientCode", "ACME"}, {"CaseSuffix", Rj("1")}, {"DescNum", "02"}, {"Descr", "Line two"}},
+                               {{"ClientCode", "ACME"}, {"CaseSuffix", Rj("1")}, {"DescNum", "03"}, {"Descr", "Line three"}},
+                               {{"ClientCode", "ZED"}, {"CaseSuffix", Rj("9")}, {"DescNum", "02"}, {"Descr", "Stays"}}});
+        data.Insert("CaseAddr.lf", "CASEADDR",
+                    {{{"Client Code", "ACME"}, {"Case Suffix", Rj("1")}, {"Address Type", "1"}},
+                     {{"Client Code", "ACME"}, {"Case Suffix", Rj("1")}, {"Address Type", "2"}}});
+        data.Fees({Trans("ACME", "1", "F", "     101"), Trans("ACME", "1", "C", ""), Trans("KVT", "5", "F", ""),
+                   Trans("ZED", "9", "F", "")});
+        data.HistoryFees({Trans("ACME", "1", "F", "      90")});
+        data.Bills({Trans("ACME", "1", "B", "     101")});
+        data.HistoryBills({Trans("ACME", "1", "B", "      90"), Trans("KVT", "5", "B", "      77")});
+    }
+
+    // Every file the renaming writes, record by record in key 1 order without the record
+    // numbers, bytes that are no text shown as \xHH.
+    std::string Dump() {
+        std::string out;
+        for (const char* file : {"YClient.lf", "Ycase.lf", "FSplit.lf", "Cdesc.lf", "CaseAddr.lf", "Fee.lf", "Hfee.lf",
+                                 "Bill.lf", "Hbill.lf"}) {
+            out += std::string("== ") + file + "\n";
+            for (const std::string& rec : data.Records(file, 1)) {
+                std::string line;
+                for (unsigned char c : rec.substr(4)) {
+                    if (c >= 0x20 && c < 0x7f) {
+                        line += static_cast<char>(c);
+                    } else {
+                        char hex[8];
+                        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                        line += hex;
+                    }
+                }
+                while (!line.empty() && line.back() == ' ') line.pop_back();
+                out += line + "\n";
+            }
+        }
+        return out;
+    }
+
+    repairs::TReceptorRenameResult Run(const std::function<void(const std::string&)>& beforeWrite = {}) {
+        repairs::TReceptorRename rename(DataPath);
+        rename.BeforeWrite = beforeWrite;
+        EXPECT_TRUE(rename.OpenFiles()) << rename.OpenError();
+        return rename.Run();
+    }
+};
+
+TEST_F(ReceptorRename, MovesEveryReceptorWithItsRecordsAndListsWhatItCannot) {
+    Fixture();
+    const repairs::TReceptorRenameResult result = Run();
+    EXPECT_EQ(result.renamed, 2);
+    EXPECT_TRUE(result.errors);
+    const std::string d = DataPath;
+    EXPECT_EQ(result.errorList, (std::vector<std::string>{
+                                    "ACME-10  already exists - case ACME-2 ignored. ",
+                                    "ACME-7  Does not exist in file " + d + "\\Ycase.lf.",
+                                }));
+    testsupport::ExpectMatchesGolden(Dump(), kGolden / "ReceptorRename.txt");
+}
+
+TEST_F(ReceptorRename, NoRowsOfTheDummyClientIsACleanRunOfNone) {
+    data.Cases({Case("ACME", "1", "Acme one")});
+    const repairs::TReceptorRenameResult result = Run();
+    EXPECT_EQ(result.renamed, 0);
+    EXPECT_FALSE(result.errors);
+    EXPECT_TRUE(result.errorList.empty());
+}
+
+// The lines of a dump that the predicate keeps, with the files' headings.
+std::string Part(const std::string& dump, const std::function<bool(const std::string&)>& keep) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end - at);
+        if (line.rfind("== ", 0) == 0 || keep(line)) out += line + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+// A write failing at any point of a receptor undoes the receptor whole: its records are
+// all as before, the run says so, the other receptor moves as ever, and a second run
+// finishes the work exactly.
+// Another workstation holding the receptor's case record: the receptor cannot go and
+// stays whole under its old code, listed; the other receptor moves.
+TEST_F(ReceptorRename, AReceptorAnotherStationHoldsStaysWhole) {
+    data.Clients({{{"Client Code", "ACME"}}, {{"Client Code", "KVT"}}});
+    data.Cases({Case("ACME", "1", "Acme one"), Case("KVT", "5", "Under the dummy")});
+    data.Insert("FSplit.lf", "FEESPLIT", {Split("10", "ACME", "1"), Split("20", "KVT", "5")});
+    data.Fees({Trans("ACME", "1", "F", "     101"), Trans("KVT", "5", "F", "")});
+    const std::string before = Dump();
+    importtest::ImportStation station;
+    ASSERT_EQ(station.LockRecord(DataPath + "\\Ycase.lf", Padded("ACME", 7) + Rj("1")), 0);
+    const repairs::TReceptorRenameResult result = Run();
+    EXPECT_TRUE(result.errors);
+    EXPECT_EQ(result.renamed, 1);
+    EXPECT_EQ(result.errorList,
+              (std::vector<std::string>{"ACME-1  Unable to delete case from file " + DataPath + "\\YCase.lf."}));
+    const auto acme = [](const std::string& line) { return line.find("ACME") != std::string::npos; };
+    EXPECT_EQ(Part(Dump(), acme), Part(before, acme));
+    EXPECT_NE(Dump().find("MINE        20"), std::string::npos);
+}
+
+constexpr int kFailureShards = 4;
+class ReceptorRenameFailingWrite : public ReceptorRename, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReceptorRenameFailingWrite, LeavesTheReceptorAllAsItWas) {
+    const auto twoReceptors = [&] {
+        data.Clients({{{"Client Code", "ACME"}}, {{"Client Code", "KVT"}}});
+        data.Cases({Case("ACME", "1", "Acme one"), Case("KVT", "5", "Under the dummy")});
+        data.Insert("FSplit.lf", "FEESPLIT", {Split("10", "ACME", "1"), Split("20", "KVT", "5")});
+        data.CaseDescriptions({{{"ClientCode", "ACME"}, {"CaseSuffix", Rj("1")}, {"DescNum", "02"}, {"Descr", "Two"}},
+                               {{"ClientCode", "ACME"}, {"CaseSuffix", Rj("1")}, {"DescNum", "03"}, {"Descr", "Three"}}});
+        data.Insert("CaseAddr.lf", "CASEADDR",
+                    {{{"Client Code", "ACME"}, {"Case Suffix", Rj("1")}, {"Address Type", "1"}},
+                     {{"Client Code", "ACME"}, {"Case Suffix", Rj("1")}, {"Address Type", "2"}}});
+        data.Fees({Trans("ACME", "1", "F", "     101"), Trans("ACME", "1", "C", ""), Trans("KVT", "5", "F", "")});
+        data.HistoryFees({Trans("ACME", "1", "F", "      90"), Trans("ACME", "1", "C", "      90")});
+        data.Bills({Trans("ACME", "1", "B", "     101")});
+        data.HistoryBills({Trans("ACME", "1", "B", "      90"), Trans("KVT", "5", "B", "      77")});
+    };
+    const auto acme = [](const std::string& line) { return line.find("ACME") != std::string::npos; };
+    const auto others = [](const std::string& line) { return line.find("ACME") == std::string::npos; };
+    twoReceptors();
+    const std::string before = Dump();
+    int writes = 0;
+    ASSERT_EQ(Run([&](const std::string&) { ++writes; }).renamed, 2);
+    const std::string after = Dump();
+    ASSERT_GT(writes, 20);
+    for (int k = 1 + GetParam(); k <= writes; k += kFailureShards) {
+        SCOPED_TRACE("failing write " + std::to_string(k));
+        data = testsupport::DataFolder(data.Folder());
+        twoReceptors();
+        std::string failedAt;
+        int calls = 0, units = 0, failedUnit = 0;
+        const repairs::TReceptorRenameResult result = Run([&](const std::string& what) {
+            if (what == "begin") ++units;
+            if (++calls == k) {
+                failedAt = what;
+                failedUnit = units;
+                throw titan::EDatabaseError("Btrieve Status 18: injected", 18);
+            }
+        });
+        ASSERT_TRUE(failedUnit == 1 || failedUnit == 2) << failedAt;
+        EXPECT_TRUE(result.errors);
+        EXPECT_EQ(result.renamed, 1);
+        if (failedAt == "append YClient.lf") {
+            EXPECT_TRUE(result.stopped);
+            EXPECT_EQ(result.stopMessage, "Unable to post to file " + DataPath + "\\YClient.lf. ");
+            EXPECT_TRUE(result.errorList.empty());
+        } else {
+            // The entry names the receptor: by its new code where the new one failed to be
+            // written, by its old one where the old one failed to go.
+            ASSERT_EQ(result.errorList.size(), 1u);
+            const std::string& entry = result.errorList[0];
+            const bool named = failedUnit == 1 ? entry.rfind("ACME-", 0) == 0
+                                               : entry.rfind("MINE-20 ", 0) == 0 || entry.rfind("KVT-5 ", 0) == 0;
+            EXPECT_TRUE(named) << entry;
+            EXPECT_EQ(entry.find("Btrieve"), std::string::npos) << entry;
+        }
+        const std::string now = Dump();
+        if (failedUnit == 1) {
+            EXPECT_EQ(Part(now, acme), Part(before, acme)) << failedAt;
+            EXPECT_EQ(Part(now, others), Part(after, others)) << failedAt;
+        } else {
+            EXPECT_EQ(Part(now, acme), Part(after, acme)) << failedAt;
+            EXPECT_EQ(Part(now, others), Part(before, others)) << failedAt;
+        }
+        const repairs::TReceptorRenameResult again = Run();
+        EXPECT_FALSE(again.errors);
+        EXPECT_EQ(again.renamed, 1);
+        EXPECT_EQ(Dump(), after) << failedAt;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAnyWrite, ReceptorRenameFailingWrite, ::testing::Range(0, kFailureShards));
+
+}  // namespace
