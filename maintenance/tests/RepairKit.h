@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/QvGlobals.h"
 #include "maintenance/repairs2/ReceptorRename.h"
@@ -59,10 +60,11 @@ protected:
 
     // Every file the renaming writes, record by record in key 1 order without the record
     // numbers, bytes that are no text shown as \xHH.
-    std::string Dump() {
+    std::string Dump(const std::vector<std::string>& files = {"YClient.lf", "Ycase.lf", "FSplit.lf", "Cdesc.lf",
+                                                               "CaseAddr.lf", "Fee.lf", "Hfee.lf", "Bill.lf",
+                                                               "Hbill.lf"}) {
         std::string out;
-        for (const char* file : {"YClient.lf", "Ycase.lf", "FSplit.lf", "Cdesc.lf", "CaseAddr.lf", "Fee.lf", "Hfee.lf",
-                                 "Bill.lf", "Hbill.lf"}) {
+        for (const std::string& file : files) {
             out += std::string("== ") + file + "\n";
             for (const std::string& rec : data.Records(file, 1)) {
                 std::string line;
