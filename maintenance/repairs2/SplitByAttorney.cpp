@@ -1,5 +1,6 @@
 #include "maintenance/repairs2/SplitByAttorney.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "billing/TableBytes.h"
@@ -17,6 +18,16 @@ struct ECaseFailed {
     std::string error;
 };
 }  // namespace
+
+std::string SplitReportItemLine(const TSplitDeletion& item) {
+    const std::string id = rtl::Trim(item.client) + "-" + rtl::Trim(item.caseSuffix);
+    std::string what;
+    if (!item.error.empty())
+        what = PaddedField("Unable to delete: " + item.error, std::max<std::size_t>(120, 18 + item.error.size()));
+    else
+        what = PaddedField(item.caseSuffix.empty() ? "Client deleted" : "Case deleted", 40);
+    return std::string(10, ' ') + PaddedField(id, std::max<std::size_t>(15, id.size())) + what;
+}
 
 TSplitByAttorney::TSplitByAttorney(std::string dataPath) : dataPath_(std::move(dataPath)) {}
 

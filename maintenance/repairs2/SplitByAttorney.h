@@ -30,6 +30,11 @@ struct TSplitResult {
     std::vector<TSplitDeletion> deletions;  // in the order they were made
 };
 
+// One item of the audit trail: ten blanks, the client and suffix trimmed and joined by
+// "-" in 15 (a client shows as its code and "-"), then what became of it: "Unable to
+// delete: " and the error in 120, "Case deleted" or "Client deleted" in 40.
+std::string SplitReportItemLine(const TSplitDeletion& item);
+
 class TSplitByAttorney {
 public:
     explicit TSplitByAttorney(std::string dataPath);

@@ -82,6 +82,24 @@ TEST_F(SplitByAttorney, TheOtherWayKeepsOnlyTheListedCases) {
     EXPECT_EQ(result.deletions[0].caseSuffix, Rj("2"));
 }
 
+// The audit trail's item lines: a deleted case and a deleted client each in 40 after the
+// identifier, a failure with its reason in 120.
+TEST(SplitReportItemLine, PadsEachItemToItsColumn) {
+    const std::string pad10(10, ' ');
+    const struct {
+        repairs::TSplitDeletion item;
+        std::string line;
+    } cases[] = {
+        {{"ACME   ", Rj("1"), ""}, pad10 + "ACME-1         " + "Case deleted" + std::string(28, ' ')},
+        {{"BETA   ", "", ""}, pad10 + "BETA-          " + "Client deleted" + std::string(26, ' ')},
+        {{"ZED    ", Rj("12"), "Unable to go"}, pad10 + "ZED-12         " + "Unable to delete: Unable to go" + std::string(90, ' ')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(repairs::SplitReportItemLine(c.item), c.line);
+        EXPECT_EQ(repairs::SplitReportItemLine(c.item).size(), c.line.size());
+    }
+}
+
 // A write failing anywhere in a case: the run has failed, the case is all as it was,
 // and a second run finishes the work exactly.
 TEST_F(SplitByAttorney, AFailureAnywhereInACaseLeavesItAllAsItWas) {
