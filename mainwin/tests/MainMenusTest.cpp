@@ -424,18 +424,19 @@ TEST_F(MainMenus, TheFormsOfTheOptionsAndHelpMenus) {
 TEST_F(MainMenus, HelpAndTheWebSiteStartTheirPrograms) {
     StartLoggedIn();
     const stdfs::path viewer = ws_.Host("C:\\WINDOWS") / "HH";
-    StandIn(viewer);
+    StandIn(viewer, kEnds);
     F().QuorvantHelp1->trigger();
-    ASSERT_TRUE(ui::WaitFor([&] { return Ran(viewer); }, 5));
+    // Its arguments are read once its whole record is written, not while it starts.
+    ASSERT_TRUE(ui::WaitFor([&] { return Ended(viewer); }, 5));
     EXPECT_EQ(Args(viewer), std::vector<std::string>{"c:\\qvwhelp\\qvwhelp.chm"});
 
     const stdfs::path browser = ws_.ProgramHost() / "browser.exe";
-    StandIn(browser);
+    StandIn(browser, kEnds);
     win::Registry classes(win::RootKey::HKEY_CLASSES_ROOT);
     ASSERT_TRUE(classes.OpenKey("\\http\\shell\\open\\command", true));
     ASSERT_TRUE(classes.WriteString("", "\"" + ws_.Pgm("browser.exe") + "\" %1"));
     F().GotoQuorvantcom1->trigger();
-    ASSERT_TRUE(ui::WaitFor([&] { return Ran(browser); }, 5));
+    ASSERT_TRUE(ui::WaitFor([&] { return Ended(browser); }, 5));
     EXPECT_EQ(Args(browser), std::vector<std::string>{WebSiteAddress()});
     EXPECT_TRUE(Texts().empty());
 }
