@@ -73,8 +73,8 @@ void Require(bool ok, const char* what) {
 // creating a journal in it, after deleting a super-journal), and it opens a folder
 // for nothing else, so its folder opens count those.
 std::uint64_t gSyncs = 0;
-// Reads of a file that go to the system (a page, a journal's header, a file's
-// header); pages SQLite has in its cache or mapped in memory are not among them.
+// Reads of a file that reach the kernel: a page, a journal's header, a file's
+// header. Pages SQLite has in its cache or mapped in memory are not among them.
 std::uint64_t gReads = 0;
 
 sqlite3_vfs* gUnix = nullptr;

@@ -1,6 +1,7 @@
-// Special Options from the main window's item: the menu of the repairs, the pre-run
-// checks every repair and the outside engine's job wait for, the command box and its
-// word, and the sequence re-alignment run from its item.
+// Special Options from the main window's item: the menu of the repairs, the backup
+// warnings and the refusal while another program of the suite runs, which come before
+// every repair and the engine's Fix cases job, the command box and its word, and the
+// sequence re-alignment run from its item.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,7 +135,7 @@ TEST_F(SpecialOptions, TheHyphenRemovalRunsAfterTheChecksAndItsQuestion) {
     }
 }
 
-// Right Justify waits for the pre-run checks, then asks its own two questions.
+// Right Justify shows the backup warnings first, then asks its own two questions.
 TEST_F(SpecialOptions, RightJustifyRunsAfterTheChecksAndItsQuestionsAndShowsItsCounts) {
     StartLoggedIn();
     ws_.Data().Cases({{{"Client Code", "BOB"}, {"Case Suffix", "7"}}});

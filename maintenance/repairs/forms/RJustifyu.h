@@ -3,7 +3,8 @@
 // right-justifying with a row of progress for each file and a Cancel button, and keeps
 // the counts on the screen until the user closes it.
 //
-// Opened by Special Options, after its pre-run checks, with the FormInitOk handshake.
+// Opened by Special Options, after its backup warnings and its check of the suite's
+// programs, with the FormInitOk handshake.
 #include <QDialog>
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 // Special Options: the menu of the data repairs. Every item that changes the firm's data
-// runs the pre-run checks first (the backup warnings, and a refusal while another program
+// runs its checks first (the backup warnings, and a refusal while another program
 // of the suite runs on this workstation), the outside engine's "Fix cases" job included.
 //
 // Opened by the main window with the FormInitOk handshake and shown modally.
@@ -46,7 +46,7 @@ public:
     QLineEdit* SpecialOptionsEB;
     QPushButton* RunSpecialOptionsBB;
 
-    // The pre-run checks; true when the repair may run.
+    // The checks before a repair; true when the repair may run.
     bool IsAllOK();
 
     void SequenceNumberRealignment1Click();
