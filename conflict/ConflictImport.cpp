@@ -170,22 +170,8 @@ std::string TConflictImport::CounterText() const {
 
 bool TConflictImport::CreateRejectFile() {
     RejectFailed = false;
-    const std::optional<std::string> name = NextRejectName(InputName);
-    if (!name) {
-        ErrorBox("Unable to create a Reject file because you already have 99 reject files with the name " +
-                 RejectBase(InputName) + ".r" +
-                 "\r\rPlease delete or rename some of these files, then run this program again.");
-        return false;
-    }
-    auto file = std::make_unique<print::TextPrintFile>();
-    // A name that exists by now belongs to someone else: it is never written over.
-    if (fs::FileExists(*name) || !file->Open(*name, print::TextPrintFile::Mode::Create)) {
-        ErrorBox("Unable to open file " + *name + "." + kCantRun + "The file cannot be created." + ContactSuffix);
-        return false;
-    }
-    RejectName = *name;
-    reject_ = std::move(file);
-    return true;
+    reject_ = imports::CreateRejectFile(InputName, RejectName, ErrorBox);
+    return reject_ != nullptr;
 }
 
 bool TConflictImport::TryWrite(const std::vector<TLine>& batch, std::size_t from, std::size_t to,

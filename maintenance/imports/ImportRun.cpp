@@ -412,23 +412,28 @@ bool TImportRun::ConvertBBClick(const std::string& inputText,
     return true;
 }
 
-bool TImportRun::CreateRejectFile() {
-    const std::optional<std::string> name = NextRejectName(inputName_);
-    if (!name) {
-        ui::ShowMessage("Unable to create a Reject file because you already have 99 reject files with the name " +
-                        RejectBase(inputName_) + ".r" +
-                        "\r\rPlease delete or rename some of these files, then run this program again.");
-        return false;
+std::unique_ptr<print::TextPrintFile> CreateRejectFile(const std::string& inputName, std::string& name,
+                                                       const std::function<void(const std::string&)>& namesTaken) {
+    const std::optional<std::string> next = NextRejectName(inputName);
+    if (!next) {
+        namesTaken("Unable to create a Reject file because you already have 99 reject files with the name " +
+                   RejectBase(inputName) + ".r" +
+                   "\r\rPlease delete or rename some of these files, then run this program again.");
+        return nullptr;
     }
     auto file = std::make_unique<print::TextPrintFile>();
     // A name that exists by now belongs to someone else: it is never written over.
-    if (fs::FileExists(*name) || !file->Open(*name, print::TextPrintFile::Mode::Create)) {
-        ErrorBox("Unable to open file " + *name + "." + kCantRun + "The file cannot be created." + ContactSuffix);
-        return false;
+    if (fs::FileExists(*next) || !file->Open(*next, print::TextPrintFile::Mode::Create)) {
+        ErrorBox("Unable to open file " + *next + "." + kCantRun + "The file cannot be created." + ContactSuffix);
+        return nullptr;
     }
-    rejectName_ = *name;
-    reject_ = std::move(file);
-    return true;
+    name = *next;
+    return file;
+}
+
+bool TImportRun::CreateRejectFile() {
+    reject_ = imports::CreateRejectFile(inputName_, rejectName_, [](const std::string& text) { ui::ShowMessage(text); });
+    return reject_ != nullptr;
 }
 
 bool TImportRun::WriteToRejectFile(const std::string& line) {

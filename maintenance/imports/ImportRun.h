@@ -95,6 +95,10 @@ std::optional<std::int64_t> DecimalField(std::string_view text, int decimals, in
 std::string RejectBase(const std::string& inputName);
 // The base with ".R01" to ".R99", the first that does not exist; none when all do.
 std::optional<std::string> NextRejectName(const std::string& inputName);
+// The input's next reject file, made new and open for writing, its name in name; none
+// after the box that says why: namesTaken is given the text when all 99 names are taken.
+std::unique_ptr<print::TextPrintFile> CreateRejectFile(const std::string& inputName, std::string& name,
+                                                       const std::function<void(const std::string&)>& namesTaken);
 
 // ---- A run ----------------------------------------------------------------------------------
 
